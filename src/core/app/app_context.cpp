@@ -1,0 +1,74 @@
+#include "app/app_context.h"
+
+namespace flowtile::app {
+
+void startApplication(AppContext& ctx, const std::string& executablePath,
+                      const std::string& settingsPath) {
+    const ProfileChoice choice = selectProfile(kApplicationTitle);
+    ctx.profile = choice.profile;
+    ctx.profileLabel = choice.label;
+    ctx.programFolder = model::folderPart(executablePath);
+    ctx.settingsPath = settingsPath.empty() ? settingsPathFor(executablePath) : settingsPath;
+    applyDefaultSetup(ctx, 1);
+    loadSettings(ctx.settings, ctx.io, ctx.profile, ctx.programFolder, ctx.settingsPath);
+    ctx.userFolder = ctx.settings.DatPath_;
+    ctx.lang.LangFile[0] = ctx.settings.LANG_0__;
+    ctx.lang.LangFile[1] = ctx.settings.LANG_1__;
+    ctx.lang.loadLanguage(0);
+    ctx.lang.loadLanguage(1);
+    if (ctx.profile == model::ProfilePelta) {
+        ctx.palette.setupOption = true;
+        ctx.io.useLcd = false;
+    } else if (ctx.profile == model::ProfileKS5X) {
+        ctx.palette.setupOption = ctx.settings.SetupDef != 1;
+        ctx.io.useLcd = false;
+    } else {
+        ctx.palette.setupOption = ctx.settings.SetupDef != 1;
+        ctx.io.useLcd = true;
+    }
+    ctx.palette.showLcd = ctx.io.useLcd;
+    ctx.palette.showServo = false;
+}
+
+void refreshPalette(AppContext& ctx) {
+    model::IoConfig& io = ctx.io;
+    PaletteState& p = ctx.palette;
+    if (ctx.codeStyle()) {
+        p.setupOption = true;
+        p.showCLib = true;
+        return;
+    }
+    p.showCLib = false;
+    if (!p.setupOption) {
+        io.subBoardMode = false;
+        io.subBoardId = 0;
+        io.usePixy = io.useDir = io.useHmc = io.useBno = io.use6chMcb = false;
+        io.hasOutput = io.hasServo = io.advanced = false;
+        io.useNb102 = io.useNb103 = io.useNb109 = false;
+        io.useLcd = io.boardArm || ctx.profile >= 2;
+    }
+    p.showLcd = io.useLcd;
+    p.showMcb = io.use6chMcb;
+    p.showOut = io.hasOutput;
+    p.showServo = io.hasServo;
+    p.showCode = io.advanced;
+}
+
+void applyDefaultSetup(AppContext& ctx, int flag) {
+    if (flag != 0) ctx.io.applyDefaultValues(ctx.profile);
+    refreshPalette(ctx);
+    ctx.io.encodeSetup();
+}
+
+void applySetupPolicy(AppContext& ctx) {
+    const int policy = ctx.settings.SetupDef;
+    bool reset = policy == 1;
+    if (policy == 2) reset = ctx.ui->messageDialog(1) == Answer::Ok;
+    if (reset) {
+        ctx.io.setBoard(true);
+        applyDefaultSetup(ctx, 1);
+    }
+    refreshPalette(ctx);
+}
+
+}  // namespace flowtile::app

@@ -1,0 +1,69 @@
+// The application context: the single instances of the system, passed to
+// whatever needs them. Tests build a fresh one per case.
+#pragma once
+
+#include <string>
+
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/ui_port.h"
+#include "model/io_config.h"
+#include "model/program_store.h"
+
+namespace flowtile::app {
+
+inline constexpr const char* kApplicationTitle = "Flowtile for Vantor";
+inline constexpr const char* kVersionText = "Ver.1.1.5";
+
+// Which palette commands and shell controls the configuration offers.
+struct PaletteState {
+    bool setupOption = false;  // the Setup option: Setup button and style submenu shown
+    bool showLcd = false;
+    bool showMcb = false;
+    bool showOut = false;
+    bool showServo = false;
+    bool showCode = false;
+    bool showCLib = false;
+};
+
+struct AppContext {
+    ProductProfile profile = model::ProfileVantor;
+    std::string profileLabel = "Vantor";
+    std::string programFolder;  // folder of the executable, with a trailing '/'
+    std::string settingsPath;
+    std::string userFolder;     // folder of the last program opened, saved or downloaded
+    std::string mainStatus0;    // main window status panel 0 ("COM1:OK", "Ini:NG")
+    AppSettings settings;
+    model::IoConfig io;
+    LangTable lang;
+    model::ProgramStore store;
+    PaletteState palette;
+    bool buildRunning = false;  // variable texts use the build form while set
+    UiPort* ui = &silentUi;
+
+    int language() const { return settings.LANG_NO_ == 1 ? 1 : 0; }
+    const std::string& msg(int number) const { return lang.msg(language(), number); }
+    bool codeStyle() const { return settings.EdtStyle; }
+
+private:
+    SilentUi silentUi;
+};
+
+// Creation of the main window without its widgets: profile from the title,
+// default set-up, settings, language files, options by profile. Used alike by
+// the desktop app and flowtilec so that both see the same configuration.
+void startApplication(AppContext& ctx, const std::string& executablePath,
+                      const std::string& settingsPath = {});
+
+// Palette refresh after every change of the configuration.
+void refreshPalette(AppContext& ctx);
+
+// The built-in default set-up (flag 2 counts as true; false only refreshes
+// the palette and encodes).
+void applyDefaultSetup(AppContext& ctx, int flag);
+
+// The SetupDef policy applied when programs are reset for New or Open.
+// Policy 2 asks through the UI port's set-up question dialog.
+void applySetupPolicy(AppContext& ctx);
+
+}  // namespace flowtile::app
