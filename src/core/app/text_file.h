@@ -1,0 +1,31 @@
+// Byte-exact text files: 8-bit lines, CR LF written, LF or CR LF read, and
+// writes that never truncate the target on failure (temporary file, flush,
+// rename over the target).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace flowtile::app {
+
+// Writes `lines`, each followed by CR LF (or LF when crlf is false), to a
+// temporary file beside `path` and renames it over `path`. On failure the
+// target is left as it was and `error` (if given) says why.
+bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
+                         bool crlf = true, std::string* error = nullptr);
+
+// Writes raw bytes the same way.
+bool writeFileAtomic(const std::string& path, const std::string& bytes,
+                     std::string* error = nullptr);
+
+// Reads the whole file as bytes. False if it cannot be opened.
+bool readFileBytes(const std::string& path, std::string& bytes);
+
+// Splits bytes into lines at LF, dropping a CR before it; a last line without
+// a line end is kept whole; no empty entry after a final line end.
+std::vector<std::string> splitLines(const std::string& bytes);
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+
+}  // namespace flowtile::app
