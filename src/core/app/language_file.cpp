@@ -1,15 +1,79 @@
-// Placeholder until the language file reader/writer lands.
+// The language files: one numbered text per line, "[NNN]:" + text.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ini_file.h"
 #include "app/messages.h"
+#include "app/text_file.h"
 
 namespace flowtile::app {
 
-bool LangTable::loadLanguage(int index) {
-    for (auto& m : LangMsg[static_cast<size_t>(index)]) m.clear();
-    return false;
+namespace {
+
+// Lines are taken in pieces of at most this many characters; the rest of a
+// longer line is read as a line of its own.
+constexpr size_t kPieceLength = 255;
+constexpr int kFirstMessage = 1;
+constexpr int kLastMessage = 199;
+
+const std::string& separatorLine() {
+    static const std::string line = "//" + std::string(75, '-');
+    return line;
 }
-bool LangTable::saveLanguage(int) const { return false; }
+
+// One line (without its line end): "[" + three characters of number + two
+// unchecked characters + the text.
+void readEntry(const std::string& line, std::array<std::string, kMessageCount>& table) {
+    if (line.empty() || line[0] != '[') return;
+    int number = 0;
+    if (!parseIniInt(line.substr(1, 3), number)) number = 0;
+    if (number < kFirstMessage || number > kLastMessage) return;
+    table[static_cast<size_t>(number)] = line.size() > 6 ? line.substr(6) : std::string();
+}
+
+}  // namespace
+
+bool LangTable::loadLanguage(int index) {
+    if (index < 0 || index > 1) return false;
+    auto& table = LangMsg[static_cast<size_t>(index)];
+    for (auto& m : table) m.clear();
+    std::string bytes;
+    if (!readFileBytes(LangFile[static_cast<size_t>(index)], bytes)) return false;
+    // Any line end is accepted: CR LF, LF or a lone CR.
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = bytes.size();
+        for (size_t piece = pos; piece < end; piece += kPieceLength)
+            readEntry(bytes.substr(piece, std::min(kPieceLength, end - piece)), table);
+        pos = end;
+        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return true;
+}
+
+bool LangTable::saveLanguage(int index) const {
+    if (index < 0 || index > 1) return false;
+    const auto& table = LangMsg[static_cast<size_t>(index)];
+    int last = 0;
+    for (int n = kFirstMessage; n <= kLastMessage; ++n)
+        if (!table[static_cast<size_t>(n)].empty()) last = n;
+    std::vector<std::string> lines{separatorLine(), "// " + languageTitle(index), separatorLine()};
+    for (int n = kFirstMessage; n <= last + 1; ++n) {
+        char head[16];
+        std::snprintf(head, sizeof head, "[%03d]:", n);
+        const std::string& text = table[static_cast<size_t>(n)];
+        lines.push_back(head + text);
+        if (text.empty()) lines.push_back(separatorLine());
+    }
+    lines.push_back(separatorLine());
+    const std::string& path = LangFile[static_cast<size_t>(index)];
+    return !path.empty() && writeTextFileAtomic(path, lines);
+}
+
 const std::string& languageTitle(int index) {
-    static const std::string titles[2] = {"\x93\xfa\x96\x7b\x8c\xea", "English"};
+    static const std::string titles[2] = {"\x93\xfa\x96\x7b\x8c\xea", "English"};  // CP932
     return titles[index == 1 ? 1 : 0];
 }
 

@@ -1,6 +1,7 @@
 // The settings record, product profiles and the settings file.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "model/io_config.h"
@@ -81,7 +82,31 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 
 // Rewrites every key. Returns false on a write failure (the caller shows
 // "Ini:NG"); on success the caller shows PortName + ":OK".
+// The board kind, MCU and graph title are written from the I/O configuration,
+// which holds the live values (AppSettings::ARMUSE__, MCU2620_ and GraphTitle
+// are its mirrors). Keys of the file that are not ours (PixyThresold among
+// them) stay as they are. A failed write leaves the old file intact.
 bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath);
+// The same, saying why a write failed.
+bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath,
+                  std::string* error);
+
+// Sets the sensor-graph title in both places that hold it.
+inline void setGraphTitle(AppSettings& s, model::IoConfig& io, const std::string& title) {
+    s.GraphTitle = title;
+    io.graphTitle = title;
+}
+
+// The workspace colour text: decimal or hexadecimal with a leading "0x",
+// blanks around allowed, 0 .. 0xFFFFFF. False when it is no colour.
+bool parseColourText(const std::string& text, unsigned& colour);
+// "0x%06X".
+std::string colourText(unsigned colour);
+
+// The profile's connector names and roles for CN1..CN20.
+void profileConnectorDefaults(ProductProfile profile,
+                              std::array<std::string, model::kMaxConnectors>& names,
+                              std::array<int, model::kMaxConnectors>& roles);
 
 // The settings file of an executable: its path with the extension ".ini".
 std::string settingsPathFor(const std::string& executablePath);
