@@ -1,0 +1,95 @@
+// The commands of the main window that act on whole programs: New, Open,
+// Save, the save before a build, the close query, the two editing styles,
+// the build save mode and the language switch.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace flowtile::editor {
+class Editor;
+}
+
+namespace flowtile::app {
+
+struct AppContext;
+
+struct LocalTime {
+    int year = 2000;  // four digits
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+using Clock = std::function<LocalTime()>;
+LocalTime systemClock();
+
+// Message numbers of the file commands.
+constexpr int kMsgConfirmNew = 41;
+constexpr int kMsgConfirmOpen = 189;
+constexpr int kMsgSaveChangesOf = 40;  // close query: caption + message 40
+constexpr int kMsgStyleDiscard = 42;
+
+// "%s_#%03d-%s%s": the name without extension (and without an earlier
+// history suffix), the counter (earlier + 1), "yymmdd-hhnnss" and ".Fwt"
+// (or ".c" in the C-Code style). Keeps the folder.
+std::string historyName(const std::string& name, const LocalTime& time, bool codeStyle);
+
+// "Mode : " + message 16, 17 or 18 for BuildJob 0, 1, 2.
+std::string buildSaveModeText(const AppContext& ctx);
+
+// Open/save dialog filters of the styles.
+inline constexpr const char* kFlowtileFilter = "Flowtile (*.Fwt)|*.Fwt|All Files (*.*)|*.*";
+inline constexpr const char* kCodeFilter = "C-Code (*.c)|*.c|All Files (*.*)|*.*";
+
+// The C-Code template of a new program (include lines of the target, the
+// program name block, user_main with one indented ";").
+std::vector<std::string> codeTemplateLines(const AppContext& ctx);
+
+class FileCommands {
+public:
+    explicit FileCommands(editor::Editor& editor, Clock clock = systemClock);
+
+    editor::Editor& editor;
+    AppContext& ctx;
+    Clock clock;
+    std::string saveDialogName;  // dlgSave's file name
+    std::string openDialogName;  // dlgOpen's file name
+    std::string buildModeText;   // main status panel 2
+
+    // ---- building blocks ------------------------------------------------------
+    bool confirmDiscard(int message);
+    void clearAllPrograms();
+    void startNewProgram();
+    std::string historyName(const std::string& name) const;
+
+    // ---- commands ---------------------------------------------------------------
+    void newProgram();                       // mmNewClick
+    bool open();                             // mmOpenClick: asks, then the file dialog
+    bool openFile(const std::string& path);  // after the dialog: the chosen file
+    bool save();                             // mmSaveClick
+    bool saveBeforeBuild();
+    // Build: true when the build window should be shown.
+    bool prepareBuild();
+
+    // ---- main window ------------------------------------------------------------
+    bool closeQuery();  // FormCloseQuery: true = the window may close
+    bool switchToFlowtile();
+    bool switchToCode();
+    void setBuildJob(int mode);  // the three build save items
+    void refreshBuildMode();
+    void setLanguage(int index);  // mmJpn (0) / mmEng (1)
+
+private:
+    bool saveWithDialog(int slot);
+    bool writeCodeText(const std::string& path);
+    void afterCodeFileChange(const std::string& path);
+    bool confirmOrHistory(std::string& name);
+};
+
+// Modification time of a file (seconds), 0 when it does not exist.
+long long fileModificationTime(const std::string& path);
+
+}  // namespace flowtile::app

@@ -1,0 +1,15 @@
+// Closing a sub-program window with its question.
+#pragma once
+
+namespace flowtile::app {
+
+struct AppContext;
+
+constexpr int kMsgDiscardChanges = 189;  // caption message 43, Yes/No, question
+
+// Closes Sub-n (n >= 1), asking first when it has unsaved changes. True when
+// the window is gone (or never existed); false when the user declined. Main
+// (slot 0) is never closed this way: false.
+bool closeProgramWindow(AppContext& ctx, int slot);
+
+}  // namespace flowtile::app

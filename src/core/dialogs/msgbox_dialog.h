@@ -1,0 +1,33 @@
+// The question dialog of the main window that also lets the user change the
+// policy it asks about: tag 0 the save policy before a build (BuildJob),
+// tag 1 the set-up policy of New and Open (SetupDef).
+#pragma once
+
+#include <array>
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::dialogs {
+
+struct MsgBoxDialog {
+    int tag = 0;
+    int message = 0;       // lblMsg
+    int groupMessage = 0;  // pnlMsg
+    std::array<int, 3> radioMessages{};
+    int ticked = 0;        // radio button ticked (0..2)
+    bool updateEnabled = false;
+
+    static constexpr int kCaptionMessage = 44;
+    static constexpr int kUpdateMessage = 45;
+
+    void load(const app::AppContext& ctx, int tag);
+    void tick(int index);
+    // btnUpdate: the ticked number becomes the policy, kept in the settings
+    // file (a write failure shows "Ini:NG").
+    void update(app::AppContext& ctx);
+    int policy(const app::AppContext& ctx) const;
+};
+
+}  // namespace flowtile::dialogs

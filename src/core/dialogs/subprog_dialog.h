@@ -1,0 +1,35 @@
+// The sub-program dialog: a call of a sub-program (cno 9) or a return (10).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "dialogs/constants.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::dialogs {
+
+struct SubProgDialog {
+    bool callMode = true;   // cno 9; false for a Return row
+    std::string name;       // pnlFname: the chosen name, no folder or extension
+    bool editTicked = false;
+    std::string comment;    // Return mode
+
+    void load(const app::AppContext& ctx);
+    // The file picked in the open dialog (full path). A refusal leaves the
+    // dialog open; "Can't Open Sub Inside Itself" also clears the name.
+    std::optional<Refusal> pickFile(const app::AppContext& ctx, const std::string& path);
+    // OK: refused in a sub-program when Main calls no sub-program of that
+    // name; otherwise editCommand.cmt is written.
+    std::optional<Refusal> accept(app::AppContext& ctx);
+
+    // The open dialog of btnProg: user program folder, current name, the
+    // style's filter.
+    std::string initialFolder(const app::AppContext& ctx) const;
+    static std::string fileFilter(const app::AppContext& ctx);
+};
+
+}  // namespace flowtile::dialogs
