@@ -1,0 +1,16 @@
+// Conversion between the 8-bit file code page (CP932, Shift-JIS on Japanese
+// systems) and UTF-8, for front ends that show or take Unicode text. The core
+// keeps text as bytes; only the edges convert.
+#pragma once
+
+#include <string>
+
+namespace flowtile::app {
+
+// Bytes that are no CP932 character become U+FFFD.
+std::string cp932ToUtf8(const std::string& bytes);
+
+// Bytes that are no UTF-8 character, and characters CP932 lacks, become '?'.
+std::string utf8ToCp932(const std::string& text);
+
+}  // namespace flowtile::app
