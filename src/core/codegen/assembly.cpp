@@ -1,0 +1,214 @@
+#include "codegen/assembly.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/app_context.h"
+#include "app/text_file.h"
+#include "codegen/conditions.h"
+#include "model/program_file.h"
+
+namespace flowtile::codegen {
+
+using model::FLOWTILE;
+
+namespace {
+
+constexpr size_t kMaxCollectedCalls = 30;
+
+AssemblyResult save(const std::string& path, const TextLines& lines) {
+    AssemblyResult result;
+    result.path = path;
+    std::string reason;
+    if (!app::writeTextFileAtomic(path, lines, true, &reason)) {
+        result.ok = false;
+        result.error = path + ": " + reason;
+    }
+    return result;
+}
+
+// The live values that reading a program file overwrites, kept across the
+// loading of the called sub-programs.
+struct LiveValues {
+    int currentProgram;
+    bool boardArm;
+    int connectorCount;
+    int setupCellKind;
+    std::array<int, 5> setupValues;
+    std::string setupComment;
+    std::string graphTitle;
+    // Connector names come from every file read; a build must not leave the
+    // names of the last sub-program behind in the user's configuration.
+    std::array<std::string, model::kMaxConnectors> names;
+
+    explicit LiveValues(const app::AppContext& ctx)
+        : currentProgram(ctx.store.currentProgram),
+          boardArm(ctx.io.boardArm),
+          connectorCount(ctx.io.connectorCount),
+          setupCellKind(ctx.io.setupCellKind),
+          setupValues(ctx.io.setupValues),
+          setupComment(ctx.io.setupComment),
+          graphTitle(ctx.io.graphTitle),
+          names(ctx.io.name) {}
+
+    void restore(app::AppContext& ctx) const {
+        ctx.io.boardArm = boardArm;
+        ctx.io.connectorCount = connectorCount;
+        ctx.io.setupCellKind = setupCellKind;
+        ctx.io.setupValues = setupValues;
+        ctx.io.setupComment = setupComment;
+        ctx.io.graphTitle = graphTitle;
+        ctx.io.name = names;
+        ctx.store.setCurrent(currentProgram);
+    }
+};
+
+// Variable texts take the build form while User.c is generated.
+class BuildRunningScope {
+public:
+    explicit BuildRunningScope(app::AppContext& ctx) : ctx_(ctx), saved_(ctx.buildRunning) {
+        ctx_.buildRunning = true;
+    }
+    ~BuildRunningScope() { ctx_.buildRunning = saved_; }
+    BuildRunningScope(const BuildRunningScope&) = delete;
+    BuildRunningScope& operator=(const BuildRunningScope&) = delete;
+
+private:
+    app::AppContext& ctx_;
+    bool saved_;
+};
+
+}  // namespace
+
+TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& options) {
+    const model::IoConfig& io = ctx.io;
+    TextLines h;
+    if (io.boardArm) {
+        h.push_back("#define MCU_TM4C1233H6PZ");
+        if (io.subBoardId > 0) h.push_back("#define USE_I2C_SLAVE");
+    } else {
+        h.push_back(io.mcu2620 ? "#define MCU_2620" : "#define MCU_2520");
+    }
+    switch (ctx.profile) {
+        case model::ProfilePelta:
+            h.push_back("#define PELTA");
+            if (io.useLcd) h.push_back("#define USE_LCD");
+            break;
+        case model::ProfileKS5X:
+            h.push_back("#define KS5X");
+            if (io.useLcd) h.push_back("#define USE_LCD");
+            break;
+        case model::ProfileNimbus:
+            h.push_back("#define NIMBUS");
+            h.push_back("#define USE_LCD");
+            break;
+        case model::ProfileNimbusK:
+            h.push_back("#define NIMBUS");
+            h.push_back("#define USE_LCD");
+            h.push_back("#define PRODUCT \"Lumora\"");
+            break;
+        case model::ProfileVantor:
+            h.push_back("#define NIMBUS");
+            if (io.useLcd) h.push_back("#define USE_LCD");
+            break;
+    }
+    if (io.subBoardMode) {
+        h.push_back("#define ADV_SETUP");
+        if (io.subBoardId > 0) {
+            h.push_back("#define SUB_ADRS\t" +
+                        cformat("0x%02X", static_cast<unsigned>(io.subBoardId * 2 + 46)));
+        }
+    }
+    const int count = std::clamp(io.connectorCount, 0, model::kMaxConnectors);
+    auto roleOf = [&](int n) { return io.role[static_cast<size_t>(n - 1)]; };
+    for (int n = 1; n <= count; ++n) {
+        if (roleOf(n) == model::RoleOutput) h.push_back(cformat("#define CN%d_OUT", n));
+    }
+    for (int n = 1; n <= count; ++n) {
+        // Two spaces before a one-digit number so that LOW lines up.
+        if (roleOf(n) == model::RoleOutput) {
+            h.push_back(cformat("#define INIT_CN%d%sLOW", n, n <= 9 ? "  " : " "));
+        }
+    }
+    for (int n = 1; n <= 10; ++n) {
+        if (roleOf(n) == model::RoleInput2W) h.push_back(cformat("#define CN%d_IN2", n));
+    }
+    for (int n = 7; n <= 8; ++n) {
+        if (roleOf(n) == model::RoleServo) h.push_back(cformat("#define CN%d_SERVO", n));
+    }
+    for (int n = 7; n <= 10; ++n) {
+        if (roleOf(n) == model::RolePing) h.push_back(cformat("#define PING_CN%d", n));
+    }
+    if (options.pwrOnRun) h.push_back("#define PWRON_RUN");
+    if (io.usePixy) h.push_back("#define USE_PIXY");
+    if (io.useDir) h.push_back("#define USE_DIR");
+    if (io.useHmc) h.push_back("#define USE_HMC");
+    if (io.useBno) h.push_back("#define USE_BNO");
+    if (io.use6chMcb && io.boardArm) h.push_back("#define USE_6CHMCB");
+    if (io.useScf) h.push_back("#define USE_SCF");
+    if (io.useNb102) h.push_back("#define USE_NB102");
+    if (io.useNb103) h.push_back("#define USE_NB103");
+    if (io.useNb109) h.push_back("#define USE_NB109");
+    if (io.useQlm417) h.push_back("#define USE_QLM417");
+    if (io.useS11059) h.push_back("#define USE_S1105902DT");
+    return h;
+}
+
+AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& target,
+                               TextLines& memoBuild, const GenerateOptions& options) {
+    memoBuild = typeHeaderLines(ctx, options);
+    return save(target.buildFolder + target.headerName, memoBuild);
+}
+
+std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx) {
+    std::vector<SubProgramCall> calls;
+    for (const FLOWTILE& r : ctx.store.at(0).items) {
+        if (r.cno != model::cell::SubProg) continue;
+        const bool seen = std::any_of(calls.begin(), calls.end(),
+                                      [&](const SubProgramCall& c) { return c.number == r.val1; });
+        if (seen) continue;
+        if (calls.size() >= kMaxCollectedCalls) break;
+        calls.push_back({r.val1, r.cmt});
+    }
+    return calls;
+}
+
+AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
+                             const GenerateOptions& options) {
+    AssemblyResult header = writeTypeHeader(ctx, target, memoBuild, options);
+    if (!header.ok) return header;
+
+    BuildRunningScope building(ctx);
+    memoBuild = includeLines(target);
+    const LiveValues live(ctx);
+
+    if (ctx.store.currentProgram == 0) {
+        const std::vector<SubProgramCall> calls = collectSubProgramCalls(ctx);
+        if (!calls.empty()) {
+            memoBuild.push_back(separatorLine());
+            memoBuild.push_back("// Functions");
+            memoBuild.push_back(separatorLine());
+            for (const auto& c : calls) {
+                memoBuild.push_back("void user_sub_" + std::to_string(c.number) + "(void);");
+            }
+            memoBuild.push_back("void user_main(void);");
+            for (const auto& c : calls) {
+                // Only Sub-1 ... Sub-29 have a slot; Main is never loaded over
+                // or closed by a build.
+                if (c.number < 1 || c.number > model::kMaxSubProgram) continue;
+                if (!ctx.store.isOpen(c.number)) {
+                    ctx.store.openProgram(c.number);
+                    model::readProgram(ctx, c.number, c.fileName);
+                }
+                generateFunction(ctx, memoBuild, c.number, false);
+                ctx.store.destroyProgram(c.number);
+            }
+        }
+    }
+    live.restore(ctx);
+
+    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true);
+    return save(target.buildFolder + "User.c", memoBuild);
+}
+
+}  // namespace flowtile::codegen

@@ -1,0 +1,53 @@
+// The two files written before every compiler run: the type header of
+// #define lines and User.c assembled from the programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "codegen/build_target.h"
+#include "codegen/statements.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::codegen {
+
+struct GenerateOptions {
+    bool pwrOnRun = false;  // the build window's "PwrOn Run" box
+};
+
+struct AssemblyResult {
+    bool ok = true;
+    std::string path;   // the file written last (or that failed)
+    std::string error;  // "<path>: <reason>" when a file could not be written
+};
+
+// Every "#define" line of the type header, in order, for the live
+// configuration and product profile.
+TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& options = {});
+
+// Clears `memoBuild`, fills it with the header lines and saves it as the
+// target's build folder + header name (CR LF, 8-bit bytes).
+AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& target,
+                               TextLines& memoBuild, const GenerateOptions& options = {});
+
+// The Main program calls collected for User.c: each sub-program number once,
+// in order of first appearance, at most 30, with the file name of its first
+// call.
+struct SubProgramCall {
+    int number = 0;
+    std::string fileName;
+};
+std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
+
+// Writes the type header, then builds User.c in `memoBuild` from the current
+// program and (when it is Main) the sub-programs Main calls, reading each
+// called sub-program's file into its slot first and closing the slot after;
+// saves it as build folder + "User.c". Never throws: a file that cannot be
+// written gives ok = false with the error text.
+AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
+                             const GenerateOptions& options = {});
+
+}  // namespace flowtile::codegen

@@ -1,0 +1,52 @@
+// Conditions and variable expressions: the C text between the parentheses of
+// if / else if / while lines, the C text of a variable statement, and the
+// short display text of a variable cell.
+#pragma once
+
+#include <string>
+
+#include "model/command.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::codegen {
+
+// printf into a std::string (the generated text and the captions follow C
+// printf semantics: "%4d", "%4.1f", "%03d", "0x%02X").
+std::string cformat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Comparison operators of sensor and timer conditions: "<", ">", "==";
+// empty for an index outside the list.
+const char* comparisonText(int index);
+// First operator of a variable row: "=", "==", "!=", "<", "<=", ">", ">=".
+const char* varOp1Text(int index);
+// Arithmetic operator of a variable row: "None", "+", "-", "*", "/", "%".
+const char* varOp2Text(int index);
+
+// A percentage constant scaled to the board's analogue range (ARM 0..4095,
+// PIC 0..1023), integer division.
+constexpr int scalePercent(int percent, bool boardArm) {
+    return percent * (boardArm ? 4095 : 1023) / 100;
+}
+
+// The C condition of an If / ElseIf / While record, chosen by its cell kind.
+// Variable conditions use the build form.
+std::string conditionText(const app::AppContext& ctx, const model::FLOWTILE& rec);
+// The same for row `row` of program `slot`.
+std::string conditionText(const app::AppContext& ctx, int slot, int row);
+
+// Variable statement (ends in ";" for a Var row) or variable condition.
+// Build form: C text for User.c; display form: the cell caption text.
+std::string varExpressionText(const app::AppContext& ctx, const model::FLOWTILE& rec,
+                              bool buildForm);
+// Chooses the form by ctx.buildRunning.
+std::string varExpressionText(const app::AppContext& ctx, const model::FLOWTILE& rec);
+
+// C text of a first value source s (1..43; anything else is empty).
+std::string sourceText(const app::AppContext& ctx, int s);
+// C text of a second value source t (0 counts as 1).
+std::string secondSourceText(const app::AppContext& ctx, int t);
+
+}  // namespace flowtile::codegen

@@ -1,0 +1,44 @@
+// The statement generator: one icon program becomes one C function of User.c.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/command.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::codegen {
+
+// The build text area: one entry per line, 8-bit text.
+using TextLines = std::vector<std::string>;
+
+// "//" followed by 80 hyphens.
+const std::string& separatorLine();
+
+// Appends (depth + 1) indentation units (TAB_Spc_ spaces each) + text.
+void emitLine(const app::AppContext& ctx, TextLines& out, int depth, const std::string& text);
+
+// The loop-counter declaration line ("int n1,n2;" after one unit), only when
+// the program has at least one For row.
+void emitDeclarations(const app::AppContext& ctx, TextLines& out, int slot);
+
+// The C statement lines of one row (before indentation), `forOrdinal` being
+// the row's loop number when it is a For row. Kinds without a statement give
+// no line at all; a kind whose text comes out empty gives one empty line.
+// PWM rows give one line per changed channel and "pwm_out();".
+void statementLines(const app::AppContext& ctx, const model::FLOWTILE& rec, int forOrdinal,
+                    TextLines& lines);
+
+// Appends the function of program `slot`: user_main with `mainFlag` (followed
+// by the closing separator), else user_sub_<slot>. Conditions and variable
+// statements always use the build form.
+void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag);
+
+// "// Program Name : " name: the program's file name without folder, its
+// extension changed to ".C".
+std::string programNameLine(const app::AppContext& ctx, int slot);
+
+}  // namespace flowtile::codegen
