@@ -1,0 +1,580 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/ini_file.h"
+#include "app/temp_folder.h"
+
+using namespace flowtile::app;
+using flowtile::model::IoConfig;
+using flowtile::testing::readBytes;
+using flowtile::testing::TempFolder;
+using flowtile::testing::writeBytes;
+namespace model = flowtile::model;
+
+namespace {
+
+struct Loaded {
+    AppSettings s;
+    IoConfig io;
+};
+
+class SettingsFile : public ::testing::Test {
+protected:
+    TempFolder dir;
+    std::string ini() const { return dir / "Flowtile.ini"; }
+
+    Loaded load(ProductProfile profile, bool arm = true) const {
+        Loaded l;
+        l.io.setBoard(arm);
+        l.s.comChanged = l.s.comSearched = true;
+        loadSettings(l.s, l.io, profile, dir.path(), ini());
+        return l;
+    }
+    Loaded loadText(ProductProfile profile, const std::string& text) const {
+        writeBytes(ini(), text);
+        return load(profile);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// First start
+
+struct ProfileCase {
+    ProductProfile profile;
+    bool mcu2620;
+    const char* product;
+    const char* wallpaper;
+    unsigned colour;
+    std::vector<std::string> names;  // CN1..CN10
+    std::vector<int> roles;
+};
+
+const std::vector<std::string> kNimbusNames{"Ball", "Line", "L-Touch", "R-Touch", "",
+                                            "",     "",     "",        "RED3",    "RED2"};
+const std::vector<int> kNimbusRoles{1, 1, 1, 1, 1, 1, 1, 1, 0, 0};
+
+const ProfileCase kProfiles[] = {
+    {model::ProfilePelta,
+     true,
+     "Pelta.jpg",
+     "Pelta_Wallpaper.jpg",
+     0xC0DCC0,
+     {"RA0", "RA1", "RA2", "RA3", "RA5", "RB2", "RB3", "RB1:RED", "RB4", "RB0:GRN"},
+     {1, 1, 1, 1, 1, 1, 1, 0, 1, 0}},
+    {model::ProfileKS5X,
+     true,
+     "KS5X-FW.jpg",
+     "KS5X_Wallpaper.jpg",
+     0xC0DCC0,
+     {"Ball", "Line", "L-Touch", "R-Touch", "C-Touch", "", "", "", "RED3", "RED2"},
+     {1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
+    {model::ProfileNimbus, false, "NB-Base.jpg", "NBA_Wallpaper.jpg", 0xC0DCC0, kNimbusNames,
+     kNimbusRoles},
+    {model::ProfileNimbusK, false, "NB-Base.jpg", "NBQ_Wallpaper.jpg", 0xC0C0C0, kNimbusNames,
+     kNimbusRoles},
+    {model::ProfileVantor, false, "Vantor.jpg", "HVD_Wallpaper.jpg", 0xC0DCC0, kNimbusNames,
+     kNimbusRoles},
+};
+
+TEST_F(SettingsFile, FirstStartGivesEveryDefault) {
+    const std::string p = dir.path();
+    for (const ProfileCase& c : kProfiles) {
+        SCOPED_TRACE(c.profile);
+        // Connector names and roles come from the profile, whatever the
+        // configuration held before.
+        Loaded l;
+        l.io.name.fill("stale");
+        l.io.role.fill(4);
+        l.io.mcu2620 = !c.mcu2620;
+        l.s.comChanged = l.s.comSearched = true;
+        loadSettings(l.s, l.io, c.profile, p, ini());
+        const AppSettings& s = l.s;
+
+        EXPECT_EQ(s.PortName, "COM1");
+        EXPECT_EQ(s.BaudRate, 115200);
+        EXPECT_EQ(s.ByteSize, 8);
+        EXPECT_EQ(s.StopBits, 1);
+        EXPECT_EQ(s.Parity__, "NONE");
+        EXPECT_FALSE(s.RTS_Cont);
+        EXPECT_EQ(s.SendHead, "NONE");
+        EXPECT_EQ(s.SendDlmt, "CR");
+        EXPECT_EQ(s.RecvHead, "NONE");
+        EXPECT_EQ(s.RecvDlmt, "CRLF");
+        EXPECT_EQ(s.RecvTout, 100);
+        EXPECT_EQ(s.SendTout, 0);
+        EXPECT_EQ(s.Ack_Tout, 1000);
+        EXPECT_EQ(s.DatPath_, p + "User/");
+        EXPECT_EQ(s.BatFile_, p + "Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat");
+        EXPECT_FALSE(s.EdtStyle);
+        EXPECT_EQ(s.TAB_Spc_, 4);
+        EXPECT_EQ(s.SetupDef, 1);
+        EXPECT_EQ(s.BuildJob, 1);
+        EXPECT_EQ(s.FuncPnl, 4);
+        EXPECT_EQ(s.PixyThresold, 0);
+        EXPECT_EQ(s.LANG_NO_, 0);
+        EXPECT_EQ(s.LANG_0__, p + "Japanese.Txt");
+        EXPECT_EQ(s.LANG_1__, p + "English.Txt");
+        EXPECT_EQ(s.GraphDatPath, p + "User/Graph/");
+        EXPECT_EQ(s.GraphTitle, "");
+        EXPECT_EQ(l.io.graphTitle, "");
+        EXPECT_TRUE(l.io.boardArm);
+        EXPECT_TRUE(s.ARMUSE__);
+
+        EXPECT_EQ(s.MCU2620_, c.mcu2620);
+        EXPECT_EQ(l.io.mcu2620, c.mcu2620);
+        EXPECT_EQ(s.PRODUCT, c.product);
+        EXPECT_EQ(s.WPAPER, c.wallpaper);
+        EXPECT_EQ(s.wsColor, c.colour);
+        for (size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(l.io.name[i], c.names[i]) << "CN" << i + 1;
+            EXPECT_EQ(l.io.role[i], c.roles[i]) << "CN" << i + 1;
+        }
+        if (c.profile == model::ProfileVantor) {
+            for (size_t i = 10; i < 20; ++i) {
+                EXPECT_EQ(l.io.name[i], "") << "CN" << i + 1;
+                EXPECT_EQ(l.io.role[i], 1) << "CN" << i + 1;
+            }
+        }
+        EXPECT_FALSE(s.comChanged);
+        EXPECT_FALSE(s.comSearched);
+    }
+}
+
+TEST_F(SettingsFile, DefaultBatchFileFollowsTheBoardHeldAtLoad) {
+    EXPECT_EQ(load(model::ProfileKS5X, false).s.BatFile_,
+              dir.path() + "Build/PIC/Build_V130515/BuildPath.Bat");
+    // A Vantor file that says PIC still gets the batch file of the board held
+    // before the file was read.
+    const Loaded l = loadText(model::ProfileVantor, "[PRJ]\r\nARMUSE__=0\r\n");
+    EXPECT_FALSE(l.io.boardArm);
+    EXPECT_EQ(l.io.connectorCount, 10);
+    EXPECT_EQ(l.s.BatFile_, dir.path() + kArmBatchPath);
+}
+
+// A fresh save writes every key, section by section, in a fixed order.
+TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
+    const Loaded l = load(model::ProfileVantor);
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    const std::string p = dir.path();
+    std::string want =
+        "[COMPORT]\r\nPortName=COM1\r\nBaudRate=115200\r\nByteSize=8\r\nStopBits=1\r\n"
+        "Parity__=NONE\r\nRTS_Cont=0\r\nSendHead=NONE\r\nSendDlmt=CR\r\nRecvHead=NONE\r\n"
+        "RecvDlmt=CRLF\r\nRecvTout=100\r\nSendTout=0\r\nAck_Tout=1000\r\n"
+        "[PRJ]\r\nDatPath_=" +
+        p + "User/\r\nBatFile_=" + p + kArmBatchPath +
+        "\r\n"
+        "EdtStyle=0\r\nTAB_Spc_=4\r\nSetupDef=1\r\nBuildJob=1\r\nMCU2620_=0\r\n"
+        "ARMUSE__=1\r\nGraphDatPath=" +
+        p +
+        "User/Graph/\r\nGraphTitle=\r\n"
+        "[LANGUAGE]\r\nLANG_NO_=0\r\nLANG_0__=" +
+        p + "Japanese.Txt\r\nLANG_1__=" + p +
+        "English.Txt\r\n"
+        "[FRM]\r\nFuncPnl=4\r\nPRODUCT=Vantor.jpg\r\nWPAPER=HVD_Wallpaper.jpg\r\n"
+        "WSCOLOR=0xC0DCC0\r\n"
+        "[CN-NAME]\r\n";
+    for (int i = 0; i < 20; ++i)
+        want +=
+            "CN" + std::to_string(i + 1) + "=" + (i < 10 ? kNimbusNames[size_t(i)] : "") + "\r\n";
+    want += "[I/O]\r\n";
+    for (int i = 0; i < 20; ++i)
+        want += "CN" + std::to_string(i + 1) + "=" +
+                std::to_string(i < 10 ? kNimbusRoles[size_t(i)] : 1) + "\r\n";
+    EXPECT_EQ(readBytes(ini()), want);
+}
+
+// ---------------------------------------------------------------------------
+// Round trip
+
+struct RoundTripCase {
+    ProductProfile profile;
+    bool arm;
+};
+
+class SettingsRoundTrip : public SettingsFile,
+                          public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SettingsRoundTrip, WhatIsSavedIsLoaded) {
+    const auto [profile, arm] = GetParam();
+    const std::string p = dir.path();
+    writeBytes(p + "J.Txt", "");
+    writeBytes(p + "E.Txt", "");
+
+    AppSettings s;
+    IoConfig io;
+    s.PortName = "/dev/ttyUSB1";
+    s.BaudRate = 9600;
+    s.ByteSize = 7;
+    s.StopBits = 2;
+    s.Parity__ = "EVEN";
+    s.RTS_Cont = true;
+    s.SendHead = "STX";
+    s.SendDlmt = "CRLF";
+    s.RecvHead = "STX";
+    s.RecvDlmt = "LF";
+    s.RecvTout = 250;
+    s.SendTout = 30;
+    s.Ack_Tout = 3000;
+    s.DatPath_ = p + "work/";
+    s.BatFile_ = p + "kit/build.sh";
+    s.EdtStyle = true;
+    s.TAB_Spc_ = 2;
+    s.SetupDef = 2;
+    s.BuildJob = 0;
+    s.FuncPnl = 3;
+    s.PixyThresold = 1;  // never written
+    s.PRODUCT = "x.jpg";
+    s.WPAPER = "y.jpg";
+    s.wsColor = 0x123456;
+    s.LANG_NO_ = 1;
+    s.LANG_0__ = p + "J.Txt";
+    s.LANG_1__ = p + "E.Txt";
+    s.GraphDatPath = p + "graphs/";
+    io.mcu2620 = true;
+    io.setBoard(arm);
+    setGraphTitle(s, io, "\x83\x4f\x83\x89\x83\x74");  // CP932 text
+    for (size_t i = 0; i < 20; ++i) {
+        // "\x83\x5c" ends in a backslash byte, which must stay as it is.
+        io.name[i] = "\x83\x5c" + std::to_string(i + 1) + " x";
+        io.role[i] = static_cast<int>(i % 5);
+    }
+    ASSERT_TRUE(saveSettings(s, io, ini()));
+
+    const Loaded l = load(profile);
+    const AppSettings& r = l.s;
+    EXPECT_EQ(r.PortName, s.PortName);
+    EXPECT_EQ(r.BaudRate, s.BaudRate);
+    EXPECT_EQ(r.ByteSize, s.ByteSize);
+    EXPECT_EQ(r.StopBits, s.StopBits);
+    EXPECT_EQ(r.Parity__, s.Parity__);
+    EXPECT_EQ(r.RTS_Cont, s.RTS_Cont);
+    EXPECT_EQ(r.SendHead, s.SendHead);
+    EXPECT_EQ(r.SendDlmt, s.SendDlmt);
+    EXPECT_EQ(r.RecvHead, s.RecvHead);
+    EXPECT_EQ(r.RecvDlmt, s.RecvDlmt);
+    EXPECT_EQ(r.RecvTout, s.RecvTout);
+    EXPECT_EQ(r.SendTout, s.SendTout);
+    EXPECT_EQ(r.Ack_Tout, s.Ack_Tout);
+    EXPECT_EQ(r.DatPath_, s.DatPath_);
+    EXPECT_EQ(r.BatFile_, s.BatFile_);
+    EXPECT_EQ(r.EdtStyle, s.EdtStyle);
+    EXPECT_EQ(r.TAB_Spc_, s.TAB_Spc_);
+    EXPECT_EQ(r.SetupDef, s.SetupDef);
+    EXPECT_EQ(r.BuildJob, s.BuildJob);
+    EXPECT_EQ(r.FuncPnl, s.FuncPnl);
+    EXPECT_EQ(r.PixyThresold, 0);
+    EXPECT_EQ(r.PRODUCT, s.PRODUCT);
+    EXPECT_EQ(r.WPAPER, s.WPAPER);
+    EXPECT_EQ(r.wsColor, s.wsColor);
+    EXPECT_EQ(r.WSCOLOR, "0x123456");
+    EXPECT_EQ(r.LANG_NO_, 1);
+    EXPECT_EQ(r.LANG_0__, s.LANG_0__);
+    EXPECT_EQ(r.LANG_1__, s.LANG_1__);
+    EXPECT_TRUE(r.MCU2620_);
+    EXPECT_TRUE(l.io.mcu2620);
+
+    const bool vantor = profile == model::ProfileVantor;
+    // Board kind and graph settings come back only for the ARM product.
+    EXPECT_EQ(l.io.boardArm, vantor ? arm : true);
+    EXPECT_EQ(r.ARMUSE__, l.io.boardArm);
+    EXPECT_EQ(r.GraphDatPath, vantor ? s.GraphDatPath : p + "User/Graph/");
+    EXPECT_EQ(r.GraphTitle, vantor ? s.GraphTitle : "");
+    EXPECT_EQ(l.io.graphTitle, r.GraphTitle);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(l.io.name[i], io.name[i]);
+        EXPECT_EQ(l.io.role[i], io.role[i]);
+    }
+    // CN11..CN20 are written for the ARM board and read by the ARM product;
+    // otherwise the ARM product gets their defaults.
+    if (vantor) {
+        for (size_t i = 10; i < 20; ++i) {
+            EXPECT_EQ(l.io.name[i], arm ? io.name[i] : "") << "CN" << i + 1;
+            EXPECT_EQ(l.io.role[i], arm ? io.role[i] : 1) << "CN" << i + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SettingsRoundTrip,
+                         ::testing::Values(RoundTripCase{model::ProfilePelta, false},
+                                           RoundTripCase{model::ProfileKS5X, false},
+                                           RoundTripCase{model::ProfileNimbus, true},
+                                           RoundTripCase{model::ProfileNimbusK, true},
+                                           RoundTripCase{model::ProfileVantor, true},
+                                           RoundTripCase{model::ProfileVantor, false}));
+
+TEST_F(SettingsFile, PicBoardSaveOmitsTheUpperConnectors) {
+    Loaded l = load(model::ProfileVantor);
+    l.io.setBoard(false);
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    const std::string text = readBytes(ini());
+    EXPECT_NE(text.find("CN10="), std::string::npos);
+    EXPECT_EQ(text.find("CN11="), std::string::npos);
+    EXPECT_EQ(text.find("CN20="), std::string::npos);
+    EXPECT_NE(text.find("ARMUSE__=0\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, OtherProfilesWriteButDoNotReadTheArmKeys) {
+    const std::string text =
+        "[PRJ]\r\nARMUSE__=0\r\nGraphDatPath=/elsewhere/\r\nGraphTitle=Run 3\r\n"
+        "[CN-NAME]\r\nCN11=Upper\r\n[I/O]\r\nCN11=0\r\n";
+    const Loaded l = loadText(model::ProfileNimbus, text);
+    EXPECT_TRUE(l.io.boardArm);
+    EXPECT_TRUE(l.s.ARMUSE__);
+    EXPECT_EQ(l.s.GraphDatPath, dir.path() + "User/Graph/");
+    EXPECT_EQ(l.s.GraphTitle, "");
+    EXPECT_EQ(l.io.name[10], "");
+    EXPECT_EQ(l.io.role[10], 1);
+
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    const std::string saved = readBytes(ini());
+    EXPECT_NE(saved.find("ARMUSE__=1\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("GraphDatPath=" + dir.path() + "User/Graph/\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("GraphTitle=\r\n"), std::string::npos);
+
+    const Loaded v = loadText(model::ProfileVantor, text);
+    EXPECT_FALSE(v.io.boardArm);
+    EXPECT_EQ(v.s.GraphDatPath, "/elsewhere/");
+    EXPECT_EQ(v.s.GraphTitle, "Run 3");
+    EXPECT_EQ(v.io.graphTitle, "Run 3");
+    EXPECT_EQ(v.io.name[10], "Upper");
+    EXPECT_EQ(v.io.role[10], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+TEST_F(SettingsFile, WorkspaceColourText) {
+    struct Case {
+        const char* text;
+        ProductProfile profile;
+        unsigned colour;
+    };
+    const Case cases[] = {
+        {"0x00FF00", model::ProfileVantor, 0x00FF00},
+        {"0X00ff00", model::ProfileVantor, 0x00FF00},
+        {" 65280 ", model::ProfileVantor, 0x00FF00},
+        {"0", model::ProfileVantor, 0},
+        {"0xFFFFFF", model::ProfileVantor, 0xFFFFFF},
+        {"green", model::ProfileVantor, 0xC0DCC0},
+        {"", model::ProfileVantor, 0xC0DCC0},
+        {"", model::ProfileNimbusK, 0xC0C0C0},
+        {"0x", model::ProfileNimbusK, 0xC0C0C0},
+        {"0x00FF0G", model::ProfileNimbusK, 0xC0C0C0},
+        {"0x1000000", model::ProfileNimbusK, 0xC0C0C0},
+        {"-1", model::ProfileNimbusK, 0xC0C0C0},
+        {"$00FF00", model::ProfileNimbusK, 0xC0C0C0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Loaded l = loadText(c.profile, std::string("[FRM]\r\nWSCOLOR=") + c.text + "\r\n");
+        EXPECT_EQ(l.s.wsColor, c.colour);
+    }
+
+    Loaded l = load(model::ProfileVantor);
+    l.s.wsColor = 0x00FF00;
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    EXPECT_NE(readBytes(ini()).find("\r\nWSCOLOR=0x00FF00\r\n"), std::string::npos);
+    l.s.wsColor = 0xABCDEF;
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    EXPECT_NE(readBytes(ini()).find("\r\nWSCOLOR=0xABCDEF\r\n"), std::string::npos);
+}
+
+TEST(IniInteger, DecimalOnlyWithBlanksAround) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"9600", true, 9600},
+        {" 9600\t", true, 9600},
+        {"+7", true, 7},
+        {"-5", true, -5},
+        {"0", true, 0},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"-", false, 0},
+        {"fast", false, 0},
+        {"12abc", false, 0},
+        {"1 2", false, 0},
+        {"0x10", false, 0},
+        {"1.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int v = 12345;
+        EXPECT_EQ(parseIniInt(c.text, v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : 12345);
+    }
+}
+
+TEST_F(SettingsFile, NonNumericIntegersGiveTheDefault) {
+    const Loaded l = loadText(model::ProfileVantor,
+                              "[COMPORT]\r\nBaudRate=fast\r\nByteSize= 7 \r\nRecvTout=12abc\r\n"
+                              "RTS_Cont=2\r\nAck_Tout=0x10\r\n"
+                              "[PRJ]\r\nEdtStyle=yes\r\nTAB_Spc_=\r\nARMUSE__=no\r\n"
+                              "[I/O]\r\nCN1=7\r\nCN2=12\r\nCN3=-1\r\nCN9=x\r\n");
+    EXPECT_EQ(l.s.BaudRate, 115200);
+    EXPECT_EQ(l.s.ByteSize, 7);
+    EXPECT_EQ(l.s.RecvTout, 100);
+    EXPECT_TRUE(l.s.RTS_Cont);  // any non-zero integer is true
+    EXPECT_EQ(l.s.Ack_Tout, 1000);
+    EXPECT_FALSE(l.s.EdtStyle);
+    EXPECT_EQ(l.s.TAB_Spc_, 4);
+    EXPECT_TRUE(l.io.boardArm);
+    // A role is one digit of the packed set-up: other numbers keep the default.
+    EXPECT_EQ(l.io.role[0], 7);
+    EXPECT_EQ(l.io.role[1], 1);
+    EXPECT_EQ(l.io.role[2], 1);
+    EXPECT_EQ(l.io.role[8], 0);
+}
+
+TEST_F(SettingsFile, SectionsAndKeysIgnoreCase) {
+    // LF-only lines, blanks around names and values, lower-case sections.
+    Loaded l = loadText(model::ProfileVantor,
+                        "[comport]\nportname = COM7\nBAUDRATE=9600\n"
+                        "  [ Language ]  \nlang_no_=1\n[cn-name]\ncn1=Foo\n[i/O]\ncn1=0\n");
+    EXPECT_EQ(l.s.PortName, "COM7");
+    EXPECT_EQ(l.s.BaudRate, 9600);
+    EXPECT_EQ(l.s.LANG_NO_, 1);
+    EXPECT_EQ(l.io.name[0], "Foo");
+    EXPECT_EQ(l.io.role[0], 0);
+
+    // Saving rewrites those keys where they are instead of adding copies.
+    l.s.PortName = "COM8";
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    const std::string text = readBytes(ini());
+    EXPECT_NE(text.find("[comport]\r\nportname=COM8\r\nBAUDRATE=9600\r\nByteSize=8\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("[COMPORT]"), std::string::npos);
+    EXPECT_EQ(text.find("PortName"), std::string::npos);
+    EXPECT_EQ(text.find("[LANGUAGE]"), std::string::npos);
+    EXPECT_EQ(text.find("[CN-NAME]"), std::string::npos);
+    EXPECT_NE(text.find("[cn-name]\r\ncn1=Foo\r\nCN2=Line\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, KeysWeDoNotOwnStayInTheFile) {
+    const std::string before =
+        "; Flowtile settings\r\n"
+        "[FRM]\r\nPixyThresold=1\r\nFuncPnl=3\r\nCustom=keep me\r\n\r\n"
+        "[Extra]\r\nFoo=bar\r\n";
+    Loaded l = loadText(model::ProfileVantor, before);
+    EXPECT_EQ(l.s.PixyThresold, 1);
+    EXPECT_EQ(l.s.FuncPnl, 3);
+
+    l.s.PixyThresold = 0;
+    l.s.FuncPnl = 4;
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    const std::string text = readBytes(ini());
+    EXPECT_EQ(text.rfind("; Flowtile settings\r\n[FRM]\r\nPixyThresold=1\r\nFuncPnl=4\r\n"
+                         "Custom=keep me\r\nPRODUCT=Vantor.jpg\r\nWPAPER=HVD_Wallpaper.jpg\r\n"
+                         "WSCOLOR=0xC0DCC0\r\n\r\n[Extra]\r\nFoo=bar\r\n[COMPORT]\r\n",
+                         0),
+              0u);
+    EXPECT_EQ(load(model::ProfileVantor).s.PixyThresold, 1);
+}
+
+TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
+    const std::string p = dir.path();
+    std::filesystem::create_directories(p + "lang");
+    writeBytes(p + "lang/Mine.Txt", "[001]:Mine\r\n");
+    writeBytes(p + "lang/Gone.Txt", "");
+    std::filesystem::remove(p + "lang/Gone.Txt");
+    writeBytes(p + "English.Txt", "[001]:Hello\r\n");
+    writeBytes(ini(), "[LANGUAGE]\r\nLANG_NO_=1\r\nLANG_0__=" + p +
+                          "lang/Mine.Txt\r\nLANG_1__=" + p + "lang/Gone.Txt\r\n");
+
+    AppContext ctx;
+    startApplication(ctx, p + "Flowtile", ini());
+    EXPECT_EQ(ctx.settings.LANG_0__, p + "lang/Mine.Txt");
+    EXPECT_EQ(ctx.settings.LANG_1__, p + "English.Txt");
+    EXPECT_EQ(ctx.msg(1), "Hello");
+    EXPECT_EQ(ctx.lang.msg(0, 1), "Mine");
+}
+
+// ---------------------------------------------------------------------------
+// Write failures
+
+TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
+    const Loaded l = load(model::ProfileVantor);
+    std::string error;
+    EXPECT_FALSE(saveSettings(l.s, l.io, dir / "no/such/Flowtile.ini", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+TEST_F(SettingsFile, FailedSaveLeavesTheOldFile) {
+    const std::string before = "[COMPORT]\r\nPortName=COM4\r\n";
+    writeBytes(ini(), before);
+    Loaded l = load(model::ProfileVantor);
+    l.s.PortName = "COM9";
+    // The replacement is written beside the target first; a folder in its
+    // place makes that step fail even for a privileged user.
+    const std::string blocker = ini() + ".tmp~" + std::to_string(::getpid());
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(saveSettings(l.s, l.io, ini()));
+    EXPECT_EQ(readBytes(ini()), before);
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(saveSettings(l.s, l.io, ini()));
+    EXPECT_EQ(load(model::ProfileVantor).s.PortName, "COM9");
+}
+
+TEST_F(SettingsFile, ReadOnlyFileOrFolderIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind a privileged user";
+    const std::string before = "[COMPORT]\r\nPortName=COM4\r\n";
+    writeBytes(ini(), before);
+    Loaded l = load(model::ProfileVantor);
+    l.s.PortName = "COM9";
+    ::chmod(ini().c_str(), 0444);
+    EXPECT_FALSE(saveSettings(l.s, l.io, ini()));
+    EXPECT_EQ(readBytes(ini()), before);
+    ::chmod(ini().c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0555);
+    EXPECT_FALSE(saveSettings(l.s, l.io, ini()));
+    EXPECT_EQ(readBytes(ini()), before);
+    ::chmod(dir.path().c_str(), 0755);
+}
+
+// ---------------------------------------------------------------------------
+// Product profile
+
+TEST(ProductProfileChoice, FirstMatchingTitleRuleWins) {
+    struct Case {
+        const char* title;
+        ProductProfile profile;
+        const char* label;  // nullptr: any non-empty label
+    };
+    const Case cases[] = {
+        {"Flowtile for Vantor", model::ProfileVantor, "Vantor"},
+        {"Flowtile for Pelta", model::ProfilePelta, "Pelta"},
+        {"Pelta and Vantor", model::ProfilePelta, "Pelta"},
+        {"Flowtile for Nimbus HVD CORE", model::ProfileVantor, "Nimbus"},
+        {"Vantor Nimbus CORE", model::ProfileVantor, "Vantor"},
+        {"Flowtile for Nimbus CORE (K)", model::ProfileNimbusK, nullptr},
+        {"Flowtile for Nimbus CORE", model::ProfileNimbus, "Nimbus"},
+        {"Flowtile", model::ProfileKS5X, "KS5X"},
+        {"", model::ProfileKS5X, "KS5X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const ProfileChoice choice = selectProfile(c.title);
+        EXPECT_EQ(choice.profile, c.profile);
+        if (c.label)
+            EXPECT_EQ(choice.label, c.label);
+        else
+            EXPECT_FALSE(choice.label.empty());
+    }
+}
+
+}  // namespace
