@@ -1,15 +1,37 @@
 // flowtilec: the headless front end on the core.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-static int usage() {
-    std::fprintf(stderr,
-                 "usage: flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]\n");
-    return 2;
+#include "commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* usage;
+};
+
+// One entry per command; each command is implemented in its own file.
+constexpr Command kCommands[] = {
+    {"list", flowtile::cli::runList, "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]"},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage:\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+    return flowtile::cli::kExitUsage;
 }
 
-int main(int argc, char** /*argv*/) {
+}  // namespace
+
+int main(int argc, char** argv) {
     if (argc < 2) return usage();
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    }
+    if (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0) {
+        std::fprintf(stderr, "flowtilec: unknown command '%s'\n", argv[1]);
+    }
     return usage();
 }

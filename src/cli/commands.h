@@ -1,0 +1,51 @@
+// flowtilec commands. Each command lives in its own file and is listed in the
+// dispatch table of main.cpp; argv[0] of a command is the command's name.
+#pragma once
+
+#include <string>
+
+#include "app/ui_port.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::cli {
+
+// flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]
+int runList(int argc, char** argv);
+
+// Exit statuses shared by the commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;
+inline constexpr int kExitUsage = 2;
+
+// Message boxes of the core, printed to stderr as "<caption>: <text>" in
+// UTF-8; every question is answered with its first button (OK / Yes).
+class ConsoleUi : public app::UiPort {
+public:
+    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
+                    app::Buttons buttons) override;
+};
+
+// Options every command that starts the core understands.
+struct CoreOptions {
+    std::string ini;   // settings file; empty: the one beside the executable
+    int language = -1; // LANG_NO_ override: 0 Japanese, 1 English, -1 as set
+};
+
+// Takes "--ini PATH" / "--ini=PATH" and "--lang en|ja" at argv[i]. Returns 1
+// when it used one argument, 2 when it used two, 0 when argv[i] is not one of
+// them, and -1 (after printing why) for a missing or bad value.
+int takeCoreOption(int argc, char** argv, int i, CoreOptions& options);
+
+// Path of the running executable (from /proc/self/exe).
+std::string executablePath();
+
+// Starts the application core as the desktop app does, with the options.
+void startCore(app::AppContext& ctx, const CoreOptions& options);
+
+// Prints the usage line of a command to stderr and returns kExitUsage.
+int usageError(const char* usageLine, const std::string& why = {});
+
+}  // namespace flowtile::cli

@@ -1,0 +1,82 @@
+// Pieces shared by the flowtilec commands.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/app_context.h"
+#include "app/codepage.h"
+#include "commands.h"
+
+namespace flowtile::cli {
+
+app::Answer ConsoleUi::ask(const std::string& text, const std::string& caption, app::Icon,
+                           app::Buttons buttons) {
+    const std::string shown = app::cp932ToUtf8(text);
+    if (caption.empty()) {
+        std::fprintf(stderr, "%s\n", shown.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s\n", app::cp932ToUtf8(caption).c_str(), shown.c_str());
+    }
+    return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
+               ? app::Answer::Yes
+               : app::Answer::Ok;
+}
+
+int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
+    const std::string arg = argv[i];
+    std::string name = arg;
+    std::string value;
+    int used = 1;
+    const auto eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+    }
+    if (name != "--ini" && name != "--lang") return 0;
+    if (eq == std::string::npos) {
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "flowtilec: %s needs a value\n", name.c_str());
+            return -1;
+        }
+        value = argv[i + 1];
+        used = 2;
+    }
+    if (name == "--ini") {
+        if (value.empty()) {
+            std::fprintf(stderr, "flowtilec: --ini needs a file name\n");
+            return -1;
+        }
+        options.ini = value;
+    } else if (value == "en") {
+        options.language = 1;
+    } else if (value == "ja") {
+        options.language = 0;
+    } else {
+        std::fprintf(stderr, "flowtilec: --lang takes en or ja, not '%s'\n", value.c_str());
+        return -1;
+    }
+    return used;
+}
+
+std::string executablePath() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./flowtilec";
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+void startCore(app::AppContext& ctx, const CoreOptions& options) {
+    app::startApplication(ctx, executablePath(), options.ini);
+    if (options.language >= 0) ctx.settings.LANG_NO_ = options.language;
+}
+
+int usageError(const char* usageLine, const std::string& why) {
+    if (!why.empty()) std::fprintf(stderr, "flowtilec: %s\n", why.c_str());
+    std::fprintf(stderr, "usage: %s\n", usageLine);
+    return kExitUsage;
+}
+
+}  // namespace flowtile::cli
