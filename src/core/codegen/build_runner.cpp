@@ -1,0 +1,366 @@
+#include "codegen/build_runner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/app_context.h"
+#include "app/process.h"
+#include "app/text_file.h"
+#include "codegen/assembly.h"
+
+namespace flowtile::codegen {
+
+namespace {
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(s[i]);
+        const auto b = static_cast<unsigned char>(prefix[i]);
+        if (std::toupper(a) != std::toupper(b)) return false;
+    }
+    return true;
+}
+
+bool endsWithNoCase(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && startsWithNoCase(s.substr(s.size() - n), suffix);
+}
+
+// A whole decimal integer, blanks around allowed; 0 when it is none.
+int integerOrZero(const std::string& text) {
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    if (b == e) return 0;
+    const std::string t = text.substr(b, e - b);
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(t.c_str(), &end, 10);
+    if (errno != 0 || end != t.c_str() + t.size() || v < INT_MIN || v > INT_MAX) return 0;
+    if (!std::isdigit(static_cast<unsigned char>(t.back()))) return 0;
+    return static_cast<int>(v);
+}
+
+// Copies `from` over `to` without ever leaving a half-written `to`.
+bool copyFile(const std::string& from, const std::string& to, std::string& error) {
+    std::string bytes;
+    if (!app::readFileBytes(from, bytes)) {
+        error = from + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    std::string reason;
+    if (!app::writeFileAtomic(to, bytes, &reason)) {
+        error = to + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+std::string absoluteFolder(const std::string& folder) {
+    std::error_code ec;
+    std::string abs = std::filesystem::absolute(folder, ec).string();
+    if (ec) return folder;
+    if (!abs.empty() && abs.back() != '/') abs += '/';
+    return abs;
+}
+
+}  // namespace
+
+// ---- pure rules -------------------------------------------------------------------
+
+std::string childPath(const std::string& line, const std::string& current) {
+    if (!startsWithNoCase(line, "PATH=")) return current;
+    std::string value = line.substr(5);
+    // The kit's tool folders come first; whatever stood for the old PATH at
+    // the end is where `current` goes.
+    auto trimEnd = [&value] {
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' ||
+                                  value.back() == '\r' || value.back() == ';' || value.back() == ':'))
+            value.pop_back();
+    };
+    trimEnd();
+    for (const char* tail : {"%PATH%", "${PATH}", "$PATH"}) {
+        if (endsWithNoCase(value, tail)) {
+            value.resize(value.size() - std::strlen(tail));
+            trimEnd();
+            break;
+        }
+    }
+    std::replace(value.begin(), value.end(), ';', ':');
+    if (value.empty()) return current;
+    if (current.empty()) return value;
+    return value + ":" + current;
+}
+
+int errorSourceLine(const std::string& text) {
+    const size_t at = text.find("User.c:");
+    if (text.find("Error:") == std::string::npos || at == std::string::npos) return -1;
+    const std::string after = text.substr(at + 7);
+    const int n = integerOrZero(after.substr(0, after.find(':')));
+    return n > 0 ? n - 1 : 0;
+}
+
+ErrorLineInfo errorLineInfo(const std::string& text, int line, int column) {
+    ErrorLineInfo info;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6d:%3d", line + 1, column + 1);
+    info.position = buf;
+    const int n = errorSourceLine(text);
+    if (n >= 0) info.sourceLine = std::to_string(n);
+    return info;
+}
+
+std::string boardStatusText(const app::AppContext& ctx) {
+    if (ctx.io.boardArm) return "TM4C1233";
+    return ctx.io.mcu2620 ? "18F2620" : "18F2520";
+}
+
+std::string defaultBatchFile(const app::AppContext& ctx) {
+    return ctx.programFolder + (ctx.io.boardArm ? app::kArmBatchPath : app::kPicBatchPath);
+}
+
+std::string withExtension(const std::string& path, const std::string& extension) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+// ---- the window -------------------------------------------------------------------
+
+BuildRunner::BuildRunner(app::AppContext& ctx, app::ProcessLauncher& launcher)
+    : ctx_(ctx), launcher_(launcher) {
+    sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+void BuildRunner::show() {
+    target = chooseTarget(ctx_);
+    view.programFilePath = ctx_.store.current().filePath;
+    view.programFileName = model::fileNamePart(view.programFilePath);
+    view.status0 = boardStatusText(ctx_);
+    view.status1 = target.buildFolder;
+    view.okCaption = ctx_.msg(kMsgBuildOk);
+    view.cancelCaption = ctx_.msg(kMsgBuildCancel);
+    view.downLoad = true;
+    view.memoBuild.clear();
+    view.errorLines.clear();
+    view.errorListVisible = false;
+    view.progressVisible = false;
+    view.progress = 0;
+    view.pwrOnRunVisible = view.pwrOnRun;
+    view.buttonsEnabled = true;
+    closeResult = 0;
+    cancelCloses_ = false;
+}
+
+RunOutcome BuildRunner::run() {
+    closeResult = 0;
+    cancelCloses_ = false;
+    abortRequested_ = false;
+    target = chooseTarget(ctx_);
+    view.programFilePath = ctx_.store.current().filePath;
+    if (target.buildFolder.empty() || !app::folderExists(target.buildFolder)) {
+        ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgCaptionConfirm), app::Icon::Warning,
+                     app::Buttons::Ok);
+        ctx_.settings.BatFile_ = defaultBatchFile(ctx_);
+        runBatchFileDialog();
+        return RunOutcome::NoBuildFolder;
+    }
+    view.buttonsEnabled = false;
+    // The working folder the batch file sees is the build folder (set for the
+    // child only); DatPath_ would be the folder between the steps, which
+    // nothing here reads, so our own working folder is left alone.
+
+    RunOutcome outcome;
+    std::string error;
+    if (!generate(error)) {
+        ctx_.ui->ask(error, "File Error", app::Icon::Error, app::Buttons::Ok);
+        outcome = RunOutcome::GenerateFailed;
+    } else {
+        outcome = compile() ? RunOutcome::Success : RunOutcome::Failure;
+    }
+    view.buttonsEnabled = true;
+
+    if (outcome == RunOutcome::Success) {
+        if (view.downLoad) {
+            closeResult = 1;
+            return outcome;
+        }
+        view.cancelCaption = ctx_.msg(kMsgBuildClose);
+        cancelCloses_ = true;
+    }
+    view.errorListVisible = true;
+    return outcome;
+}
+
+bool BuildRunner::generate(std::string& error) {
+    GenerateOptions options;
+    options.pwrOnRun = view.pwrOnRun;
+    if (!ctx_.codeStyle()) {
+        const AssemblyResult r = assembleUserC(ctx_, target, view.memoBuild, options);
+        if (!r.ok) error = r.error;
+        return r.ok;
+    }
+    const AssemblyResult r = writeTypeHeader(ctx_, target, view.memoBuild, options);
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    return copyFile(view.programFilePath, target.buildFolder + "User.c", error);
+}
+
+bool BuildRunner::compile() {
+    std::string first;
+    {
+        std::string bytes;
+        if (app::readFileBytes(ctx_.settings.BatFile_, bytes)) {
+            const auto lines = app::splitLines(bytes);
+            if (!lines.empty()) first = lines.front();
+        }
+    }
+    const char* ownPath = std::getenv("PATH");
+    const std::string path = childPath(first, ownPath ? ownPath : "");
+    const std::string folder = absoluteFolder(target.buildFolder);
+    const std::string image = folder + target.imageName;
+
+    for (const auto& name : target.oldOutputs) std::remove((folder + name).c_str());
+
+    const std::string errPath = folder + kErrorFileName;
+    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
+    } else {
+        if (app::fileExists(image)) {
+            // An old image that could not be deleted would pass for a fresh one.
+            const std::string note = "Can't delete " + image + "\n";
+            [[maybe_unused]] ssize_t w = ::write(fd, note.data(), note.size());
+        } else {
+            runProcess(folder, path, fd);
+        }
+        ::close(fd);
+    }
+
+    bool success = !abortRequested_ && app::fileExists(image) && fd >= 0;
+    if (success) {
+        // Copy first: a download must never take an image the build did not copy.
+        std::string error;
+        bool copied = true;
+        if (!view.programFilePath.empty()) {
+            copied = copyFile(image, withExtension(view.programFilePath, target.imageExtension), error);
+            if (copied && !ctx_.codeStyle())
+                copied = copyFile(folder + "User.c", withExtension(view.programFilePath, ".c"), error);
+        }
+        if (copied) {
+            view.Tag = 1;
+            ctx_.ui->ask(ctx_.msg(kMsgBuildComplete), "Complete!", app::Icon::Information,
+                         app::Buttons::Ok);
+        } else {
+            ctx_.ui->ask("Can't Copy " + error, "File Error", app::Icon::Error, app::Buttons::Ok);
+            success = false;
+        }
+    }
+    if (!success) {
+        view.Tag = 0;
+        view.downLoad = false;
+        ctx_.ui->ask(ctx_.msg(kMsgBuildFailed), "Warning!", app::Icon::Warning, app::Buttons::Ok);
+    }
+
+    setProgress(view.progress, false);
+    std::string bytes;
+    view.errorLines = app::readFileBytes(errPath, bytes) ? app::splitLines(bytes)
+                                                         : std::vector<std::string>{};
+    return success;
+}
+
+void BuildRunner::runProcess(const std::string& folder, const std::string& path, int outFd) {
+    const std::string batch = folder + target.batchName;
+    app::ProcessSpec spec;
+    spec.program = "sh";
+    spec.args = {batch};
+    spec.workingFolder = folder;
+    spec.environment = {{"PATH", path}};
+    spec.stdoutFd = outFd;
+    spec.stderrMode = target.redirectStderr ? app::StderrMode::Merge : app::StderrMode::Discard;
+
+    std::string why;
+    std::unique_ptr<app::Process> process;
+    if (!app::fileExists(batch))
+        why = batch + ": " + std::strerror(ENOENT);
+    else
+        process = launcher_.start(spec, &why);
+    if (!process) {
+        // Why it could not start goes to the error list too.
+        const std::string note = "Can't start " + why + "\n";
+        [[maybe_unused]] ssize_t w = ::write(outFd, note.data(), note.size());
+        ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
+        return;
+    }
+
+    int value = 0;
+    setProgress(value, true);
+    while (!process->wait(10)) {
+        if (abortRequested_) {
+            process->kill();
+            break;
+        }
+        value = std::min(value + 1, 100);
+        setProgress(value, true);
+        ctx_.ui->dispatch();
+    }
+    while (value < 100) {
+        if (sleepMs) sleepMs(10);
+        ++value;
+        setProgress(value, true);
+        ctx_.ui->dispatch();
+    }
+}
+
+void BuildRunner::setProgress(int value, bool visible) {
+    view.progress = value;
+    view.progressVisible = visible;
+    if (onProgress) onProgress(view);
+}
+
+void BuildRunner::errorListClick(int line, int column) {
+    const std::string text = line >= 0 && static_cast<size_t>(line) < view.errorLines.size()
+                                 ? view.errorLines[static_cast<size_t>(line)]
+                                 : std::string();
+    const ErrorLineInfo info = errorLineInfo(text, line, column);
+    view.status0 = info.position;
+    view.status1 = info.sourceLine;
+}
+
+void BuildRunner::chooseBatchFile(const std::string& path) {
+    if (path.empty()) return;
+    ctx_.settings.BatFile_ = path;
+    target = chooseTarget(ctx_);
+    view.status1 = target.buildFolder;
+    ctx_.mainStatus0 = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath)
+                           ? ctx_.settings.PortName + ":OK"
+                           : "Ini:NG";
+}
+
+void BuildRunner::runBatchFileDialog() {
+    if (!askBatchFile) return;
+    chooseBatchFile(askBatchFile(ctx_.settings.BatFile_));
+}
+
+int BuildRunner::cancelResult() const { return cancelCloses_ ? 1 : 2; }
+
+}  // namespace flowtile::codegen

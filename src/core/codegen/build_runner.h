@@ -1,0 +1,142 @@
+// The build window's logic without the window: what it shows, the run
+// (generate, compile through the board's batch file, judge by the image
+// file, copy the results beside the program file), the error list and the
+// choice of the path batch file. The Qt build window and flowtilec share it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codegen/build_target.h"
+#include "codegen/statements.h"
+
+namespace flowtile::app {
+struct AppContext;
+class ProcessLauncher;
+}  // namespace flowtile::app
+
+namespace flowtile::codegen {
+
+// Message numbers of the build window.
+inline constexpr int kMsgBuildOk = 53;          // btnOk caption
+inline constexpr int kMsgBuildCancel = 54;      // btnCancel caption
+inline constexpr int kMsgBuildClose = 55;       // btnCancel caption after a success
+inline constexpr int kMsgNoBuildFolder = 57;    // caption message 43
+inline constexpr int kMsgBuildComplete = 58;    // caption "Complete!"
+inline constexpr int kMsgBuildFailed = 59;      // caption "Warning!"
+inline constexpr int kMsgCaptionConfirm = 43;
+inline constexpr const char* kProcessError = "Prosess Error!";
+inline constexpr const char* kBuildWindowCaption = "Flowtile Build";
+inline constexpr const char* kErrorFileName = "err.txt";
+
+// ---- pure rules ---------------------------------------------------------------
+
+// The child's PATH for the first line `line` of the path batch file and our
+// own PATH `current`: a line "PATH=<folders>" puts those folders first (a
+// trailing "%PATH%" / "$PATH" and separators are dropped, ';' separators
+// become ':'). Any other line leaves `current` as it is. No length limit.
+std::string childPath(const std::string& line, const std::string& current);
+
+// The error list's status texts for a caret at (line, column), both 0-based,
+// in the error list line `text`.
+struct ErrorLineInfo {
+    std::string position;    // status panel 0: "%6d:%3d" of line + 1, column + 1
+    std::string sourceLine;  // status panel 1: the User.c line number - 1, or empty
+};
+ErrorLineInfo errorLineInfo(const std::string& text, int line, int column);
+
+// The number after "User.c:" up to the next ":" minus 1 (0 when none or 0),
+// for a line holding "Error:" and "User.c:"; -1 for any other line.
+int errorSourceLine(const std::string& text);
+
+// "TM4C1233", "18F2620" or "18F2520".
+std::string boardStatusText(const app::AppContext& ctx);
+
+// The default path batch file of the current board kind.
+std::string defaultBatchFile(const app::AppContext& ctx);
+
+// `path` with its extension (if any) replaced by `extension` (".bin", ".c" ...).
+std::string withExtension(const std::string& path, const std::string& extension);
+
+// ---- the window state -----------------------------------------------------------
+
+struct BuildView {
+    std::string caption = kBuildWindowCaption;
+    std::string status0;         // board, or the caret position of the error list
+    std::string status1;         // build folder, or the User.c line of an error
+    std::string programFilePath; // the current program's file
+    std::string programFileName; // pnlFwtFname
+    std::string okCaption;
+    std::string cancelCaption;
+    bool buttonsEnabled = true;
+    bool downLoad = true;        // ckDownLoad
+    bool pwrOnRun = false;       // ckPwrOnRun
+    bool pwrOnRunVisible = false;
+    bool progressVisible = false;
+    int progress = 0;            // 0..100
+    bool errorListVisible = false;
+    std::vector<std::string> errorLines;  // memoErr: err.txt, 8-bit lines
+    TextLines memoBuild;                  // the generated text last written
+    int Tag = 0;                          // result flag: 1 after a successful compile
+};
+
+enum class RunOutcome {
+    NoBuildFolder,  // message 57 shown, BatFile_ reset, chooser offered; nothing built
+    GenerateFailed, // a generated file could not be written
+    Success,
+    Failure,
+};
+
+class BuildRunner {
+public:
+    BuildRunner(app::AppContext& ctx, app::ProcessLauncher& launcher);
+
+    BuildView view;
+    BuildTarget target;  // chosen when shown (and again by run)
+
+    // Called with the progress bar (visible, 0..100) after every change.
+    std::function<void(const BuildView&)> onProgress;
+    // The batch file dialog ("Build Path"); returns the chosen file, or empty
+    // when cancelled. Unset: no dialog (nothing chosen).
+    std::function<std::string(const std::string& initialFile)> askBatchFile;
+    // Pause between the steps that fill the bar after the compiler ended.
+    std::function<void(int ms)> sleepMs;
+
+    // FormShow: the state shown before a run.
+    void show();
+    // btnOkClick. Closes with result 1 (closeResult) after a success with
+    // the download box checked.
+    RunOutcome run();
+    // Called by the UI while run() is busy: ends the compiler at once (the
+    // build then fails as a compile without image would).
+    void abort() { abortRequested_ = true; }
+    // A click in the error list at (line, column), 0-based.
+    void errorListClick(int line, int column);
+    // A new path batch file chosen in the "Build Path" dialog: BatFile_, build
+    // folder and status, then the settings are saved. Empty: nothing happens.
+    void chooseBatchFile(const std::string& path);
+    // The file dialog, then chooseBatchFile.
+    void runBatchFileDialog();
+    // Cancel: 1 when its caption became message 55 (the build succeeded), else 2.
+    int cancelResult() const;
+    // 1 when the window closed itself after run(), else 0.
+    int closeResult = 0;
+
+    static constexpr const char* kBatchDialogTitle = "Build Path";
+    static constexpr const char* kBatchDialogFilter =
+        "Batch Files (B*.Bat)|B*.Bat|All Files (*.*)|*.*";
+
+private:
+    bool generate(std::string& error);
+    bool compile();
+    void runProcess(const std::string& folder, const std::string& path, int outFd);
+    void setProgress(int value, bool visible);
+
+    app::AppContext& ctx_;
+    app::ProcessLauncher& launcher_;
+    bool abortRequested_ = false;
+    bool cancelCloses_ = false;
+};
+
+}  // namespace flowtile::codegen
