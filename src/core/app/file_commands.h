@@ -44,10 +44,6 @@ std::string buildSaveModeText(const AppContext& ctx);
 inline constexpr const char* kFlowtileFilter = "Flowtile (*.Fwt)|*.Fwt|All Files (*.*)|*.*";
 inline constexpr const char* kCodeFilter = "C-Code (*.c)|*.c|All Files (*.*)|*.*";
 
-// The C-Code template of a new program (include lines of the target, the
-// program name block, user_main with one indented ";").
-std::vector<std::string> codeTemplateLines(const AppContext& ctx);
-
 class FileCommands {
 public:
     explicit FileCommands(editor::Editor& editor, Clock clock = systemClock);

@@ -1,0 +1,21 @@
+#include "app/program_window.h"
+
+#include "app/app_context.h"
+
+namespace flowtile::app {
+
+bool closeProgramWindow(AppContext& ctx, int slot) {
+    if (slot == 0) return false;
+    model::ProgramStore& store = ctx.store;
+    if (!store.isOpen(slot)) return true;
+    if (store.at(slot).modified) {
+        const Answer a = ctx.ui->ask(ctx.msg(kMsgDiscardChanges), ctx.msg(43), Icon::Question,
+                                     Buttons::YesNo);
+        if (a != Answer::Yes) return false;
+    }
+    store.destroyProgram(slot);
+    if (store.currentProgram == slot) store.setCurrent(0);
+    return true;
+}
+
+}  // namespace flowtile::app

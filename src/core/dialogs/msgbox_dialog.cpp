@@ -1,0 +1,48 @@
+#include "dialogs/msgbox_dialog.h"
+
+#include <algorithm>
+
+#include "app/app_context.h"
+
+namespace flowtile::dialogs {
+
+int MsgBoxDialog::policy(const app::AppContext& ctx) const {
+    return tag == 0 ? ctx.settings.BuildJob : ctx.settings.SetupDef;
+}
+
+void MsgBoxDialog::load(const app::AppContext& ctx, int dialogTag) {
+    tag = dialogTag == 0 ? 0 : 1;
+    if (tag == 0) {
+        message = 147;
+        groupMessage = 15;
+        radioMessages = {16, 17, 18};
+    } else {
+        message = 34;
+        groupMessage = 35;
+        radioMessages = {36, 37, 38};
+    }
+    ticked = std::clamp(policy(ctx), 0, 2);
+    updateEnabled = false;
+}
+
+void MsgBoxDialog::tick(int index) {
+    if (index < 0 || index > 2) return;
+    ticked = index;
+    updateEnabled = true;
+}
+
+void MsgBoxDialog::update(app::AppContext& ctx) {
+    if (tag == 0) {
+        ctx.settings.BuildJob = ticked;
+    } else {
+        ctx.settings.SetupDef = ticked;
+    }
+    if (app::saveSettings(ctx.settings, ctx.io, ctx.settingsPath)) {
+        ctx.mainStatus0 = ctx.settings.PortName + ":OK";
+    } else {
+        ctx.mainStatus0 = "Ini:NG";
+    }
+    updateEnabled = false;
+}
+
+}  // namespace flowtile::dialogs

@@ -1,0 +1,72 @@
+#include "dialogs/subprog_dialog.h"
+
+#include "app/app_context.h"
+#include "app/file_commands.h"
+
+namespace flowtile::dialogs {
+
+using model::baseName;
+
+void SubProgDialog::load(const app::AppContext& ctx) {
+    const model::EditCommand& ec = ctx.store.editCommand;
+    callMode = ec.cno != model::cell::Return;
+    if (callMode) {
+        name = ec.cmt;
+        editTicked = ec.cmt.empty();
+        comment.clear();
+    } else {
+        name.clear();
+        editTicked = false;
+        comment = ec.cmt;
+    }
+}
+
+std::optional<Refusal> SubProgDialog::pickFile(const app::AppContext& ctx, const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const std::string& mainPath = ctx.store.at(0).filePath;
+    if (!mainPath.empty() && path == mainPath) {
+        return Refusal{0, "Can't Open MAIN as SUB", "Warning", 0, app::Icon::Warning};
+    }
+    name = baseName(path);
+    const std::string& editedPath = ctx.store.current().filePath;
+    if (!editedPath.empty() && name == baseName(editedPath)) {
+        name.clear();
+        return Refusal{0, "Can't Open Sub Inside Itself", "Warning", 0, app::Icon::Warning};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> SubProgDialog::accept(app::AppContext& ctx) {
+    model::EditCommand& ec = ctx.store.editCommand;
+    if (!callMode) {
+        ec.cmt = comment;
+        return std::nullopt;
+    }
+    const std::string chosen = baseName(name);
+    if (ctx.store.currentProgram != 0) {
+        bool called = false;
+        if (!chosen.empty()) {
+            for (const model::FLOWTILE& r : ctx.store.at(0).items) {
+                if (r.cno == model::cell::SubProg && baseName(r.cmt) == chosen) {
+                    called = true;
+                    break;
+                }
+            }
+        }
+        if (!called) {
+            return Refusal{0, "Can't Open Undefined Sub-Program", "Warning", 0, app::Icon::Warning};
+        }
+    }
+    ec.cmt = chosen;
+    return std::nullopt;
+}
+
+std::string SubProgDialog::initialFolder(const app::AppContext& ctx) const {
+    return ctx.settings.DatPath_;
+}
+
+std::string SubProgDialog::fileFilter(const app::AppContext& ctx) {
+    return ctx.codeStyle() ? app::kCodeFilter : app::kFlowtileFilter;
+}
+
+}  // namespace flowtile::dialogs
