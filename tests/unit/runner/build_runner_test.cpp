@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+#include "app/app_context.h"
+#include "app/process.h"
+#include "app/temp_folder.h"
+#include "app/text_file.h"
+#include "codegen/build_runner.h"
+
+using namespace flowtile;
+using codegen::BuildRunner;
+using codegen::RunOutcome;
+using flowtile::testing::readBytes;
+using flowtile::testing::TempFolder;
+using flowtile::testing::writeBytes;
+
+namespace {
+
+struct Box {
+    std::string text;
+    std::string caption;
+    app::Icon icon;
+};
+
+class RecordingUi : public app::UiPort {
+public:
+    std::vector<Box> boxes;
+    int dispatches = 0;
+    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
+                    app::Buttons) override {
+        boxes.push_back({text, caption, icon});
+        return app::Answer::Ok;
+    }
+    void dispatch() override { ++dispatches; }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& b : boxes) t.push_back(b.text);
+        return t;
+    }
+};
+
+// A launcher whose child "runs" for a number of wait slices and does its work
+// (a callback standing for the batch file) when started.
+class FakeProcess : public app::Process {
+public:
+    explicit FakeProcess(int slices) : left_(slices) {}
+    bool isRunning() override { return left_ > 0; }
+    bool wait(int) override {
+        if (left_ > 0) --left_;
+        return left_ == 0;
+    }
+    int exitCode() const override { return left_ > 0 ? -1 : 0; }
+    void kill() override {
+        killed = true;
+        left_ = 0;
+    }
+    bool killed = false;
+
+private:
+    int left_;
+};
+
+class FakeLauncher : public app::ProcessLauncher {
+public:
+    std::vector<app::ProcessSpec> started;
+    std::function<void(const app::ProcessSpec&)> work;
+    bool failStart = false;
+    int slices = 3;
+    FakeProcess* last = nullptr;
+    std::unique_ptr<app::Process> start(const app::ProcessSpec& spec, std::string* error) override {
+        started.push_back(spec);
+        if (failStart) {
+            if (error) *error = "refused";
+            return nullptr;
+        }
+        if (work) work(spec);
+        auto p = std::make_unique<FakeProcess>(slices);
+        last = p.get();
+        return p;
+    }
+};
+
+void writeToFd(int fd, const std::string& text) {
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// A program folder with an ARM build folder, a saved Main program and messages.
+struct BuildFixture {
+    TempFolder tmp;
+    app::AppContext ctx;
+    RecordingUi ui;
+    std::string buildFolder;
+    std::string programPath;
+
+    BuildFixture() {
+        ctx.ui = &ui;
+        ctx.programFolder = tmp.path();
+        ctx.settingsPath = tmp / "flowtile.ini";
+        for (int n : {43, 53, 54, 55, 57, 58, 59}) ctx.lang.LangMsg[0][n] = "msg" + std::to_string(n);
+        buildFolder = tmp / "Build/ARM/Build_V2.0.0/";
+        std::filesystem::create_directories(buildFolder);
+        std::filesystem::create_directories(tmp / "User");
+        ctx.settings.BatFile_ = buildFolder + "BuildPath_cltm4c1233.Bat";
+        writeBytes(ctx.settings.BatFile_, "PATH=\r\n");
+        ctx.store.openProgram(0);
+        programPath = tmp / "User/Robot.Fwt";
+        ctx.store.at(0).filePath = programPath;
+        model::appendRow(ctx.store.at(0), model::Fwd, model::Fwd);
+    }
+    void batch(const std::string& name, const std::string& script) {
+        writeBytes(buildFolder + name, script);
+    }
+};
+
+}  // namespace
+
+// ---- pure rules -----------------------------------------------------------------
+
+TEST(ErrorLineRule, NumberAfterUserCMinusOne) {
+    struct Case {
+        const char* line;
+        int expected;
+    } cases[] = {
+        {"User.c:57:5: Error: expected ';'", 56},
+        {"/tmp/b/User.c:57: Error: x", 56},
+        {"Error: in User.c:12:", 11},
+        {"User.c:1: Error: first line", 0},
+        {"User.c:0: Error: zero stays zero", 0},
+        {"User.c:abc: Error: not a number", 0},
+        {"User.c:: Error: empty", 0},
+        {"User.c:57:5: error: lower case is no error line", -1},
+        {"Q_Main.h:57: Error: another file", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codegen::errorSourceLine(c.line), c.expected) << c.line;
+}
+
+TEST(ErrorLineRule, StatusTexts) {
+    auto info = codegen::errorLineInfo("User.c:57:5: Error: x", 2, 9);
+    EXPECT_EQ(info.position, "     3: 10");
+    EXPECT_EQ(info.sourceLine, "56");
+    info = codegen::errorLineInfo("make: *** [all] 1", 0, 0);
+    EXPECT_EQ(info.position, "     1:  1");
+    EXPECT_EQ(info.sourceLine, "");
+}
+
+TEST(ChildPath, ToolFoldersComeFirst) {
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"PATH=/kit/bin;", "/kit/bin:/usr/bin"},
+        {"PATH=/kit/bin;%PATH%", "/kit/bin:/usr/bin"},
+        {"path=/kit/bin:$PATH", "/kit/bin:/usr/bin"},
+        {"PATH=/a/bin;/b/bin", "/a/bin:/b/bin:/usr/bin"},
+        {"PATH=", "/usr/bin"},
+        {"@echo off", "/usr/bin"},
+        {"", "/usr/bin"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codegen::childPath(c.line, "/usr/bin"), c.expected) << c.line;
+    EXPECT_EQ(codegen::childPath("PATH=/kit/bin", ""), "/kit/bin");
+    const std::string longFolders = "/" + std::string(300, 'x') + "/bin";
+    EXPECT_EQ(codegen::childPath("PATH=" + longFolders + ";%PATH%", "/usr/bin"), longFolders + ":/usr/bin");
+}
+
+TEST(BuildRunnerHelpers, ExtensionAndBoardText) {
+    EXPECT_EQ(codegen::withExtension("/u/Robot.Fwt", ".bin"), "/u/Robot.bin");
+    EXPECT_EQ(codegen::withExtension("/u.d/Robot", ".Hex"), "/u.d/Robot.Hex");
+    app::AppContext ctx;
+    EXPECT_EQ(codegen::boardStatusText(ctx), "TM4C1233");
+    ctx.io.setBoard(false);
+    ctx.io.mcu2620 = true;
+    EXPECT_EQ(codegen::boardStatusText(ctx), "18F2620");
+    ctx.io.mcu2620 = false;
+    EXPECT_EQ(codegen::boardStatusText(ctx), "18F2520");
+}
+
+// ---- runs with the real process launcher and tiny batch files ----------------------
+
+TEST(BuildRunnerReal, SuccessCopiesImageAndUserCBesideTheProgram) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat",
+            "echo compiling\n"
+            "test -f User.c && test -f Q_Type.h || exit 3\n"
+            "printf 'IMAGE' > User.bin\n");
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    int lastProgress = -1;
+    runner.onProgress = [&](const codegen::BuildView& v) { lastProgress = v.progress; };
+    runner.show();
+    EXPECT_EQ(runner.view.status0, "TM4C1233");
+    EXPECT_EQ(runner.view.status1, f.buildFolder);
+    EXPECT_EQ(runner.view.programFileName, "Robot.Fwt");
+    EXPECT_EQ(runner.view.okCaption, "msg53");
+
+    EXPECT_EQ(runner.run(), RunOutcome::Success);
+    EXPECT_EQ(runner.view.Tag, 1);
+    EXPECT_EQ(runner.closeResult, 1);  // download box checked: the window closes
+    EXPECT_FALSE(runner.view.errorListVisible);
+    EXPECT_EQ(lastProgress, 100);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "msg58");
+    EXPECT_EQ(f.ui.boxes[0].caption, "Complete!");
+    EXPECT_EQ(readBytes(f.tmp / "User/Robot.bin"), "IMAGE");
+    EXPECT_EQ(readBytes(f.tmp / "User/Robot.c"), readBytes(f.buildFolder + "User.c"));
+    EXPECT_NE(readBytes(f.tmp / "User/Robot.c").find("user_main"), std::string::npos);
+    EXPECT_EQ(runner.view.errorLines, (std::vector<std::string>{"compiling"}));
+}
+
+TEST(BuildRunnerReal, SuccessWithoutDownloadKeepsTheWindowOpen) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat", "printf 'IMAGE' > User.bin\n");
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.cancelResult(), 2);
+    runner.view.downLoad = false;
+    EXPECT_EQ(runner.run(), RunOutcome::Success);
+    EXPECT_EQ(runner.closeResult, 0);
+    EXPECT_EQ(runner.view.cancelCaption, "msg55");
+    EXPECT_EQ(runner.cancelResult(), 1);
+    EXPECT_TRUE(runner.view.errorListVisible);
+}
+
+TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat",
+            "echo 'User.c:57:3: Error: expected ;'\n"
+            "echo 'on stderr' >&2\n"
+            "exit 1\n");
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    runner.view.Tag = 1;  // from an earlier build
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);
+    EXPECT_EQ(runner.view.Tag, 0);
+    EXPECT_FALSE(runner.view.downLoad);
+    EXPECT_EQ(runner.closeResult, 0);
+    EXPECT_TRUE(runner.view.errorListVisible);
+    EXPECT_FALSE(runner.view.progressVisible);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "msg59");
+    EXPECT_EQ(f.ui.boxes[0].caption, "Warning!");
+    EXPECT_EQ(f.ui.boxes[0].icon, app::Icon::Warning);
+    // ARM sends standard error to err.txt too.
+    EXPECT_EQ(runner.view.errorLines,
+              (std::vector<std::string>{"User.c:57:3: Error: expected ;", "on stderr"}));
+    EXPECT_FALSE(app::fileExists(f.tmp / "User/Robot.bin"));
+    runner.errorListClick(0, 4);
+    EXPECT_EQ(runner.view.status0, "     1:  5");
+    EXPECT_EQ(runner.view.status1, "56");
+    runner.errorListClick(1, 0);
+    EXPECT_EQ(runner.view.status1, "");
+}
+
+TEST(BuildRunnerReal, OldOutputsAreDeletedBeforeTheCompile) {
+    BuildFixture f;
+    for (const char* old : {"User.bin", "User.o", "User.out"}) writeBytes(f.buildFolder + old, "stale");
+    f.batch("cltm4c1233.Bat", "ls User.bin User.o User.out 2>/dev/null; exit 0\n");
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);  // a stale User.bin must not count
+    EXPECT_TRUE(runner.view.errorLines.empty());   // the batch saw none of them
+    EXPECT_EQ(f.ui.boxes.back().text, "msg59");
+}
+
+TEST(BuildRunnerReal, LongPathLineReachesTheChildOnly) {
+    BuildFixture f;
+    // A tool folder whose name makes the PATH line 200 characters long.
+    std::string toolFolder = f.tmp / "tools-";
+    const size_t target = 200 - std::string("PATH=").size() - std::string(";%PATH%").size();
+    toolFolder += std::string(target - toolFolder.size(), 'x');
+    const std::string line = "PATH=" + toolFolder + ";%PATH%";
+    ASSERT_EQ(line.size(), 200u);
+    std::filesystem::create_directories(toolFolder);
+    writeBytes(toolFolder + "/kitcc", "#!/bin/sh\nprintf 'IMAGE' > User.bin\n");
+    std::filesystem::permissions(toolFolder + "/kitcc", std::filesystem::perms::owner_all);
+    writeBytes(f.ctx.settings.BatFile_, line + "\r\nrem second line\r\n");
+    f.batch("cltm4c1233.Bat", "echo \"$PATH\"\npwd\nkitcc\n");
+
+    const char* ownBefore = std::getenv("PATH");
+    const std::string ownPath = ownBefore ? ownBefore : "";
+    const auto ownFolder = std::filesystem::current_path();
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Success);
+    ASSERT_EQ(runner.view.errorLines.size(), 2u);
+    EXPECT_EQ(runner.view.errorLines[0], toolFolder + ":" + ownPath);
+    EXPECT_EQ(std::filesystem::path(runner.view.errorLines[1]),
+              std::filesystem::canonical(f.buildFolder));
+    const char* ownAfter = std::getenv("PATH");
+    EXPECT_EQ(ownAfter ? ownAfter : "", ownPath);
+    EXPECT_EQ(std::filesystem::current_path(), ownFolder);
+}
+
+TEST(BuildRunnerReal, MissingBatchFileIsAProcessError) {
+    BuildFixture f;  // no cltm4c1233.Bat in the build folder
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);
+    EXPECT_EQ(f.ui.texts(), (std::vector<std::string>{"Prosess Error!", "msg59"}));
+    ASSERT_EQ(runner.view.errorLines.size(), 1u);
+    EXPECT_NE(runner.view.errorLines[0].find("cltm4c1233.Bat"), std::string::npos);
+}
+
+TEST(BuildRunnerReal, MissingBuildFolderResetsTheBatchFile) {
+    BuildFixture f;
+    f.ctx.settings.BatFile_ = f.tmp / "gone/BuildPath.Bat";
+    FakeLauncher launcher;
+    BuildRunner runner(f.ctx, launcher);
+    std::string offered;
+    runner.askBatchFile = [&](const std::string& initial) {
+        offered = initial;
+        return f.buildFolder + "BuildPath_cltm4c1233.Bat";
+    };
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::NoBuildFolder);
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "msg57");
+    EXPECT_EQ(f.ui.boxes[0].caption, "msg43");
+    EXPECT_EQ(offered, f.tmp / "Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat");
+    EXPECT_TRUE(launcher.started.empty());
+    // The chosen file is kept and saved.
+    EXPECT_EQ(f.ctx.settings.BatFile_, f.buildFolder + "BuildPath_cltm4c1233.Bat");
+    EXPECT_EQ(runner.view.status1, f.buildFolder);
+    EXPECT_EQ(f.ctx.mainStatus0, "COM1:OK");
+    EXPECT_NE(readBytes(f.ctx.settingsPath).find("BuildPath_cltm4c1233.Bat"), std::string::npos);
+}
+
+TEST(BuildRunnerReal, CancelledChooserLeavesTheDefaultUnsaved) {
+    BuildFixture f;
+    f.ctx.io.setBoard(false);
+    f.ctx.settings.BatFile_ = f.tmp / "gone/BuildPath.Bat";
+    FakeLauncher launcher;
+    BuildRunner runner(f.ctx, launcher);
+    runner.askBatchFile = [](const std::string&) { return std::string(); };
+    EXPECT_EQ(runner.run(), RunOutcome::NoBuildFolder);
+    EXPECT_EQ(f.ctx.settings.BatFile_, f.tmp / "Build/PIC/Build_V130515/BuildPath.Bat");
+    EXPECT_FALSE(app::fileExists(f.ctx.settingsPath));
+}
+
+// ---- scripted process --------------------------------------------------------------
+
+TEST(BuildRunnerFake, PicSubBoardBuildsInSlvWithItsBatch) {
+    BuildFixture f;
+    f.ctx.io.setBoard(false);
+    f.ctx.io.mcu2620 = true;
+    f.ctx.io.subBoardMode = true;
+    f.ctx.io.subBoardId = 3;
+    const std::string slv = f.buildFolder + "Slv/";
+    std::filesystem::create_directories(slv);
+    writeBytes(slv + "cl2620s.Bat", "");
+    FakeLauncher launcher;
+    launcher.work = [&](const app::ProcessSpec& spec) {
+        writeBytes(spec.workingFolder + "User.Hex", ":00000001FF\r\n");
+        writeToFd(spec.stdoutFd, "pic ok\n");
+    };
+    BuildRunner runner(f.ctx, launcher);
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.view.status0, "18F2620");
+    EXPECT_EQ(runner.view.status1, slv);
+    EXPECT_EQ(runner.run(), RunOutcome::Success);
+    ASSERT_EQ(launcher.started.size(), 1u);
+    const app::ProcessSpec& spec = launcher.started[0];
+    EXPECT_EQ(spec.program, "sh");
+    EXPECT_EQ(spec.args, (std::vector<std::string>{slv + "cl2620s.Bat"}));
+    EXPECT_EQ(spec.workingFolder, slv);
+    EXPECT_EQ(spec.stderrMode, app::StderrMode::Discard);  // PIC: only standard output
+    EXPECT_TRUE(app::fileExists(slv + "Qs_Type.h"));
+    EXPECT_NE(readBytes(slv + "User.c").find("#include \"Qs_Main.h\""), std::string::npos);
+    EXPECT_EQ(readBytes(f.tmp / "User/Robot.Hex"), ":00000001FF\r\n");
+    EXPECT_EQ(runner.view.errorLines, (std::vector<std::string>{"pic ok"}));
+}
+
+TEST(BuildRunnerFake, ProgressAdvancesPerSliceAndKeepsTheUiResponsive) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat", "");
+    FakeLauncher launcher;
+    launcher.slices = 40;
+    std::vector<int> shown;
+    int sleeps = 0;
+    BuildRunner runner(f.ctx, launcher);
+    runner.sleepMs = [&](int ms) {
+        EXPECT_EQ(ms, 10);
+        ++sleeps;
+    };
+    runner.onProgress = [&](const codegen::BuildView& v) {
+        if (v.progressVisible) shown.push_back(v.progress);
+    };
+    runner.show();
+    runner.run();
+    // 39 slices while running (the 40th ends it), then filled to 100 in steps of 10 ms.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown[39], 39);
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(sleeps, 100 - 39);
+    EXPECT_EQ(f.ui.dispatches, 100);
+}
+
+TEST(BuildRunnerFake, StartFailureShowsProcessError) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat", "");
+    FakeLauncher launcher;
+    launcher.failStart = true;
+    BuildRunner runner(f.ctx, launcher);
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);
+    EXPECT_EQ(f.ui.texts(), (std::vector<std::string>{"Prosess Error!", "msg59"}));
+    EXPECT_EQ(runner.view.errorLines, (std::vector<std::string>{"Can't start refused"}));
+}
+
+TEST(BuildRunnerFake, AbortEndsTheCompilerAndFails) {
+    BuildFixture f;
+    f.batch("cltm4c1233.Bat", "");
+    FakeLauncher launcher;
+    launcher.slices = 1000000;
+    launcher.work = [&](const app::ProcessSpec& spec) {
+        writeBytes(spec.workingFolder + "User.bin", "half");
+    };
+    BuildRunner runner(f.ctx, launcher);
+    runner.sleepMs = nullptr;
+    int calls = 0;
+    runner.onProgress = [&](const codegen::BuildView&) {
+        if (++calls == 5) runner.abort();
+    };
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);
+    ASSERT_NE(launcher.last, nullptr);
+    EXPECT_TRUE(launcher.last->killed);
+    EXPECT_EQ(runner.view.Tag, 0);
+}
+
+TEST(BuildRunnerFake, CodeStyleCopiesTheTextAsUserC) {
+    BuildFixture f;
+    f.ctx.settings.EdtStyle = true;
+    const std::string cFile = f.tmp / "User/Robot.c";
+    f.ctx.store.at(0).filePath = cFile;
+    writeBytes(cFile, "#include \"Q_Main.h\"\r\nvoid user_main(void)\r\n{\r\n}\r\n");
+    f.batch("cltm4c1233.Bat", "");
+    FakeLauncher launcher;
+    launcher.work = [&](const app::ProcessSpec& spec) {
+        writeBytes(spec.workingFolder + "User.bin", "IMAGE");
+    };
+    BuildRunner runner(f.ctx, launcher);
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Success);
+    EXPECT_EQ(readBytes(f.buildFolder + "User.c"), readBytes(cFile));
+    EXPECT_TRUE(app::fileExists(f.buildFolder + "Q_Type.h"));
+    EXPECT_EQ(readBytes(f.tmp / "User/Robot.bin"), "IMAGE");
+}
+
+TEST(BuildRunnerFake, UnwritableHeaderEndsEnabledWithTheError) {
+    BuildFixture f;
+    std::filesystem::create_directories(f.buildFolder + "Q_Type.h/x");  // cannot be replaced
+    FakeLauncher launcher;
+    BuildRunner runner(f.ctx, launcher);
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::GenerateFailed);
+    EXPECT_TRUE(runner.view.buttonsEnabled);
+    EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_NE(f.ui.boxes[0].text.find("Q_Type.h"), std::string::npos);
+}
