@@ -85,7 +85,8 @@ private:
     bool confirmOrHistory(std::string& name);
 };
 
-// Modification time of a file (seconds), 0 when it does not exist.
+// Modification time of a file in nanoseconds since the epoch, 0 when it does
+// not exist (the C-Code style compares it with Program::textFileTime).
 long long fileModificationTime(const std::string& path);
 
 }  // namespace flowtile::app
