@@ -1,0 +1,130 @@
+// Runs the built flowtilec on program files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/temp_folder.h"
+#include "app/text_file.h"
+
+using flowtile::testing::readBytes;
+using flowtile::testing::TempFolder;
+using flowtile::testing::writeBytes;
+
+namespace {
+
+const std::string kPortable = FLOWTILE_PORTABLE_DIR;
+const std::string kTool = kPortable + "/flowtilec";
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun run(const TempFolder& dir, const std::vector<std::string>& args) {
+    std::string cmd = quoted(kTool);
+    for (const auto& a : args) cmd += " " + quoted(a);
+    cmd += " 2>" + quoted(dir / "stderr.txt");
+    ToolRun r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = readBytes(dir / "stderr.txt");
+    return r;
+}
+
+class FlowtilecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!flowtile::app::fileExists(kTool)) GTEST_SKIP() << "flowtilec is not built";
+    }
+    TempFolder dir;
+    const std::string noIni = dir / "none.ini";
+};
+
+TEST_F(FlowtilecTest, ListsEveryRowOfTheSample) {
+    const ToolRun r = run(dir, {"list", kPortable + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = flowtile::app::splitLines(r.out);
+    ASSERT_EQ(lines.size(), 17u);
+    const std::regex shape(R"(\d{4} \d \d{2} \d{2} .*)");
+    for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, shape)) << l;
+    EXPECT_EQ(lines[0].substr(0, 13), "0001 0 35 35 ");
+    EXPECT_NE(lines[0].find("Ready"), std::string::npos);
+    EXPECT_EQ(lines[3].substr(0, 13), "0004 1 01 14 ");
+    EXPECT_EQ(lines[7].substr(0, 13), "0008 3 24 24 ");
+    EXPECT_EQ(lines[16], "0017 0 00 03 ");
+}
+
+TEST_F(FlowtilecTest, ConvertsCommentsAndWarningsToUtf8) {
+    const std::string file = dir / "Old.Fwt";
+    writeBytes(file,
+               "Title:Main - [ Old ] for KS5-UP\r\nCN01:Ball\r\n"
+               "[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:\r\n"
+               "[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:\x83\x65\x83\x58\x83\x67\r\n");
+    const ToolRun r = run(dir, {"list", "--lang=en", file, "--ini=" + noIni});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 13), "0001 0 21 21 ");
+    EXPECT_NE(r.out.find("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.rfind("Warning: This file was made for the KS5-UP", 0), 0u) << r.err;
+}
+
+struct Failure {
+    const char* what;
+    std::vector<std::string> args;  // after "list"; @ stands for the temp folder
+    int status;
+    const char* message;            // start of the error text, @ as above
+};
+
+class FlowtilecFailureTest : public FlowtilecTest, public ::testing::WithParamInterface<Failure> {};
+
+std::string expand(const std::string& s, const std::string& folder) {
+    const auto at = s.find('@');
+    return at == std::string::npos ? s : s.substr(0, at) + folder + s.substr(at + 1);
+}
+
+TEST_P(FlowtilecFailureTest, ReportsOnStderr) {
+    writeBytes(dir / "Bad.Fwt", "Title:x\r\n[0000]:sno:08,cno:07,val:11x111-110000-000000,cmt:\r\n");
+    std::vector<std::string> args{"list"};
+    for (const auto& a : GetParam().args) args.push_back(expand(a, dir.path()));
+    const ToolRun r = run(dir, args);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(expand(GetParam().message, dir.path()), 0), 0u) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlowtilecFailureTest,
+    ::testing::Values(
+        Failure{"missing_file", {"@Missing.Fwt"}, 1, "Can't Open ... @Missing.Fwt\n"},
+        Failure{"bad_file", {"@Bad.Fwt"}, 1, "Can't Open ... @Bad.Fwt (line 2)\n"},
+        Failure{"unknown_option", {"@Bad.Fwt", "--verbose"}, 1, "flowtilec list: unknown option"},
+        Failure{"no_file", {"--lang", "en"}, 2, "flowtilec: list needs a program file"},
+        Failure{"bad_language", {"@Bad.Fwt", "--lang", "fr"}, 2, "flowtilec: --lang takes"},
+        Failure{"ini_without_value", {"@Bad.Fwt", "--ini"}, 2, "flowtilec: --ini needs"}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.what); });
+
+TEST_F(FlowtilecTest, UnknownCommandIsAUsageError) {
+    const ToolRun r = run(dir, {"frobnicate"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos);
+}
+
+}  // namespace
