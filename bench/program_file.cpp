@@ -1,13 +1,13 @@
 // Reading and writing a 1000-row program file.
-#include <benchmark/benchmark.h>
+#include "model/program_file.h"
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/app_context.h"
-#include "model/program_file.h"
 
 using namespace flowtile;
 
@@ -30,11 +30,10 @@ struct Folder {
 void fillProgram(app::AppContext& ctx, int rows) {
     ctx.store.openProgram(0);
     model::Program& p = ctx.store.at(0);
-    const int pattern[][3] = {{model::While, 1, 0},  {model::Fwd, 21, 50},
-                              {model::If, 14, 30},   {model::Bwd, 22, -50},
-                              {model::Wait, 29, 500}, {model::Else, 0, 0},
-                              {model::GLedOn, 35, 1}, {model::BlockEnd, 2, 0},
-                              {model::BlockEnd, 3, 0}};
+    const int pattern[][3] = {
+        {model::While, 1, 0},   {model::Fwd, 21, 50},    {model::If, 14, 30},
+        {model::Bwd, 22, -50},  {model::Wait, 29, 500},  {model::Else, 0, 0},
+        {model::GLedOn, 35, 1}, {model::BlockEnd, 2, 0}, {model::BlockEnd, 3, 0}};
     for (int i = 0; p.count() < rows; ++i) {
         const auto& k = pattern[i % 9];
         model::appendRow(p, k[0], k[1]);

@@ -47,8 +47,7 @@ int runList(int argc, char** argv) {
         const std::string caption = r < static_cast<int>(main.captions.size())
                                         ? app::cp932ToUtf8(main.captions[static_cast<size_t>(r)])
                                         : std::string();
-        std::printf("%04d %d %02d %02d %s\n", r + 1, row.indent, row.sno, row.cno,
-                    caption.c_str());
+        std::printf("%04d %d %02d %02d %s\n", r + 1, row.indent, row.sno, row.cno, caption.c_str());
     }
     return std::fflush(stdout) == 0 ? kExitOk : kExitError;
 }

@@ -1,10 +1,10 @@
 // Pieces shared by the flowtilec commands.
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/app_context.h"
 #include "app/codepage.h"

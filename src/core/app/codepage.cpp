@@ -1,10 +1,10 @@
 #include "app/codepage.h"
 
-#include <cerrno>
-#include <algorithm>
-#include <cstddef>
-
 #include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 
 namespace flowtile::app {
 

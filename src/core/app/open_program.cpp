@@ -30,7 +30,8 @@ bool openIntoMain(AppContext& ctx, const std::string& path) {
         const std::string read = model::completeProgramName(ctx, path);
         std::error_code ec;
         const std::filesystem::path absolute = std::filesystem::absolute(read, ec);
-        const std::string folder = model::folderPart(ec ? read : absolute.lexically_normal().string());
+        const std::string folder =
+            model::folderPart(ec ? read : absolute.lexically_normal().string());
         if (!folder.empty()) ctx.userFolder = folder;
     }
     refreshPalette(ctx);

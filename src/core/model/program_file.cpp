@@ -1,13 +1,13 @@
 #include "model/program_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/app_context.h"
 #include "app/text_file.h"
@@ -26,8 +26,8 @@ constexpr int kRowsPerDispatch = 64;
 std::string setupOrRowLine(int number, int sno, int cno, int v1, int v2, int v3,
                            const std::string& cmt) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", number,
-                  sno, cno, v1, v2, v3);
+    std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", number, sno,
+                  cno, v1, v2, v3);
     std::string line(buf);
     line += cmt;
     return line;

@@ -1,8 +1,8 @@
+#include "app/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "app/codepage.h"
 
 using flowtile::app::cp932ToUtf8;
 using flowtile::app::utf8ToCp932;
@@ -22,25 +22,30 @@ TEST_P(CodePageTest, ConvertsBothWays) {
     EXPECT_EQ(utf8ToCp932(GetParam().utf8), GetParam().cp932);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, CodePageTest,
-    ::testing::Values(
-        Pair{"ascii", "Fwd  //go \\ ~", "Fwd  //go \\ ~"},
-        Pair{"katakana", "\x83\x65\x83\x58\x83\x67", "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},
-        Pair{"half_width", "A\xB1Z", "A\xEF\xBD\xB1Z"},
-        Pair{"circled_one", "\x87\x40", "\xE2\x91\xA0"},
-        Pair{"wave_dash", "\x81\x60", "\xEF\xBD\x9E"},
-        Pair{"empty", "", ""}),
-    [](const ::testing::TestParamInfo<Pair>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Text, CodePageTest,
+                         ::testing::Values(Pair{"ascii", "Fwd  //go \\ ~", "Fwd  //go \\ ~"},
+                                           Pair{"katakana", "\x83\x65\x83\x58\x83\x67",
+                                                "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"},
+                                           Pair{"half_width", "A\xB1Z", "A\xEF\xBD\xB1Z"},
+                                           Pair{"circled_one", "\x87\x40", "\xE2\x91\xA0"},
+                                           Pair{"wave_dash", "\x81\x60", "\xEF\xBD\x9E"},
+                                           Pair{"empty", "", ""}),
+                         [](const ::testing::TestParamInfo<Pair>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(CodePage, BytesThatAreNoCharacterAreReplaced) {
     const std::string fffd = "\xEF\xBF\xBD";
-    EXPECT_EQ(cp932ToUtf8("ab\x81"), "ab" + fffd);         // cut off lead byte
-    EXPECT_EQ(cp932ToUtf8("\xFF" "A"), fffd + "A");        // never a character
+    EXPECT_EQ(cp932ToUtf8("ab\x81"), "ab" + fffd);  // cut off lead byte
+    EXPECT_EQ(cp932ToUtf8("\xFF"
+                          "A"),
+              fffd + "A");  // never a character
     EXPECT_EQ(cp932ToUtf8(std::string(5000, '\x83')).size() % 3, 0u);
-    EXPECT_EQ(utf8ToCp932("caf\xC3\xA9!"), "caf?!");        // not in the code page
-    EXPECT_EQ(utf8ToCp932("\xC3(x"), "?(x");                // broken UTF-8
-    EXPECT_EQ(utf8ToCp932("\xF0\x9F\x98\x80" "ok"), "?ok");  // emoji: one mark
+    EXPECT_EQ(utf8ToCp932("caf\xC3\xA9!"), "caf?!");  // not in the code page
+    EXPECT_EQ(utf8ToCp932("\xC3(x"), "?(x");          // broken UTF-8
+    EXPECT_EQ(utf8ToCp932("\xF0\x9F\x98\x80"
+                          "ok"),
+              "?ok");  // emoji: one mark
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Runs the built flowtilec on program files.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -59,7 +58,8 @@ protected:
 };
 
 TEST_F(FlowtilecTest, ListsEveryRowOfTheSample) {
-    const ToolRun r = run(dir, {"list", kPortable + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
+    const ToolRun r =
+        run(dir, {"list", kPortable + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto lines = flowtile::app::splitLines(r.out);
@@ -90,7 +90,7 @@ struct Failure {
     const char* what;
     std::vector<std::string> args;  // after "list"; @ stands for the temp folder
     int status;
-    const char* message;            // start of the error text, @ as above
+    const char* message;  // start of the error text, @ as above
 };
 
 class FlowtilecFailureTest : public FlowtilecTest, public ::testing::WithParamInterface<Failure> {};
@@ -101,7 +101,8 @@ std::string expand(const std::string& s, const std::string& folder) {
 }
 
 TEST_P(FlowtilecFailureTest, ReportsOnStderr) {
-    writeBytes(dir / "Bad.Fwt", "Title:x\r\n[0000]:sno:08,cno:07,val:11x111-110000-000000,cmt:\r\n");
+    writeBytes(dir / "Bad.Fwt",
+               "Title:x\r\n[0000]:sno:08,cno:07,val:11x111-110000-000000,cmt:\r\n");
     std::vector<std::string> args{"list"};
     for (const auto& a : GetParam().args) args.push_back(expand(a, dir.path()));
     const ToolRun r = run(dir, args);

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "model/program_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -11,7 +12,6 @@
 #include "app/open_program.h"
 #include "app/temp_folder.h"
 #include "app/text_file.h"
-#include "model/program_file.h"
 
 using namespace flowtile;
 using namespace flowtile::model;
@@ -68,10 +68,9 @@ std::vector<int> depths(const Program& p) {
 }
 
 // A PIC file with a standard set-up line and the given row lines.
-std::string picFile(const std::vector<std::string>& rowLines,
-                    const std::string& title = "Title:Main - [ t ] x",
-                    const std::string& setup =
-                        "[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:") {
+std::string picFile(
+    const std::vector<std::string>& rowLines, const std::string& title = "Title:Main - [ t ] x",
+    const std::string& setup = "[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:") {
     std::string s = title + "\r\nCN01:Ball\r\n" + setup + "\r\n";
     for (const auto& l : rowLines) s += l + "\r\n";
     return s;
@@ -148,8 +147,7 @@ TEST_F(ProgramFileTest, SampleProgramReadsAndWritesBackByteForByte) {
     EXPECT_EQ(p.count(), 17);
     EXPECT_TRUE(ctx->io.boardArm);
     EXPECT_EQ(ctx->io.connectorCount, 20);
-    EXPECT_EQ(depths(p),
-              (std::vector<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 2, 2, 1, 2, 2, 1, 1, 0}));
+    EXPECT_EQ(depths(p), (std::vector<int>{0, 0, 0, 1, 2, 2, 2, 3, 3, 2, 2, 1, 2, 2, 1, 1, 0}));
     const std::string copy = dir / "Sample.Fwt";
     ASSERT_TRUE(writeProgram(*ctx, 0, copy));
     EXPECT_EQ(readBytes(copy), readBytes(sample));
@@ -203,7 +201,8 @@ TEST_P(BoardHeaderTest, WritesAndReadsTheBoardsConnectors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BoardHeaderTest,
-                         ::testing::Values(HeaderCase{true, 20, true}, HeaderCase{false, 10, false}));
+                         ::testing::Values(HeaderCase{true, 20, true},
+                                           HeaderCase{false, 10, false}));
 
 TEST_F(ProgramFileTest, NamesOfConnectorsAboveTheBoardsCountAreIgnored) {
     // Without "ARMuse" before them, CN11-CN20 belong to no connector.
@@ -218,11 +217,11 @@ TEST_F(ProgramFileTest, NamesOfConnectorsAboveTheBoardsCountAreIgnored) {
 
 TEST_F(ProgramFileTest, OldLayoutAndOldSetupLine) {
     const std::string file = dir / "Old.Fwt";
-    writeBytes(file, picFile({"[0001]:sno:21,cno:21,val:000050-000050,cmt:go",
-                              "[0002]:sno:22,cno:22,val:-00030--00030,cmt:",
-                              "[0003]:sno:29,cno:29,val:001000-000000"},
-                             "Title:Main - [ t ] x",
-                             "[0001]:sno:08,cno:07,val:111111-110000,cmt:old"));
+    writeBytes(file,
+               picFile({"[0001]:sno:21,cno:21,val:000050-000050,cmt:go",
+                        "[0002]:sno:22,cno:22,val:-00030--00030,cmt:",
+                        "[0003]:sno:29,cno:29,val:001000-000000"},
+                       "Title:Main - [ t ] x", "[0001]:sno:08,cno:07,val:111111-110000,cmt:old"));
     ASSERT_TRUE(readProgram(*ctx, 0, file));
     const Program& p = main();
     ASSERT_EQ(p.count(), 3);
@@ -258,10 +257,11 @@ class ProductWarningTest : public ProgramFileTest,
                            public ::testing::WithParamInterface<WarningCase> {};
 
 TEST_P(ProductWarningTest, ShowsTheTitlesWarningOnceAndReadsOn) {
-    for (int n : {138, 139, 140}) ctx->lang.LangMsg[0][static_cast<size_t>(n)] = "W" + std::to_string(n);
+    for (int n : {138, 139, 140})
+        ctx->lang.LangMsg[0][static_cast<size_t>(n)] = "W" + std::to_string(n);
     const std::string file = dir / "Product.Fwt";
-    writeBytes(file, picFile({"[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:"},
-                             GetParam().title));
+    writeBytes(file,
+               picFile({"[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:"}, GetParam().title));
     ASSERT_TRUE(readProgram(*ctx, 0, file));
     EXPECT_EQ(main().count(), 1);
     if (GetParam().message == 0) {
@@ -272,14 +272,14 @@ TEST_P(ProductWarningTest, ShowsTheTitlesWarningOnceAndReadsOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, ProductWarningTest,
-    ::testing::Values(WarningCase{"Title:Main - [ a ] Flowtile for KS5X", 0},
-                      WarningCase{"Title:Main - [ a ] for KS5-UP and KS5X", 0},
-                      WarningCase{"Title:Main - [ a ] for KS5-UP", 138},
-                      WarningCase{"Title:Main - [ a ] for KS5 RV4", 139},
-                      WarningCase{"Title:Main - [ a ] for RV4", 140},
-                      WarningCase{"Title:Main - [ a ] Flowtile for Vantor", 0}));
+INSTANTIATE_TEST_SUITE_P(Titles, ProductWarningTest,
+                         ::testing::Values(WarningCase{"Title:Main - [ a ] Flowtile for KS5X", 0},
+                                           WarningCase{"Title:Main - [ a ] for KS5-UP and KS5X", 0},
+                                           WarningCase{"Title:Main - [ a ] for KS5-UP", 138},
+                                           WarningCase{"Title:Main - [ a ] for KS5 RV4", 139},
+                                           WarningCase{"Title:Main - [ a ] for RV4", 140},
+                                           WarningCase{"Title:Main - [ a ] Flowtile for Vantor",
+                                                       0}));
 
 TEST_F(ProgramFileTest, EmptyWarningTextShowsNoBox) {
     const std::string file = dir / "Product.Fwt";
@@ -329,10 +329,10 @@ TEST_P(BadFileTest, LeavesTheProgramUnchangedAndNamesTheLine) {
     ctx->lang.LangMsg[0][140] = "W140";
 
     const std::string file = dir / "Bad.Fwt";
-    writeBytes(file, picFile({"[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:ok",
-                              GetParam().line,
-                              "[0003]:sno:21,cno:21,val:000050-000050-000000,cmt:ok"},
-                             "Title:Main - [ Bad ] x RV4"));
+    writeBytes(file,
+               picFile({"[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:ok", GetParam().line,
+                        "[0003]:sno:21,cno:21,val:000050-000050-000000,cmt:ok"},
+                       "Title:Main - [ Bad ] x RV4"));
     EXPECT_FALSE(readProgram(*ctx, 0, file));
     const Program& p = main();
     EXPECT_EQ(p.statusText, "Can't Open ... " + file + " (line 5)");
@@ -354,18 +354,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"sno", "[0002]:sno:2x,cno:21,val:000050-000050-000000,cmt:"},
         BadCase{"val1", "[0002]:sno:21,cno:21,val:0000a0-000050-000000,cmt:"},
         BadCase{"val3", "[0002]:sno:21,cno:21,val:000050-000050-00 050,cmt:"},
-        BadCase{"cut short", "[0002]:sno:21"},
-        BadCase{"lone sign", "[0002]:sno:21,cno:21,val:-"},
-        BadCase{"ARM_CN", "ARM_CN:11x111-111100"},
-        BadCase{"connector number", "CNab:name"},
-        BadCase{"too long", "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:" +
-                                std::string(462, 'x')},
+        BadCase{"cut short", "[0002]:sno:21"}, BadCase{"lone sign", "[0002]:sno:21,cno:21,val:-"},
+        BadCase{"ARM_CN", "ARM_CN:11x111-111100"}, BadCase{"connector number", "CNab:name"},
+        BadCase{"too long",
+                "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:" + std::string(462, 'x')},
         BadCase{"NUL byte", std::string("[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:a") +
                                 std::string(1, '\0') + "b"},
         BadCase{"escape byte", "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:\x1b[2J"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string name;
-        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
 
@@ -384,7 +383,8 @@ TEST_F(ProgramFileTest, LongestAcceptedLineAndBinaryTitle) {
 
 TEST_F(ProgramFileTest, LinesPastTheLimitAreNotChecked) {
     std::vector<std::string> rows;
-    for (int i = 0; i < 998; ++i) rows.push_back("[0001]:sno:29,cno:29,val:000100-000000-000000,cmt:");
+    for (int i = 0; i < 998; ++i)
+        rows.push_back("[0001]:sno:29,cno:29,val:000100-000000-000000,cmt:");
     rows.push_back(std::string("garbage\0\x01", 9) + std::string(600, 'z'));
     const std::string file = dir / "Tail.Fwt";
     writeBytes(file, picFile(rows));
@@ -467,22 +467,27 @@ const std::string kCustom = "[0000]:sno:08,cno:07,val:011111-110000-000000,cmt:"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetupButtonTest,
-    ::testing::Values(
-        SetupCase{"custom", kCustom, 1, {}, true},
-        SetupCase{"standard_policy1", kStandard, 1, {}, false},
-        SetupCase{"standard_policy0", kStandard, 0, {}, false},
-        SetupCase{"servo_row", kStandard, 1,
-                  {"[0001]:sno:39,cno:39,val:030050-000000-000000,cmt:"}, true},
-        SetupCase{"output_condition", kStandard, 1,
-                  {"[0001]:sno:01,cno:40,val:000002-000001-000000,cmt:",
-                   "[0002]:sno:00,cno:02,val:000000-000000-000000,cmt:"},
-                  true}),
+    ::testing::Values(SetupCase{"custom", kCustom, 1, {}, true},
+                      SetupCase{"standard_policy1", kStandard, 1, {}, false},
+                      SetupCase{"standard_policy0", kStandard, 0, {}, false},
+                      SetupCase{"servo_row",
+                                kStandard,
+                                1,
+                                {"[0001]:sno:39,cno:39,val:030050-000000-000000,cmt:"},
+                                true},
+                      SetupCase{"output_condition",
+                                kStandard,
+                                1,
+                                {"[0001]:sno:01,cno:40,val:000002-000001-000000,cmt:",
+                                 "[0002]:sno:00,cno:02,val:000000-000000-000000,cmt:"},
+                                true}),
     [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.what); });
 
 TEST_F(ProgramFileTest, SetupLineIsDecodedIntoTheConfiguration) {
     const std::string file = dir / "Setup.Fwt";
-    writeBytes(file, "Title:x\r\nARMuse\r\nARM_CN:111111-401100\r\n"
-                     "[0000]:sno:08,cno:08,val:011111-110012-010025,cmt:rig\r\n");
+    writeBytes(file,
+               "Title:x\r\nARMuse\r\nARM_CN:111111-401100\r\n"
+               "[0000]:sno:08,cno:08,val:011111-110012-010025,cmt:rig\r\n");
     ASSERT_TRUE(readProgram(*ctx, 0, file));
     const IoConfig& io = ctx->io;
     EXPECT_EQ(io.setupCellKind, 8);
@@ -532,16 +537,17 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, OptionFlagTest,
     ::testing::Values(
         FlagCase{"none", ProfileVantor, "", false, false, false, false, false},
-        FlagCase{"pwm", ProfileVantor, "[0001]:sno:38,cno:38,val:100100-100100-100100,cmt:",
-                 true, true, false, false, false},
+        FlagCase{"pwm", ProfileVantor, "[0001]:sno:38,cno:38,val:100100-100100-100100,cmt:", true,
+                 true, false, false, false},
         FlagCase{"sub_program", ProfileVantor, "[0001]:sno:09,cno:09,val:000001-000000-000000,cmt:",
                  false, true, false, false, false},
         FlagCase{"code", ProfileVantor, "[0001]:sno:33,cno:33,val:000000-000000-000000,cmt:x;",
                  false, true, false, false, false},
-        FlagCase{"out", ProfileVantor, "[0001]:sno:40,cno:40,val:000009-000001-000000,cmt:",
-                 false, false, false, true, false},
-        FlagCase{"lcd_nimbus", ProfileNimbus, "[0001]:sno:41,cno:41,val:000000-000000-000000,cmt:hi",
-                 false, false, false, false, true},
+        FlagCase{"out", ProfileVantor, "[0001]:sno:40,cno:40,val:000009-000001-000000,cmt:", false,
+                 false, false, true, false},
+        FlagCase{"lcd_nimbus", ProfileNimbus,
+                 "[0001]:sno:41,cno:41,val:000000-000000-000000,cmt:hi", false, false, false, false,
+                 true},
         FlagCase{"lcd_ks5x", ProfileKS5X, "[0001]:sno:41,cno:41,val:000000-000000-000000,cmt:hi",
                  false, true, false, false, true}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.what); });
