@@ -14,6 +14,10 @@ namespace flowtile::cli {
 
 // flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]
 int runList(int argc, char** argv);
+// flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]
+int runGenerate(int argc, char** argv);
+// flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]
+int runBuild(int argc, char** argv);
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
@@ -30,8 +34,8 @@ public:
 
 // Options every command that starts the core understands.
 struct CoreOptions {
-    std::string ini;   // settings file; empty: the one beside the executable
-    int language = -1; // LANG_NO_ override: 0 Japanese, 1 English, -1 as set
+    std::string ini;    // settings file; empty: flowtile.ini beside the executable
+    int language = -1;  // LANG_NO_ override: 0 Japanese, 1 English, -1 as set
 };
 
 // Takes "--ini PATH" / "--ini=PATH" and "--lang en|ja" at argv[i]. Returns 1

@@ -15,6 +15,9 @@ struct Command {
 // One entry per command; each command is implemented in its own file.
 constexpr Command kCommands[] = {
     {"list", flowtile::cli::runList, "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]"},
+    {"generate", flowtile::cli::runGenerate,
+     "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]"},
+    {"build", flowtile::cli::runBuild, "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]"},
 };
 
 int usage() {
