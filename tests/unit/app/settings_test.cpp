@@ -301,13 +301,19 @@ TEST_P(SettingsRoundTrip, WhatIsSavedIsLoaded) {
     }
 }
 
+std::string roundTripName(const ::testing::TestParamInfo<RoundTripCase>& info) {
+    static const char* const names[] = {"Pelta", "KS5X", "Nimbus", "NimbusK", "Vantor"};
+    return std::string(names[info.param.profile]) + (info.param.arm ? "_Arm" : "_Pic");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, SettingsRoundTrip,
                          ::testing::Values(RoundTripCase{model::ProfilePelta, false},
                                            RoundTripCase{model::ProfileKS5X, false},
                                            RoundTripCase{model::ProfileNimbus, true},
                                            RoundTripCase{model::ProfileNimbusK, true},
                                            RoundTripCase{model::ProfileVantor, true},
-                                           RoundTripCase{model::ProfileVantor, false}));
+                                           RoundTripCase{model::ProfileVantor, false}),
+                         roundTripName);
 
 TEST_F(SettingsFile, PicBoardSaveOmitsTheUpperConnectors) {
     Loaded l = load(model::ProfileVantor);
