@@ -69,7 +69,12 @@ std::string executablePath() {
 }
 
 void startCore(app::AppContext& ctx, const CoreOptions& options) {
-    app::startApplication(ctx, executablePath(), options.ini);
+    // The tool shares the desktop app's settings file beside it.
+    const std::string exe = executablePath();
+    const std::string ini = options.ini.empty()
+                                ? app::settingsPathFor(model::folderPart(exe) + "flowtile")
+                                : options.ini;
+    app::startApplication(ctx, exe, ini);
     if (options.language >= 0) ctx.settings.LANG_NO_ = options.language;
 }
 
