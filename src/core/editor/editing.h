@@ -65,7 +65,7 @@ public:
     // ---- mouse --------------------------------------------------------------
     void canvasClick(int slot);
     void iconClick(int slot, int row);
-    void captionClick(int slot, int row) { editRow(slot, row); }
+    bool captionClick(int slot, int row) { return editRow(slot, row); }
 
     // ---- operations ---------------------------------------------------------
     // Inserts a command of palette Tag `tag` before `row` (row == count
