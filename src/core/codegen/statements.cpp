@@ -34,8 +34,7 @@ std::string waitStatement(const FLOWTILE& r) {
 void pwmStatements(const FLOWTILE& r, std::vector<std::string>& lines) {
     for (int i = 0; i < 6; ++i) {
         const int g = f::pwmChannel(r.val1, r.val2, r.val3, i);
-        // The variable letter of a PWM channel is 0-based.
-        const char v = static_cast<char>('A' + g % 100);
+        const char v = f::pwmVariableLetter(g);
         if (g < 200) {
             lines.push_back(cformat("gPwm[%d] = 0x%02X;", i, static_cast<unsigned>(g)));
         } else if (g < 400) {
@@ -85,8 +84,9 @@ std::string lcdStatement(const FLOWTILE& r) {
             break;
         case 5:
             if (a >= 17 && b >= 17 && c >= 17 && d >= 17) {
-                return cformat("lcd_puts_sensor(%d, CN%d, CN%d, CN%d, CN%d);", line, a - 16, b - 16,
-                               c - 16, d - 16);
+                return cformat("lcd_puts_sensor(%d, CN%d, CN%d, CN%d, CN%d);", line,
+                               f::lcdItemConnector(a), f::lcdItemConnector(b),
+                               f::lcdItemConnector(c), f::lcdItemConnector(d));
             }
             break;
         default:

@@ -31,12 +31,11 @@ const char kInfiniteLoopJa[] = "\x96\xb3\x8f\xf0\x8c\x8f\x83\x8b\x81\x5b\x83\x76
 
 char letter(int n) { return f::variableLetter(n); }
 
-// Time of a Wait row or a timer condition: a variable letter, or seconds
-// followed by the unit word.
-std::string timeText(const app::AppContext& ctx, const FLOWTILE& r, const char* varFormat) {
-    const int n = f::waitVar(r.val2);
-    if (n != 0) return cformat(varFormat, letter(n));
-    return cformat("%4.1f ", r.val1 / 1000.0) + ctx.msg(126);
+// Time of a Wait row or a timer condition: the letter of variable `var`, or
+// the milliseconds as seconds followed by the unit word.
+std::string timeText(const app::AppContext& ctx, int var, int ms, const char* varFormat) {
+    if (var != 0) return cformat(varFormat, letter(var));
+    return cformat("%4.1f ", ms / 1000.0) + ctx.msg(126);
 }
 
 std::string motorCaption(const FLOWTILE& r) {
@@ -70,9 +69,9 @@ std::string pwmCaption(const FLOWTILE& r) {
         } else if (c < 400) {
             t += cformat("  r%03d", c - 200);
         } else if (c < 500) {
-            t += cformat("   %c  ", static_cast<char>(65 + c % 100));
+            t += cformat("   %c  ", f::pwmVariableLetter(c));
         } else {
-            t += cformat("  r%c  ", static_cast<char>(65 + c % 100));
+            t += cformat("  r%c  ", f::pwmVariableLetter(c));
         }
     }
     return t;
@@ -140,7 +139,7 @@ std::string lcdCaption(const FLOWTILE& r) {
         t += lcdItem(items[m - 1], false);
     } else if (m == 5) {
         int cn[4];
-        for (int i = 0; i < 4; ++i) cn[i] = items[i] > 16 ? items[i] - 16 : items[i];
+        for (int i = 0; i < 4; ++i) cn[i] = f::lcdItemConnector(items[i]);
         t += cformat("[CN%d] [CN%d] [CN%d] [CN%d]", cn[0], cn[1], cn[2], cn[3]);
     }
     return t;
@@ -164,12 +163,12 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
         case c::Dir:
             return dirCaption(ctx, r);
         case c::Wait:
-            return "Wait:" + timeText(ctx, r, " %c");
+            return "Wait:" + timeText(ctx, f::waitVar(r.val2), r.val1, " %c");
         case c::Timer:
             if (r.sno == model::Timer) return cformat("Timer%d: Start", f::timerIndex(r.val2) + 1);
             return cformat("Timer%d %s ", f::timerIndex(r.val2) + 1,
                            codegen::comparisonText(f::timerOp(r.val2))) +
-                   timeText(ctx, r, "%c");
+                   timeText(ctx, f::timerVar(r.val2), r.val1, "%c");
         case c::VarConst:
         case c::VarSource:
             return codegen::varExpressionText(ctx, r, false);

@@ -68,11 +68,16 @@ constexpr int lcdItem1(int val1) { return val1 / 100 % 100; }
 constexpr int lcdItem2(int val1) { return val1 % 100; }
 constexpr int lcdItem3(int val2) { return val2 / 10000 % 100; }
 constexpr int lcdItem4(int val2) { return val2 / 100 % 100; }
+// An item of 17 and up names a connector (item - 16).
+constexpr int lcdItemConnector(int item) { return item > 16 ? item - 16 : item; }
 
 // ---- PWM: channel i (0..5) of a row -----------------------------------------
 constexpr int pwmChannel(int val1, int val2, int val3, int i) {
     const int word = i < 2 ? val1 : (i < 4 ? val2 : val3);
     return i % 2 == 0 ? word / 1000 : word % 1000;
 }
+// Letter of a variable channel code (400-499, or 500 and up reversed): the
+// variable index is 0-based here, 'A' + code mod 100.
+constexpr char pwmVariableLetter(int code) { return static_cast<char>('A' + code % 100); }
 
 }  // namespace flowtile::model::fields
