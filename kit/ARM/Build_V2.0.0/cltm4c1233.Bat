@@ -61,7 +61,8 @@ report() {
         -e 's#^(.*/)?([^/:]+):([0-9]+):([0-9]+:)? note: #Note: \2:\3: #' \
         -e 's#^(.*/)?([^/:]+\.c):([0-9]+):? (undefined reference .*)$#Error: \2:\3: \4#' \
         -e 's#^(.*/)?([^/:]+\.c):\([^)]*\): (undefined reference .*)$#Error: \2: \3#' \
-        -e 's#^(.*/)?(ld|collect2)(\.exe)?: (error: )?(.*(overflow|error|cannot|multiple definition|undefined).*)$#Error: \5#' \
+        -e 's#^collect2(\.exe)?: error: #Error: #' \
+        -e 's#^(.*/)?ld(\.exe)?: (.*(overflow|will not fit|cannot|multiple definition|undefined|error).*)$#Error: \3#' \
         "$log"
 }
 
