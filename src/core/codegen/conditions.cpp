@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app_context.h"
+#include "dialogs/constants.h"
 #include "model/fields.h"
 
 namespace flowtile::codegen {
@@ -36,17 +37,6 @@ std::string cformat(const char* fmt, ...) {
 }
 
 namespace {
-
-template <size_t N>
-const char* pick(const char* const (&list)[N], int index) {
-    return index >= 0 && static_cast<size_t>(index) < N ? list[index] : "";
-}
-
-const char* const kComparison[] = {"<", ">", "=="};
-const char* const kOp1[] = {"=", "==", "!=", "<", "<=", ">", ">="};
-const char* const kOp2[] = {"None", "+", "-", "*", "/", "%"};
-const char* const kLedState[] = {"LED_OFF", "LED_ON"};
-const char* const kLevel[] = {"LOW", "HIGH"};
 
 char letter(int n) { return f::variableLetter(n); }
 
@@ -279,9 +269,9 @@ std::string varDisplay(const app::AppContext& ctx, const FLOWTILE& r) {
 
 }  // namespace
 
-const char* comparisonText(int index) { return pick(kComparison, index); }
-const char* varOp1Text(int index) { return pick(kOp1, index); }
-const char* varOp2Text(int index) { return pick(kOp2, index); }
+const char* comparisonText(int index) { return listText(dialogs::compareNames, index); }
+const char* varOp1Text(int index) { return listText(dialogs::varOperators1, index); }
+const char* varOp2Text(int index) { return listText(dialogs::varOperators2, index); }
 
 std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
     namespace c = model::cell;
@@ -303,9 +293,10 @@ std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
         case c::GLedOn:
         case c::RLedOff:
         case c::RLedOn:
-            return cformat("get_Led(%d) == %s", rec.val1, pick(kLedState, rec.val2));
+            return cformat("get_Led(%d) == %s", rec.val1,
+                           listText(dialogs::ledStateMacros, rec.val2));
         case c::Out:
-            return cformat("get_Lat(%d) == %s", rec.val1, pick(kLevel, rec.val2));
+            return cformat("get_Lat(%d) == %s", rec.val1, listText(dialogs::levelMacros, rec.val2));
         default:
             return {};
     }

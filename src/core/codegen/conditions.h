@@ -3,6 +3,7 @@
 // short display text of a variable cell.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "model/command.h"
@@ -17,12 +18,20 @@ namespace flowtile::codegen {
 // printf semantics: "%4d", "%4.1f", "%03d", "0x%02X").
 std::string cformat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Entry `index` of a constant text list; an index outside the list gives
+// empty text.
+template <size_t N>
+const char* listText(const std::array<const char*, N>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < N ? list[static_cast<size_t>(index)] : "";
+}
+
 // Comparison operators of sensor and timer conditions: "<", ">", "==";
 // empty for an index outside the list.
 const char* comparisonText(int index);
 // First operator of a variable row: "=", "==", "!=", "<", "<=", ">", ">=".
 const char* varOp1Text(int index);
-// Arithmetic operator of a variable row: "None", "+", "-", "*", "/", "%".
+// Arithmetic operator of a variable row: "+", "-", "*", "/", "%" for 1-5
+// (0 is "no arithmetic part" and never printed).
 const char* varOp2Text(int index);
 
 // A percentage constant scaled to the board's analogue range (ARM 0..4095,

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "codegen/conditions.h"
+#include "dialogs/constants.h"
 #include "model/fields.h"
 
 namespace flowtile::codegen {
@@ -189,7 +190,7 @@ bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal
                            500 + 20 * f::servoPosition(r.val1));
             return true;
         case Out:
-            text = cformat("set_Lat(%d, %s);", r.val1, r.val2 == 0 ? "LOW" : "HIGH");
+            text = cformat("set_Lat(%d, %s);", r.val1, listText(dialogs::levelMacros, r.val2));
             return true;
         case Lcd:
             text = lcdStatement(r);
@@ -205,7 +206,7 @@ bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal
         return true;
     }
     if (isLed(r.sno)) {
-        text = cformat("set_Led(%d, %s);", r.val1, r.val2 == 0 ? "LED_OFF" : "LED_ON");
+        text = cformat("set_Led(%d, %s);", r.val1, listText(dialogs::ledStateMacros, r.val2));
         return true;
     }
     if (isThreeChannel(r.sno)) {

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "codegen/conditions.h"
+#include "dialogs/constants.h"
 #include "model/fields.h"
 
 namespace flowtile::editor {
@@ -14,17 +15,7 @@ using model::FLOWTILE;
 
 namespace {
 
-template <size_t N>
-const char* pick(const char* const (&list)[N], int index) {
-    return index >= 0 && static_cast<size_t>(index) < N ? list[index] : "";
-}
-
-const char* const kLedArm[] = {"Green-LED", "Red1-LED",   "Red2-LED",
-                               "Red3-LED",  "Green2-LED", "Green3-LED"};
-const char* const kLedPic[] = {"Green-LED", "Red1-LED", "Red2-LED", "Red3-LED"};
-const char* const kLedState[] = {"off", "on"};
-const char* const kLevel[] = {"Low", "High"};
-const char* const kAxis[] = {"Dir", "Pitch", "Roll"};
+using codegen::listText;
 
 // "無条件ループ" in the file code page (CP932).
 const char kInfiniteLoopJa[] = "\x96\xb3\x8f\xf0\x8c\x8f\x83\x8b\x81\x5b\x83\x76";
@@ -105,7 +96,8 @@ std::string dirCaption(const app::AppContext& ctx, const FLOWTILE& r) {
         n != 0 ? std::string(1, letter(n)) : cformat("%3d Deg", f::dirAngle(r.val1));
     std::string t = ctx.io.useHmc
                         ? cformat("Dir(HMC) == %s (+/-)", angle.c_str())
-                        : cformat("%s == %s (+/-)", pick(kAxis, f::dirAxis(r.val2)), angle.c_str());
+                        : cformat("%s == %s (+/-)",
+                                  listText(dialogs::axisNames, f::dirAxis(r.val2)), angle.c_str());
     const int tv = f::dirToleranceVar(r.val2);
     t += tv != 0 ? std::string(1, letter(tv)) : cformat("%3d", f::dirTolerance(r.val1));
     return t;
@@ -180,7 +172,7 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
             return cformat("CN%d: %3d%%", f::servoConnector(r.val1), f::servoPosition(r.val1));
         case c::Out:
             return cformat(r.sno == model::Out ? "OUT CN%d = %s" : "OUT CN%d == %s", r.val1 + 1,
-                           pick(kLevel, r.val2));
+                           listText(dialogs::lowHighNames, r.val2));
         case c::Lcd:
             return lcdCaption(r);
         case c::ExMotor:
@@ -190,8 +182,8 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
     }
     if (model::isTwoWheelMotor(kind)) return motorCaption(r);
     if (model::isLed(kind)) {
-        const char* led = ctx.io.boardArm ? pick(kLedArm, r.val1) : pick(kLedPic, r.val1);
-        return cformat("%s: %s", led, pick(kLedState, r.val2));
+        return cformat("%s: %s", dialogs::ledName(ctx.io, r.val1),
+                       listText(dialogs::offOnNames, r.val2));
     }
     if (model::isThreeChannel(kind)) {
         return channelCaption(r.val1, "L", true) + channelCaption(r.val3, "EX", true) +

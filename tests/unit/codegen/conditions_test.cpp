@@ -28,6 +28,8 @@ protected:
 TEST_F(ConditionTest, SensorConstantIsScaledToTheBoardRange) {
     EXPECT_EQ(conditionText(ctx, sensor(2, 1, 0, 50)), "gAD[CN3] > 2047");
     EXPECT_EQ(conditionText(ctx, sensor(2, 1, 0, 100)), "gAD[CN3] > 4095");
+    // A file may hold any six-digit constant; scaling must not overflow.
+    EXPECT_EQ(conditionText(ctx, sensor(2, 1, 0, 999999)), "gAD[CN3] > 40949959");
     pic();
     EXPECT_EQ(conditionText(ctx, sensor(2, 1, 0, 50)), "gAD[CN3] > 511");
     EXPECT_EQ(conditionText(ctx, sensor(2, 0, 0, 100)), "gAD[CN3] < 1023");
