@@ -1,4 +1,8 @@
-#include "app/process.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,11 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "app/process.h"
 
 extern char** environ;
 
@@ -69,8 +69,8 @@ public:
 
     bool wait(int timeoutMs) override {
         if (ended_) return true;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;) {
             if (reap(WNOHANG)) return true;
             const auto now = std::chrono::steady_clock::now();

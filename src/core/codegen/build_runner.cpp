@@ -1,5 +1,8 @@
 #include "codegen/build_runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,9 +14,6 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/app_context.h"
 #include "app/process.h"
@@ -89,8 +89,9 @@ std::string childPath(const std::string& line, const std::string& current) {
     // The kit's tool folders come first; whatever stood for the old PATH at
     // the end is where `current` goes.
     auto trimEnd = [&value] {
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' ||
-                                  value.back() == '\r' || value.back() == ';' || value.back() == ':'))
+        while (!value.empty() &&
+               (value.back() == ' ' || value.back() == '\t' || value.back() == '\r' ||
+                value.back() == ';' || value.back() == ':'))
             value.pop_back();
     };
     trimEnd();
@@ -262,9 +263,11 @@ bool BuildRunner::compile() {
         std::string error;
         bool copied = true;
         if (!view.programFilePath.empty()) {
-            copied = copyFile(image, withExtension(view.programFilePath, target.imageExtension), error);
+            copied =
+                copyFile(image, withExtension(view.programFilePath, target.imageExtension), error);
             if (copied && !ctx_.codeStyle())
-                copied = copyFile(folder + "User.c", withExtension(view.programFilePath, ".c"), error);
+                copied =
+                    copyFile(folder + "User.c", withExtension(view.programFilePath, ".c"), error);
         }
         if (copied) {
             view.Tag = 1;
@@ -283,8 +286,8 @@ bool BuildRunner::compile() {
 
     setProgress(view.progress, false);
     std::string bytes;
-    view.errorLines = app::readFileBytes(errPath, bytes) ? app::splitLines(bytes)
-                                                         : std::vector<std::string>{};
+    view.errorLines =
+        app::readFileBytes(errPath, bytes) ? app::splitLines(bytes) : std::vector<std::string>{};
     return success;
 }
 

@@ -19,12 +19,12 @@ class ProcessLauncher;
 namespace flowtile::codegen {
 
 // Message numbers of the build window.
-inline constexpr int kMsgBuildOk = 53;          // btnOk caption
-inline constexpr int kMsgBuildCancel = 54;      // btnCancel caption
-inline constexpr int kMsgBuildClose = 55;       // btnCancel caption after a success
-inline constexpr int kMsgNoBuildFolder = 57;    // caption message 43
-inline constexpr int kMsgBuildComplete = 58;    // caption "Complete!"
-inline constexpr int kMsgBuildFailed = 59;      // caption "Warning!"
+inline constexpr int kMsgBuildOk = 53;        // btnOk caption
+inline constexpr int kMsgBuildCancel = 54;    // btnCancel caption
+inline constexpr int kMsgBuildClose = 55;     // btnCancel caption after a success
+inline constexpr int kMsgNoBuildFolder = 57;  // caption message 43
+inline constexpr int kMsgBuildComplete = 58;  // caption "Complete!"
+inline constexpr int kMsgBuildFailed = 59;    // caption "Warning!"
 inline constexpr int kMsgCaptionConfirm = 43;
 inline constexpr const char* kProcessError = "Prosess Error!";
 inline constexpr const char* kBuildWindowCaption = "Flowtile Build";
@@ -63,18 +63,18 @@ std::string withExtension(const std::string& path, const std::string& extension)
 
 struct BuildView {
     std::string caption = kBuildWindowCaption;
-    std::string status0;         // board, or the caret position of the error list
-    std::string status1;         // build folder, or the User.c line of an error
-    std::string programFilePath; // the current program's file
-    std::string programFileName; // pnlFwtFname
+    std::string status0;          // board, or the caret position of the error list
+    std::string status1;          // build folder, or the User.c line of an error
+    std::string programFilePath;  // the current program's file
+    std::string programFileName;  // pnlFwtFname
     std::string okCaption;
     std::string cancelCaption;
     bool buttonsEnabled = true;
-    bool downLoad = true;        // ckDownLoad
-    bool pwrOnRun = false;       // ckPwrOnRun
+    bool downLoad = true;   // ckDownLoad
+    bool pwrOnRun = false;  // ckPwrOnRun
     bool pwrOnRunVisible = false;
     bool progressVisible = false;
-    int progress = 0;            // 0..100
+    int progress = 0;  // 0..100
     bool errorListVisible = false;
     std::vector<std::string> errorLines;  // memoErr: err.txt, 8-bit lines
     TextLines memoBuild;                  // the generated text last written
@@ -82,8 +82,8 @@ struct BuildView {
 };
 
 enum class RunOutcome {
-    NoBuildFolder,  // message 57 shown, BatFile_ reset, chooser offered; nothing built
-    GenerateFailed, // a generated file could not be written
+    NoBuildFolder,   // message 57 shown, BatFile_ reset, chooser offered; nothing built
+    GenerateFailed,  // a generated file could not be written
     Success,
     Failure,
 };

@@ -155,7 +155,8 @@ std::string insertAtCaret(const std::string& line, int caret, const std::string&
     return out;
 }
 
-void insertIntoText(std::vector<std::string>& lines, int line, int column, const std::string& text) {
+void insertIntoText(std::vector<std::string>& lines, int line, int column,
+                    const std::string& text) {
     if (line < 0) line = 0;
     if (static_cast<size_t>(line) >= lines.size()) lines.resize(static_cast<size_t>(line) + 1);
     auto& l = lines[static_cast<size_t>(line)];
@@ -201,7 +202,8 @@ void rewriteIncludes(std::vector<std::string>& lines, const BuildTarget& target)
 bool CodeLibraryModel::show(app::AppContext& ctx) {
     const bool loaded = loadCodeLibrary(codeLibraryPath(ctx), library);
     if (!loaded)
-        ctx.ui->ask(kLibraryOpenError, kLibraryOpenCaption, app::Icon::None, app::Buttons::OkCancel);
+        ctx.ui->ask(kLibraryOpenError, kLibraryOpenCaption, app::Icon::None,
+                    app::Buttons::OkCancel);
     if (!ctx.codeStyle()) {
         const CodeAndComment parts = splitCodeComment(ctx.store.editCommand.cmt);
         codeText = parts.code;

@@ -1,8 +1,9 @@
+#include "codegen/code_library.h"
+
 #include <gtest/gtest.h>
 
 #include "app/app_context.h"
 #include "app/temp_folder.h"
-#include "codegen/code_library.h"
 
 using namespace flowtile;
 using namespace flowtile::codegen;
@@ -114,8 +115,9 @@ TEST(LibraryFile, BoardChoosesTheFileAndAMissingFileKeepsTheLists) {
 
     std::filesystem::remove(tmp / "C-CodeLib.Txt");
     EXPECT_FALSE(model.show(ctx));
-    EXPECT_EQ(ui.seen, (std::vector<std::string>{"File Error|Can't Open C-CodeLib.Txt|" +
-                                                 std::to_string(static_cast<int>(app::Buttons::OkCancel))}));
+    EXPECT_EQ(ui.seen,
+              (std::vector<std::string>{"File Error|Can't Open C-CodeLib.Txt|" +
+                                        std::to_string(static_cast<int>(app::Buttons::OkCancel))}));
     EXPECT_EQ(model.library.list(TabFunc).at(0).code, "pic_only(void);");
 }
 
@@ -132,12 +134,12 @@ TEST(LibrarySelection, NameSearchOrder) {
         int row;
     } cases[] = {
         {"motor(100, 100);", TabFunc, 0},
-        {"", TabFunc, 1},                  // empty: wait_ms
-        {"(1);", TabFunc, 1},              // nothing before "(": wait_ms
+        {"", TabFunc, 1},      // empty: wait_ms
+        {"(1);", TabFunc, 1},  // nothing before "(": wait_ms
         {"LED_ON", TabDef, 0},
-        {"gAD[CN3] = 0;", TabDef, 1},      // name "gAD": Defines come before Variable
+        {"gAD[CN3] = 0;", TabDef, 1},  // name "gAD": Defines come before Variable
         {"nothing_like_it", TabFunc, 0},
-        {"x = gAD[2](", TabFunc, 0},       // "(" comes first: name "x = gAD[2]" is not found
+        {"x = gAD[2](", TabFunc, 0},  // "(" comes first: name "x = gAD[2]" is not found
     };
     for (const auto& c : cases) {
         const LibrarySelection s = selectLibraryEntry(lib, c.code);
@@ -161,7 +163,7 @@ TEST(LibraryInsert, BlanksParametersKeepingLength) {
         {"gAD[20];", TabVar, 1, "gAD[  ];"},                           // only on the Function tab
         {"ARR[a,b]", TabVar, 0, "ARR[   ]"},                           // "," only kept in ()
         {"f(a[1], b)", TabFunc, 0, "f(    ,  )"},
-        {"f(int a", TabFunc, 0, "f(     "},                            // no ")": to the end
+        {"f(int a", TabFunc, 0, "f(     "},  // no ")": to the end
         {"", TabFunc, 1, ""},
     };
     for (const auto& c : cases)
@@ -185,8 +187,9 @@ TEST(LibraryWindowModel, IconStyleEditsTheStoredCode) {
     TempFolder tmp;
     app::AppContext ctx;
     ctx.programFolder = tmp.path();
-    writeBytes(tmp / "C-CodeLibA.Txt",
-               "void motor(int l, int r);\nvoid wait_ms(unsigned int ms);\nint get_timer(int n);\n");
+    writeBytes(
+        tmp / "C-CodeLibA.Txt",
+        "void motor(int l, int r);\nvoid wait_ms(unsigned int ms);\nint get_timer(int n);\n");
     ctx.store.editCommand.sno = model::If;
     ctx.store.editCommand.cmt = "get_timer(1) > 5  \t// long enough";
     CodeLibraryModel m;

@@ -1,17 +1,17 @@
+#include "codegen/build_runner.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
-#include <unistd.h>
-
 #include "app/app_context.h"
 #include "app/process.h"
 #include "app/temp_folder.h"
 #include "app/text_file.h"
-#include "codegen/build_runner.h"
 
 using namespace flowtile;
 using codegen::BuildRunner;
@@ -102,7 +102,8 @@ struct BuildFixture {
         ctx.ui = &ui;
         ctx.programFolder = tmp.path();
         ctx.settingsPath = tmp / "flowtile.ini";
-        for (int n : {43, 53, 54, 55, 57, 58, 59}) ctx.lang.LangMsg[0][n] = "msg" + std::to_string(n);
+        for (int n : {43, 53, 54, 55, 57, 58, 59})
+            ctx.lang.LangMsg[0][n] = "msg" + std::to_string(n);
         buildFolder = tmp / "Build/ARM/Build_V2.0.0/";
         std::filesystem::create_directories(buildFolder);
         std::filesystem::create_directories(tmp / "User");
@@ -163,10 +164,12 @@ TEST(ChildPath, ToolFoldersComeFirst) {
         {"@echo off", "/usr/bin"},
         {"", "/usr/bin"},
     };
-    for (const auto& c : cases) EXPECT_EQ(codegen::childPath(c.line, "/usr/bin"), c.expected) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(codegen::childPath(c.line, "/usr/bin"), c.expected) << c.line;
     EXPECT_EQ(codegen::childPath("PATH=/kit/bin", ""), "/kit/bin");
     const std::string longFolders = "/" + std::string(300, 'x') + "/bin";
-    EXPECT_EQ(codegen::childPath("PATH=" + longFolders + ";%PATH%", "/usr/bin"), longFolders + ":/usr/bin");
+    EXPECT_EQ(codegen::childPath("PATH=" + longFolders + ";%PATH%", "/usr/bin"),
+              longFolders + ":/usr/bin");
 }
 
 TEST(BuildRunnerHelpers, ExtensionAndBoardText) {
@@ -261,7 +264,8 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
 
 TEST(BuildRunnerReal, OldOutputsAreDeletedBeforeTheCompile) {
     BuildFixture f;
-    for (const char* old : {"User.bin", "User.o", "User.out"}) writeBytes(f.buildFolder + old, "stale");
+    for (const char* old : {"User.bin", "User.o", "User.out"})
+        writeBytes(f.buildFolder + old, "stale");
     f.batch("cltm4c1233.Bat", "ls User.bin User.o User.out 2>/dev/null; exit 0\n");
     BuildRunner runner(f.ctx, app::systemProcessLauncher());
     runner.sleepMs = nullptr;

@@ -1,7 +1,6 @@
 // flowtilec generate and build, run as a user would, with a stand-in kit of
 // tiny sh batch files.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -74,8 +73,8 @@ protected:
 }  // namespace
 
 TEST_F(FlowtilecBuild, GenerateWritesHeaderAndUserC) {
-    const ToolRun r = run(dir, {"generate", dir / "prog/Robot.Fwt", "--out", dir / "gen", "--ini",
-                                dir / "none.ini"});
+    const ToolRun r = run(
+        dir, {"generate", dir / "prog/Robot.Fwt", "--out", dir / "gen", "--ini", dir / "none.ini"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir / "gen/Q_Type.h\n" + dir / "gen/User.c\n");
     const std::string header = readBytes(dir / "gen/Q_Type.h");
@@ -92,8 +91,8 @@ TEST_F(FlowtilecBuild, GenerateWritesHeaderAndUserC) {
 TEST_F(FlowtilecBuild, GenerateNeedsItsArguments) {
     EXPECT_EQ(run(dir, {"generate", dir / "prog/Robot.Fwt"}).status, 2);
     EXPECT_EQ(run(dir, {"generate", "--out", dir / "gen"}).status, 2);
-    const ToolRun missing = run(dir, {"generate", dir / "prog/Nope.Fwt", "--out", dir / "gen",
-                                      "--ini", dir / "none.ini"});
+    const ToolRun missing = run(
+        dir, {"generate", dir / "prog/Nope.Fwt", "--out", dir / "gen", "--ini", dir / "none.ini"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("Nope.Fwt"), std::string::npos);
 }

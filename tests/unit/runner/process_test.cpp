@@ -1,12 +1,12 @@
+#include "app/process.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "app/process.h"
 #include "app/temp_folder.h"
 
 using namespace flowtile;
@@ -40,7 +40,8 @@ TEST(PosixProcess, OutputFolderEnvironmentAndExitCode) {
     spec.environment = {{"PATH", "/flowtile-test/bin:/usr/bin:/bin"}, {"FLOWTILE_X", "a b;c"}};
     spec.stdoutFd = fd;
     spec.stderrMode = app::StderrMode::Merge;
-    auto p = runScript(tmp, "echo hi\npwd\necho \"$PATH|$FLOWTILE_X\"\necho err >&2\nexit 3\n", spec);
+    auto p =
+        runScript(tmp, "echo hi\npwd\necho \"$PATH|$FLOWTILE_X\"\necho err >&2\nexit 3\n", spec);
     ::close(fd);
     ASSERT_TRUE(p);
     ASSERT_TRUE(p->wait(10000));
