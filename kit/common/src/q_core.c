@@ -101,6 +101,10 @@ void q_init(void)
     for (i = 0; i < TIMER_COUNT; i++) {
         q_timer_start[i] = 0;
     }
+    {
+        static const int power_on[6] = {2000, 1, 1, 0, 0, 0};
+        q_clock_set(power_on);
+    }
     q_proto_init();
 }
 
