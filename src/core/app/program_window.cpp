@@ -9,8 +9,8 @@ bool closeProgramWindow(AppContext& ctx, int slot) {
     model::ProgramStore& store = ctx.store;
     if (!store.isOpen(slot)) return true;
     if (store.at(slot).modified) {
-        const Answer a = ctx.ui->ask(ctx.msg(kMsgDiscardChanges), ctx.msg(43), Icon::Question,
-                                     Buttons::YesNo);
+        const Answer a =
+            ctx.ui->ask(ctx.msg(kMsgDiscardChanges), ctx.msg(43), Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     store.destroyProgram(slot);

@@ -22,7 +22,8 @@ void ConditionDialog::load(const app::AppContext& ctx) {
     buttons.push_back(model::cell::Sensor);
     buttons.push_back(model::cell::Timer);
     buttons.push_back(model::cell::VarConst);
-    if ((io.useDir || io.useHmc || io.useBno) && io.subBoardId == 0) buttons.push_back(model::cell::Dir);
+    if ((io.useDir || io.useHmc || io.useBno) && io.subBoardId == 0)
+        buttons.push_back(model::cell::Dir);
     if (io.hasOutput) buttons.push_back(model::cell::Out);
     if (io.advanced) buttons.push_back(model::cell::Code);
     focused = -1;

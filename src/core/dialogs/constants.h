@@ -40,9 +40,9 @@ inline constexpr std::array<const char*, 6> varOperators2{"", "+", "-", "*", "/"
 // ---- value domains ---------------------------------------------------------------
 constexpr int kVariableCount = 16;  // A .. P
 constexpr int kTimerCount = 4;
-constexpr int kBoardCount = 9;      // I/O[0] .. I/O[8]
+constexpr int kBoardCount = 9;  // I/O[0] .. I/O[8]
 
-constexpr int kMsgComment = 125;   // comment label
+constexpr int kMsgComment = 125;  // comment label
 constexpr int kMsgSeconds = 126;
 constexpr int kMsgVariable = 130;  // the word for variable
 constexpr int kMsgNone = 131;
@@ -58,8 +58,8 @@ std::string boardButtonCaption(int board);
 std::string boardMenuEntry(int board);
 
 // LEDs and connectors of the board in use.
-int ledCount(const model::IoConfig& io);        // 6 ARM, 4 PIC
-int connectorCount(const model::IoConfig& io);  // 20 ARM, 10 PIC
+int ledCount(const model::IoConfig& io);                  // 6 ARM, 4 PIC
+int connectorCount(const model::IoConfig& io);            // 20 ARM, 10 PIC
 const char* ledName(const model::IoConfig& io, int led);  // "" out of range
 
 // I/O ID master mode: this controller is I/O[0] of a linked set of boards.
@@ -107,7 +107,8 @@ int speedOfPosition(int position);  // value = -position
 std::vector<std::string> motionSourceList(const std::string& constantText);
 // Timer and sensor dialogs: entry 0 = the constant text, 1..16 "%s %c" of
 // message 130 and the letter; the sensor list adds CN1 .. CN<count>.
-std::vector<std::string> timerSourceList(const app::AppContext& ctx, const std::string& constantText);
+std::vector<std::string> timerSourceList(const app::AppContext& ctx,
+                                         const std::string& constantText);
 std::vector<std::string> sensorSourceList(const app::AppContext& ctx,
                                           const std::string& constantText);
 // "%4.1f " of tenths / 10 + message 126 (the time entry of the timer list).

@@ -16,7 +16,7 @@ struct MsgBoxDialog {
     int message = 0;       // lblMsg
     int groupMessage = 0;  // pnlMsg
     std::array<int, 3> radioMessages{};
-    int ticked = 0;        // radio button ticked (0..2)
+    int ticked = 0;  // radio button ticked (0..2)
     bool updateEnabled = false;
 
     static constexpr int kCaptionMessage = 44;

@@ -21,7 +21,8 @@ void SubProgDialog::load(const app::AppContext& ctx) {
     }
 }
 
-std::optional<Refusal> SubProgDialog::pickFile(const app::AppContext& ctx, const std::string& path) {
+std::optional<Refusal> SubProgDialog::pickFile(const app::AppContext& ctx,
+                                               const std::string& path) {
     if (path.empty()) return std::nullopt;
     const std::string& mainPath = ctx.store.at(0).filePath;
     if (!mainPath.empty() && path == mainPath) {

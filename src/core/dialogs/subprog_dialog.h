@@ -13,10 +13,10 @@ struct AppContext;
 namespace flowtile::dialogs {
 
 struct SubProgDialog {
-    bool callMode = true;   // cno 9; false for a Return row
-    std::string name;       // pnlFname: the chosen name, no folder or extension
+    bool callMode = true;  // cno 9; false for a Return row
+    std::string name;      // pnlFname: the chosen name, no folder or extension
     bool editTicked = false;
-    std::string comment;    // Return mode
+    std::string comment;  // Return mode
 
     void load(const app::AppContext& ctx);
     // The file picked in the open dialog (full path). A refusal leaves the

@@ -40,22 +40,38 @@ EditMenuState editMenuState(const app::AppContext& ctx, int slot, int row) {
 }
 
 bool dialogForCell(int cno, DialogKind& kind) {
-    if (cno == cell::Repeat) kind = DialogKind::Repeat;
-    else if (cno == cell::SubProg || cno == cell::Return) kind = DialogKind::SubProg;
-    else if (cno == cell::Sensor13 || cno == cell::Sensor) kind = DialogKind::Sensor;
-    else if (cno == cell::Dir) kind = DialogKind::Dir;
-    else if (isTwoWheelMotor(cno)) kind = DialogKind::Speed;
-    else if (cno == cell::Wait || cno == cell::Timer) kind = DialogKind::Timer;
-    else if (cno == cell::VarConst || cno == cell::VarSource) kind = DialogKind::Var;
-    else if (cno == cell::Code) kind = DialogKind::Code;
-    else if (isLed(cno)) kind = DialogKind::Led;
-    else if (cno == cell::Pwm) kind = DialogKind::Pwm;
-    else if (cno == cell::Servo) kind = DialogKind::Servo;
-    else if (cno == cell::Out) kind = DialogKind::Out;
-    else if (cno == cell::Lcd) kind = DialogKind::Lcd;
-    else if (cno == cell::ExMotor) kind = DialogKind::ExMotor;
-    else if (isThreeChannel(cno)) kind = DialogKind::Motor3ch;
-    else return false;
+    if (cno == cell::Repeat)
+        kind = DialogKind::Repeat;
+    else if (cno == cell::SubProg || cno == cell::Return)
+        kind = DialogKind::SubProg;
+    else if (cno == cell::Sensor13 || cno == cell::Sensor)
+        kind = DialogKind::Sensor;
+    else if (cno == cell::Dir)
+        kind = DialogKind::Dir;
+    else if (isTwoWheelMotor(cno))
+        kind = DialogKind::Speed;
+    else if (cno == cell::Wait || cno == cell::Timer)
+        kind = DialogKind::Timer;
+    else if (cno == cell::VarConst || cno == cell::VarSource)
+        kind = DialogKind::Var;
+    else if (cno == cell::Code)
+        kind = DialogKind::Code;
+    else if (isLed(cno))
+        kind = DialogKind::Led;
+    else if (cno == cell::Pwm)
+        kind = DialogKind::Pwm;
+    else if (cno == cell::Servo)
+        kind = DialogKind::Servo;
+    else if (cno == cell::Out)
+        kind = DialogKind::Out;
+    else if (cno == cell::Lcd)
+        kind = DialogKind::Lcd;
+    else if (cno == cell::ExMotor)
+        kind = DialogKind::ExMotor;
+    else if (isThreeChannel(cno))
+        kind = DialogKind::Motor3ch;
+    else
+        return false;
     return true;
 }
 
@@ -192,7 +208,8 @@ bool Editor::insertCommand(int slot, int row, int tag) {
         default:
             // Else, Continue and Break have no dialog.
             ec.cno = tag;
-            if (tag > IoSetup && dialogForCell(tag, kind)) kept = runRowDialog(slot, row, kind, true);
+            if (tag > IoSetup && dialogForCell(tag, kind))
+                kept = runRowDialog(slot, row, kind, true);
             break;
     }
     markModified(slot);
@@ -265,9 +282,8 @@ bool Editor::changeCondition(int slot, int row) {
     }
     DialogKind kind{};
     const bool conditionDialog = k == cell::Sensor13 || k == cell::Sensor || k == cell::Dir ||
-                                 k == cell::Timer || k == cell::VarConst ||
-                                 k == cell::VarSource || k == cell::Code || isLed(k) ||
-                                 k == cell::Servo || k == cell::Out;
+                                 k == cell::Timer || k == cell::VarConst || k == cell::VarSource ||
+                                 k == cell::Code || isLed(k) || k == cell::Servo || k == cell::Out;
     if (!conditionDialog || !dialogForCell(k, kind)) {
         if (rec.cno == 0) deleteBlock(slot, row);
         return false;

@@ -51,8 +51,8 @@ TEST_F(Dialogs, ConditionChooserButtonsFollowTheRowAndTheConfiguration) {
 
 TEST_F(Dialogs, RepeatCountIsClampedAndTextThatIsNoNumberCountsZero) {
     const std::pair<const char*, int> cases[] = {
-        {"250", 100}, {"-3", 0}, {"abc", 0}, {"", 0}, {" 7 ", 7}, {"12x", 0}, {"100", 100},
-        {"99999999999", 0},
+        {"250", 100}, {"-3", 0},  {"abc", 0},   {"", 0},
+        {" 7 ", 7},   {"12x", 0}, {"100", 100}, {"99999999999", 0},
     };
     RepeatDialog d;
     for (auto [text, stored] : cases) {

@@ -1,7 +1,8 @@
+#include "editor/editing.h"
+
 #include <gtest/gtest.h>
 
 #include "app/program_window.h"
-#include "editor/editing.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;
@@ -80,10 +81,14 @@ TEST_F(Editing, DialogDefaultsOfNewRows) {
         int val1, val2;
     };
     const Case cases[] = {
-        {Fwd, DialogKind::Speed, 50, 50},    {Stop, DialogKind::Speed, 0, 0},
-        {Fwd3ch, DialogKind::Motor3ch, 5000, 5000}, {Wait, DialogKind::Timer, 1000, 0},
-        {Timer, DialogKind::Timer, 1000, 0}, {GLedOn, DialogKind::Led, 0, 0},
-        {Out, DialogKind::Out, 0, 0},        {Var, DialogKind::Var, 0, 0},
+        {Fwd, DialogKind::Speed, 50, 50},
+        {Stop, DialogKind::Speed, 0, 0},
+        {Fwd3ch, DialogKind::Motor3ch, 5000, 5000},
+        {Wait, DialogKind::Timer, 1000, 0},
+        {Timer, DialogKind::Timer, 1000, 0},
+        {GLedOn, DialogKind::Led, 0, 0},
+        {Out, DialogKind::Out, 0, 0},
+        {Var, DialogKind::Var, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -204,14 +209,14 @@ TEST_F(Editing, EditMenuRules) {
         bool cnd, cut, copy, del;
     };
     const Case cases[] = {
-        {0, true, true, true, true},     // If
-        {1, false, true, true, true},    // Fwd
-        {2, false, false, false, true},  // Else
-        {4, false, false, false, false}, // BlockEnd
-        {5, true, false, false, true},   // ElseIf
-        {6, true, true, true, true},     // While
-        {7, false, true, true, true},    // For: no condition to change
-        {8, false, false, false, false}, // below the last row
+        {0, true, true, true, true},      // If
+        {1, false, true, true, true},     // Fwd
+        {2, false, false, false, true},   // Else
+        {4, false, false, false, false},  // BlockEnd
+        {5, true, false, false, true},    // ElseIf
+        {6, true, true, true, true},      // While
+        {7, false, true, true, true},     // For: no condition to change
+        {8, false, false, false, false},  // below the last row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -354,7 +359,8 @@ TEST_F(Editing, ThousandRowLimitRefusesWithoutLosingRows) {
     ed->releasePalette();
     ed->deleteConfirmation = false;
     ed->pmDelClick(0, 999);
-    ctx->store.clipboard = {FLOWTILE{Wait, 0, Wait, 0, 0, 0, ""}, FLOWTILE{Stop, 0, Stop, 0, 0, 0, ""}};
+    ctx->store.clipboard = {FLOWTILE{Wait, 0, Wait, 0, 0, 0, ""},
+                            FLOWTILE{Stop, 0, Stop, 0, 0, 0, ""}};
     const auto before = prog().items;
     EXPECT_FALSE(ed->pmPasteClick(0, 0));
     EXPECT_EQ(prog().items, before);
@@ -467,7 +473,7 @@ TEST_F(Editing, CloseProgramWindowAsksAboutUnsavedChanges) {
     EXPECT_EQ(ui.boxes[0].icon, app::Icon::Question);
     EXPECT_TRUE(app::closeProgramWindow(*ctx, 4));
     EXPECT_FALSE(ctx->store.isOpen(4));
-    EXPECT_TRUE(app::closeProgramWindow(*ctx, 4));  // already gone
+    EXPECT_TRUE(app::closeProgramWindow(*ctx, 4));   // already gone
     EXPECT_FALSE(app::closeProgramWindow(*ctx, 0));  // Main is never closed
 }
 
