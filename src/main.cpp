@@ -1,5 +1,7 @@
 // flowtile: the desktop application.
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include "app/app_context.h"
 #include "app/main_window.h"
@@ -7,9 +9,29 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(flowtile::app::kApplicationTitle));
+
+    // Arguments: an optional program file opened into Main; the hidden
+    // "--screenshot FILE" renders the window after start-up and quits.
+    QString startFile;
+    QString screenshot;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--screenshot") && i + 1 < args.size()) {
+            screenshot = args[++i];
+        } else if (startFile.isEmpty()) {
+            startFile = args[i];
+        }
+    }
+
     flowtile::app::AppContext ctx;
     flowtile::app::startApplication(ctx, QCoreApplication::applicationFilePath().toStdString());
-    flowtile::ui::MainWindow w(ctx);
+    flowtile::ui::MainWindow w(ctx, startFile);
     w.show();
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(1200, &w, [&w, screenshot] {
+            w.grab().save(screenshot);
+            QApplication::exit(0);
+        });
+    }
     return QApplication::exec();
 }

@@ -1,19 +1,172 @@
+// TfrmMain: the multiple-document frame of the desktop application. It holds
+// the views of the program store (one ProgWindow per open slot), the command
+// palette, the menus and the tool bar, and forwards every command to the
+// core (editor::Editor, app::FileCommands). It is also the core's window on
+// the user: the store observer, the editor port and the UI port.
 #pragma once
 
+#include <QHash>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QToolButton>
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "app/app_context.h"
+#include "app/file_commands.h"
+#include "editor/editing.h"
+#include "editor/editor_port.h"
+#include "model/program_store.h"
+
+class QActionGroup;
+class QMdiSubWindow;
+class QMenu;
 
 namespace flowtile::ui {
 
-// The multiple-document frame of the desktop application.
-class MainWindow : public QMainWindow {
+class ProgWindow;
+class Workspace;
+
+class MainWindow : public QMainWindow,
+                   public model::StoreObserver,
+                   public editor::EditorPort,
+                   public app::UiPort {
     Q_OBJECT
 public:
-    explicit MainWindow(app::AppContext& ctx, QWidget* parent = nullptr);
+    // `startFile`: the program file named on the command line (may be empty).
+    explicit MainWindow(app::AppContext& ctx, const QString& startFile = {},
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    app::AppContext& context() { return ctx_; }
+    editor::Editor& editor() { return *editor_; }
+    app::FileCommands& fileCommands() { return *files_; }
+    QMdiArea* workspace() const;
+    ProgWindow* programWindow(int slot) const;
+    QMdiSubWindow* subWindow(int slot) const;
+    QToolButton* paletteButton(int index) const { return palette_[static_cast<size_t>(index)]; }
+    QWidget* paletteWidget() const { return pnlButton_; }
+    QWidget* commandPanel() const { return pnlFunction_; }
+    QLabel* statusPanel(int i) const { return status_[i]; }
+    QLabel* userPathPanel() const { return pnlUserPath_; }
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+
+    // The first activation: Main window, style, the start-up file.
+    void firstActivation();
+    bool activated() const { return activated_; }
+
+    // Re-reads the configuration into the palette and the tool bar.
+    void refreshPalette();
+    void refreshUserPath();
+    // Every text of the menus, tool bar and palette hints from the message
+    // table in the current language.
+    void applyLanguage();
+
+    // ---- model::StoreObserver -----------------------------------------------------
+    void programOpened(int slot) override;
+    void programClosed(int slot) override;
+    void rowsChanged(int slot) override;
+    void statusChanged(int slot) override;
+    void currentChanged(int slot) override;
+
+    // ---- editor::EditorPort -----------------------------------------------------------
+    int runDialog(editor::DialogRequest& request) override;
+    std::string chooseOpenFile(const editor::FileDialogRequest& request) override;
+    std::string chooseSaveFile(const editor::FileDialogRequest& request) override;
+    void openEditMenu(int slot, int row) override;
+    void scrollToRow(int slot, int row) override;
+    void showProgramWindow(int slot) override;
+    void setCursor(editor::Cursor cursor) override;
+    void paletteChanged() override;
+    void setMainEnabled(bool enabled) override;
+
+    // ---- app::UiPort --------------------------------------------------------------------
+    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
+                    app::Buttons buttons) override;
+    app::Answer messageDialog(int tag) override;
+    void dispatch() override;
+
+    // Qt filter text of a "Text (*.x)|*.x|..." filter.
+    static QString qtFilter(const std::string& filter);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolBar(QWidget* host);
+    void buildCommandPanel();
+    void buildMenus();
+    void layoutCommandPanel();
+    void loadPictures();
+    QAction* addItem(QMenu* menu, const char* name, int message, const QString& fixed = {});
+    QMenu* addMenu(QMenu* parentMenu, const char* name, int message, const QString& fixed = {});
+
+    // Commands.
+    void newClick();
+    void openClick();
+    void saveClick();
+    void openDroppedFile(const QString& path);
+    void styleFlowtileClick();
+    void styleCodeClick();
+    void applyStyleToViews();
+    void setupButtonOptionClick(bool on);
+    void funcPnlClick(bool right);
+    void languageClick();
+    void buildJobClick(int mode);
+    void tileWindows(bool sideBySide);
+    void cascadeWindows();
+
+    void syncTextToCore();
+    void refreshAllViews();
+    void refreshSaveButton();
+    void refreshMainStatus();
+    void closePrograms();
+
     app::AppContext& ctx_;
+    QString startFile_;
+    std::unique_ptr<editor::Editor> editor_;
+    std::unique_ptr<app::FileCommands> files_;
+    bool activated_ = false;
+    bool closing_ = false;
+
+    Workspace* mdi_ = nullptr;
+    std::array<QMdiSubWindow*, model::kProgramSlots> subs_{};
+    std::array<ProgWindow*, model::kProgramSlots> windows_{};
+    std::array<QAction*, model::kProgramSlots> windowEntries_{};
+
+    QWidget* pnlTop_ = nullptr;
+    QToolButton* btnNew_ = nullptr;
+    QToolButton* btnOpen_ = nullptr;
+    QToolButton* btnSave_ = nullptr;
+    QToolButton* btnBuild_ = nullptr;
+    QToolButton* btnDownLoad_ = nullptr;
+    QToolButton* btnMonitor_ = nullptr;
+    QToolButton* btnCLib_ = nullptr;
+    QToolButton* btnSetup_ = nullptr;
+    QLabel* pnlUserPath_ = nullptr;
+
+    QWidget* pnlFunction_ = nullptr;
+    QWidget* pnlButton_ = nullptr;
+    QLabel* lblProduct_ = nullptr;
+    QLabel* imgProduct_ = nullptr;
+    std::array<QToolButton*, 21> palette_{};
+    QLabel* status_[3] = {};
+
+    // Texts that follow the language: (object, message).
+    std::vector<std::pair<QObject*, int>> texts_;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> menus_;
+    QMenu* windowMenu_ = nullptr;
+    QActionGroup* styleGroup_ = nullptr;
+    bool cursorOverridden_ = false;
 };
 
 }  // namespace flowtile::ui

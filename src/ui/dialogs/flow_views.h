@@ -1,0 +1,69 @@
+// Views over the flow-control dialog models: the condition chooser
+// (TfrmCondition), the repeat count (TfrmRepeat) and the sub-program dialog
+// (TfrmSubProg). Each reads its model at show and forwards the clicks.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <functional>
+
+#include "dialogs/condition_dialog.h"
+#include "dialogs/frame_dialog.h"
+#include "dialogs/repeat_dialog.h"
+#include "dialogs/subprog_dialog.h"
+#include "editor/editor_port.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::ui {
+
+class ConditionView : public FrameDialog {
+    Q_OBJECT
+public:
+    ConditionView(app::AppContext& ctx, QWidget* parent = nullptr);
+    int run(const QRect& icon);
+
+private:
+    app::AppContext& ctx_;
+    dialogs::ConditionDialog model_;
+};
+
+class RepeatView : public FrameDialog {
+    Q_OBJECT
+public:
+    RepeatView(app::AppContext& ctx, QWidget* parent = nullptr);
+    int run(const QRect& icon);
+
+private:
+    app::AppContext& ctx_;
+    dialogs::RepeatDialog model_;
+    QLineEdit* edtRepeat_;
+    QLineEdit* edtCmt_;
+};
+
+class SubProgView : public FrameDialog {
+    Q_OBJECT
+public:
+    // `chooseFile` runs the open dialog of btnProg (empty: cancelled).
+    using FileChooser = std::function<std::string(const editor::FileDialogRequest&)>;
+    SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent = nullptr);
+    int run(const QRect& icon, editor::DialogRequest& request);
+
+private:
+    void pickFile();
+
+    app::AppContext& ctx_;
+    FileChooser chooseFile_;
+    dialogs::SubProgDialog model_;
+    QPushButton* btnProg_;
+    QLabel* lblFname_;
+    QLabel* pnlFname_;
+    QCheckBox* ckEdit_;
+    QLabel* lblCmt_;
+    QLineEdit* edtCmt_;
+};
+
+}  // namespace flowtile::ui

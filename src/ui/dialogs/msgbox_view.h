@@ -1,0 +1,32 @@
+// TfrmMsgBox: the question of the save policy before a build (tag 0) and of
+// the set-up policy of New and Open (tag 1), with the radio buttons that
+// change the policy.
+#pragma once
+
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "dialogs/msgbox_dialog.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::ui {
+
+class MsgBoxView : public QDialog {
+    Q_OBJECT
+public:
+    MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent = nullptr);
+    QPushButton* updateButton() const { return update_; }
+    QRadioButton* radio(int i) const { return radios_[i]; }
+
+private:
+    app::AppContext& ctx_;
+    dialogs::MsgBoxDialog model_;
+    QRadioButton* radios_[3];
+    QPushButton* update_;
+};
+
+}  // namespace flowtile::ui

@@ -1,0 +1,69 @@
+// The canvas of a program window: draws the visible rows of one program
+// (line labels, icon buttons, caption buttons, grid) and maps clicks to rows.
+// No widget per row: only the rows inside the view are painted.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::ui {
+
+class ProgCanvas : public QWidget {
+    Q_OBJECT
+public:
+    enum class Part { None, Icon, Caption };
+    struct Hit {
+        Part part = Part::None;
+        int row = -1;
+    };
+
+    ProgCanvas(app::AppContext& ctx, int slot, QWidget* parent = nullptr);
+
+    int slot() const { return slot_; }
+    void setScroll(int vertical, int horizontal);
+    int verticalPosition() const { return vpos_; }
+    int horizontalPosition() const { return hpos_; }
+    void setGrid(bool on);
+    void setLineNumbers(bool on);
+    bool grid() const { return grid_; }
+    bool lineNumbers() const { return lineNumbers_; }
+    void setSelectedRow(int row);
+    int selectedRow() const { return selected_; }
+
+    // The row part under a point of the widget.
+    Hit hitTest(const QPoint& pos) const;
+    // A point of the canvas (row geometry) in widget coordinates.
+    QPoint toWidget(const QPoint& canvasPoint) const;
+    // Text width that sizes the caption button of a row.
+    int captionTextWidth(int row) const;
+
+    const QFont& buttonFont() const { return buttonFont_; }
+
+signals:
+    void canvasClicked();
+    void iconClicked(int row);
+    void captionClicked(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void drawButton(QPainter& p, const QRect& r, bool down) const;
+
+    app::AppContext& ctx_;
+    int slot_;
+    int vpos_ = 0;
+    int hpos_ = 0;
+    bool grid_ = false;
+    bool lineNumbers_ = true;
+    int selected_ = -1;
+    QFont buttonFont_;
+    QFont labelFont_;
+};
+
+}  // namespace flowtile::ui

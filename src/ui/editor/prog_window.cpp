@@ -1,0 +1,305 @@
+#include "editor/prog_window.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/app_context.h"
+#include "app/qt_text.h"
+#include "editor/code_editor.h"
+#include "editor/editing.h"
+#include "editor/prog_canvas.h"
+#include "editor/row_geometry.h"
+
+namespace flowtile::ui {
+
+ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), editor_(editor), slot_(slot) {
+    setObjectName(QStringLiteral("frmProg%1").arg(slot));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    base_ = new QWidget(this);
+    base_->setObjectName(QStringLiteral("pnlBase"));
+    auto* grid = new QGridLayout(base_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    canvas_ = new ProgCanvas(ctx, slot, base_);
+    vbar_ = new QScrollBar(Qt::Vertical, base_);
+    vbar_->setObjectName(QStringLiteral("scrVerBar"));
+    vbar_->setRange(0, kMaxVerticalPosition);
+    vbar_->setPageStep(10);
+    hbar_ = new QScrollBar(Qt::Horizontal, base_);
+    hbar_->setObjectName(QStringLiteral("scrHorBar"));
+    hbar_->setRange(0, kMaxHorizontalPosition);
+    hbar_->setPageStep(1);
+    grid->addWidget(canvas_, 0, 0);
+    grid->addWidget(vbar_, 0, 1);
+    grid->addWidget(hbar_, 1, 0);
+    outer->addWidget(base_, 1);
+
+    memo_ = new CodeEditor(this);
+    memo_->setObjectName(QStringLiteral("memoCode"));
+    memo_->setTabWidthBlanks(ctx.settings.TAB_Spc_);
+    memo_->hide();
+    outer->addWidget(memo_, 1);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("sBar"));
+    bar->setSizeGripEnabled(false);
+    const int widths[3] = {80, 50, 50};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(bar);
+        panels_[i]->setMinimumWidth(widths[i]);
+        panels_[i]->setTextInteractionFlags(Qt::NoTextInteraction);
+        bar->addWidget(panels_[i], i == 2 ? 1 : 0);
+    }
+    outer->addWidget(bar);
+
+    connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
+        canvas_->setScroll(v, hbar_->value());
+        ctx_.store.at(slot_).scrollV = v;
+    });
+    connect(hbar_, &QScrollBar::valueChanged, this, [this](int h) {
+        canvas_->setScroll(vbar_->value(), h);
+        ctx_.store.at(slot_).scrollH = h;
+    });
+    connect(canvas_, &ProgCanvas::canvasClicked, this, [this] {
+        ctx_.store.setCurrent(slot_);
+        editor_.canvasClick(slot_);
+        afterEdit();
+    });
+    connect(canvas_, &ProgCanvas::iconClicked, this, [this](int row) {
+        ctx_.store.setCurrent(slot_);
+        editor_.iconClick(slot_, row);
+        afterEdit();
+    });
+    connect(canvas_, &ProgCanvas::captionClicked, this, [this](int row) {
+        ctx_.store.setCurrent(slot_);
+        editor_.setPosition(slot_, row);
+        editor_.captionClick(slot_, row);
+        afterEdit();
+    });
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+        if (loadingText_) return;
+        textDirty_ = true;
+        if (!ctx_.store.at(slot_).modified) ctx_.store.setModified(slot_, true);
+    });
+    connect(memo_, &CodeEditor::caretMoved, this,
+            [this](const QString& t) { panels_[0]->setText(t); });
+
+    auto shortcut = [this](QKeySequence keys, void (ProgWindow::*fn)()) {
+        auto* s = new QShortcut(keys, canvas_);
+        s->setContext(Qt::WidgetShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    shortcut(QKeySequence::Delete, &ProgWindow::deleteSelected);
+    shortcut(QKeySequence::Cut, &ProgWindow::cutSelected);
+    shortcut(QKeySequence::Copy, &ProgWindow::copySelected);
+    shortcut(QKeySequence::Paste, &ProgWindow::pasteAtSelected);
+
+    const model::Program& p = ctx_.store.at(slot_);
+    scrollTo(p.scrollV, p.scrollH);
+    refreshStatus();
+}
+
+QString ProgWindow::captionText() const {
+    const model::Program& p = ctx_.store.at(slot_);
+    if (editor::savedState(ctx_, slot_) == editor::SavedState::None && !ctx_.codeStyle()) {
+        return fromCp(model::windowCaption(slot_, "New"));
+    }
+    return fromCp(p.caption.empty() ? model::windowCaption(slot_, "New") : p.caption);
+}
+
+void ProgWindow::refreshRows() {
+    const model::Program& p = ctx_.store.at(slot_);
+    if (vbar_->value() != p.scrollV || hbar_->value() != p.scrollH) scrollTo(p.scrollV, p.scrollH);
+    if (canvas_->selectedRow() >= p.count()) canvas_->setSelectedRow(-1);
+    canvas_->update();
+}
+
+void ProgWindow::refreshStatus() {
+    const model::Program& p = ctx_.store.at(slot_);
+    const editor::SavedState state = editor::savedState(ctx_, slot_);
+    if (state == editor::SavedState::None && !ctx_.codeStyle()) {
+        panels_[0]->clear();
+        panels_[1]->clear();
+        // An open error stays readable even on an empty program.
+        const bool error = p.statusText.rfind("Can't", 0) == 0;
+        panels_[2]->setText(error ? fromPath(p.statusText) : QString());
+    } else {
+        if (!ctx_.codeStyle())
+            panels_[0]->setText(QString::fromStdString(editor_.positionText(slot_)));
+        panels_[1]->setText(state == editor::SavedState::Modified ? QStringLiteral("変更")
+                            : state == editor::SavedState::Saved  ? QStringLiteral("保存")
+                                                                  : QString());
+        panels_[2]->setText(fromPath(p.statusText));
+    }
+    setWindowTitle(captionText());
+    if (parentWidget()) parentWidget()->setWindowTitle(captionText());
+    emit statusRefreshed(slot_);
+}
+
+void ProgWindow::scrollTo(int vertical, int horizontal) {
+    vbar_->setValue(vertical);
+    hbar_->setValue(horizontal);
+    canvas_->setScroll(vbar_->value(), hbar_->value());
+}
+
+void ProgWindow::scrollToRow(int row) {
+    vbar_->setValue(scrollPositionForRow(row, base_->height()));
+}
+
+void ProgWindow::setGrid(bool on) { canvas_->setGrid(on); }
+void ProgWindow::setLineNumbers(bool on) { canvas_->setLineNumbers(on); }
+
+void ProgWindow::wheelEvent(QWheelEvent* event) {
+    // One row (or column) per notch: the horizontal bar when it holds the
+    // focus, otherwise the vertical bar, which normally has it.
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0 || !base_->isVisible()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QScrollBar* bar = hbar_->hasFocus() ? hbar_ : vbar_;
+    bar->setValue(bar->value() - steps);
+    event->accept();
+}
+
+QRect ProgWindow::iconScreenRect(int row) const {
+    const model::Program& p = ctx_.store.at(slot_);
+    QPoint canvasPoint(0, kRowPitch * p.count());
+    int depth = 0;
+    if (row >= 0 && row < p.count()) depth = p.items[static_cast<size_t>(row)].indent;
+    if (row >= 0 && row < p.count()) canvasPoint = iconRect(row, depth).topLeft();
+    const QPoint topLeft = canvas_->mapToGlobal(canvas_->toWidget(canvasPoint));
+    return QRect(topLeft, QSize(kIconWidth, kIconHeight));
+}
+
+void ProgWindow::openEditMenu(int row) {
+    using editor::MenuItem;
+    const editor::EditMenuState state = editor_.menuState(slot_, row);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ppEditMenu"));
+    struct Entry {
+        MenuItem item;
+        const char* name;
+    };
+    const Entry entries[] = {{editor::pmCnd, "pmCnd"},      {editor::pmCut, "pmCut"},
+                             {editor::pmCopy, "pmCopy"},    {editor::pmPaste, "pmPaste"},
+                             {editor::pmDel, "pmDel"},      {editor::pmErase, "pmErase"},
+                             {editor::pmCancel, "pmCancel"}};
+    QAction* chosen[7] = {};
+    for (const Entry& e : entries) {
+        if (e.item == editor::pmCut || e.item == editor::pmErase) menu.addSeparator();
+        QAction* a = menu.addAction(fromCp(ctx_.msg(editor::kMsgMenuFirst + e.item)));
+        a->setObjectName(QString::fromLatin1(e.name));
+        a->setEnabled(state.enabledItem(e.item));
+        if (e.item == editor::pmCut || e.item == editor::pmCopy) {
+            a->setCheckable(true);
+            a->setChecked(e.item == editor::pmCut ? state.cutChecked : state.copyChecked);
+        }
+        chosen[e.item] = a;
+    }
+    const QRect icon = iconScreenRect(row);
+    QAction* a = menu.exec(icon.topLeft() + QPoint(kIconWidth, kIconHeight));
+    if (!a) return;
+    if (a == chosen[editor::pmCnd])
+        editor_.pmCndClick(slot_, row);
+    else if (a == chosen[editor::pmCut])
+        editor_.pmCutClick(slot_, row);
+    else if (a == chosen[editor::pmCopy])
+        editor_.pmCopyClick(slot_, row);
+    else if (a == chosen[editor::pmPaste])
+        editor_.pmPasteClick(slot_, row);
+    else if (a == chosen[editor::pmDel])
+        editor_.pmDelClick(slot_, row);
+    else if (a == chosen[editor::pmErase])
+        editor_.pmEraseClick(slot_);
+    else if (a == chosen[editor::pmCancel])
+        editor_.pmCancelClick(slot_);
+    afterEdit();
+}
+
+int ProgWindow::selectedRowOrEnd() const {
+    const int row = canvas_->selectedRow();
+    const int count = ctx_.store.at(slot_).count();
+    return row >= 0 && row < count ? row : count;
+}
+
+void ProgWindow::deleteSelected() {
+    const int row = canvas_->selectedRow();
+    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmDel)) return;
+    editor_.pmDelClick(slot_, row);
+    afterEdit();
+}
+
+void ProgWindow::cutSelected() {
+    const int row = canvas_->selectedRow();
+    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmCut)) return;
+    editor_.pmCutClick(slot_, row);
+    afterEdit();
+}
+
+void ProgWindow::copySelected() {
+    const int row = canvas_->selectedRow();
+    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmCopy)) return;
+    editor_.pmCopyClick(slot_, row);
+    afterEdit();
+}
+
+void ProgWindow::pasteAtSelected() {
+    const int row = selectedRowOrEnd();
+    if (!editor_.menuState(slot_, row).enabledItem(editor::pmPaste)) return;
+    editor_.pmPasteClick(slot_, row);
+    afterEdit();
+}
+
+void ProgWindow::afterEdit() {
+    if (!ctx_.store.isOpen(slot_)) return;  // the window is going away
+    refreshRows();
+    refreshStatus();
+}
+
+void ProgWindow::setCodeStyle(bool on) {
+    base_->setVisible(!on);
+    memo_->setVisible(on);
+    if (on) {
+        memo_->setTabWidthBlanks(ctx_.settings.TAB_Spc_);
+        loadTextFromCore();
+    } else {
+        loadingText_ = true;
+        memo_->clear();
+        loadingText_ = false;
+        textDirty_ = false;
+    }
+    refreshStatus();
+}
+
+void ProgWindow::loadTextFromCore() {
+    const model::Program& p = ctx_.store.at(slot_);
+    QStringList lines;
+    lines.reserve(static_cast<int>(p.textLines.size()));
+    for (const std::string& l : p.textLines) lines << fromCp(l);
+    loadingText_ = true;
+    memo_->setPlainText(lines.join(QLatin1Char('\n')));
+    loadingText_ = false;
+    textDirty_ = false;
+}
+
+void ProgWindow::syncTextToCore() {
+    if (!textDirty_) return;
+    model::Program& p = ctx_.store.at(slot_);
+    p.textLines.clear();
+    for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) {
+        p.textLines.push_back(toCp(b.text()));
+    }
+    textDirty_ = false;
+}
+
+}  // namespace flowtile::ui

@@ -1,0 +1,84 @@
+// TfrmProg: the window of one program (Main or Sub-n), a view of
+// ctx.store.programs[slot]. It shows the rows on a ProgCanvas with its two
+// scroll bars and status bar, or, in the C-Code style, the program text in a
+// CodeEditor. Clicks go to the core's editing operations.
+#pragma once
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace flowtile::app {
+struct AppContext;
+}
+namespace flowtile::editor {
+class Editor;
+}
+
+namespace flowtile::ui {
+
+class CodeEditor;
+class ProgCanvas;
+
+class ProgWindow : public QWidget {
+    Q_OBJECT
+public:
+    ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent = nullptr);
+
+    int slot() const { return slot_; }
+    ProgCanvas* canvas() const { return canvas_; }
+    CodeEditor* memo() const { return memo_; }
+    QScrollBar* verticalBar() const { return vbar_; }
+    QScrollBar* horizontalBar() const { return hbar_; }
+    QLabel* statusPanel(int i) const { return panels_[i]; }
+
+    // Redraw after the rows changed; status panels and window caption.
+    void refreshRows();
+    void refreshStatus();
+    QString captionText() const;
+
+    void scrollTo(int vertical, int horizontal);
+    void scrollToRow(int row);
+    void setGrid(bool on);
+    void setLineNumbers(bool on);
+
+    // The editing menu of a row (row == count: the canvas below the rows).
+    void openEditMenu(int row);
+    // Screen rectangle of a row's icon (for placing dialogs and menus).
+    QRect iconScreenRect(int row) const;
+
+    // C-Code style: the text editor replaces the canvas.
+    void setCodeStyle(bool on);
+    void loadTextFromCore();
+    void syncTextToCore();
+
+    // Row shortcuts: Delete, Ctrl+X, Ctrl+C, Ctrl+V on the selected row.
+    void deleteSelected();
+    void cutSelected();
+    void copySelected();
+    void pasteAtSelected();
+
+signals:
+    void statusRefreshed(int slot);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void afterEdit();
+    int selectedRowOrEnd() const;
+
+    app::AppContext& ctx_;
+    editor::Editor& editor_;
+    int slot_;
+    QWidget* base_;  // pnlBase: canvas and scroll bars
+    ProgCanvas* canvas_;
+    QScrollBar* vbar_;
+    QScrollBar* hbar_;
+    CodeEditor* memo_;
+    QLabel* panels_[3];
+    bool loadingText_ = false;
+    bool textDirty_ = false;
+};
+
+}  // namespace flowtile::ui
