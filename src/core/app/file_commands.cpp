@@ -70,7 +70,7 @@ std::string historyName(const std::string& name, const LocalTime& time, bool cod
     std::snprintf(stamp, sizeof stamp, "%02d%02d%02d-%02d%02d%02d", time.year % 100, time.month,
                   time.day, time.hour, time.minute, time.second);
     char number[16];
-    std::snprintf(number, sizeof number, "%03d", (counter + 1) % 1000);
+    std::snprintf(number, sizeof number, "%03d", counter + 1);
     return base + "_#" + number + "-" + stamp + styleExtension(codeStyle);
 }
 
@@ -162,10 +162,25 @@ void FileCommands::startNewProgram() {
     store.notifyStatus(0);
 }
 
-void FileCommands::newProgram() {
-    if (!confirmDiscard(kMsgConfirmNew)) return;
+bool FileCommands::newProgram(int message) {
+    if (!confirmDiscard(message)) return false;
     if (!ctx.codeStyle()) clearAllPrograms();
     startNewProgram();
+    return true;
+}
+
+void FileCommands::closing() {
+    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
+                          ? ctx.settings.PortName + ":OK"
+                          : std::string("Ini:NG");
+    editor.clearClipboard();
+    model::ProgramStore& store = ctx.store;
+    for (int s = 1; s < kProgramSlots; ++s) {
+        if (!store.isOpen(s)) continue;
+        store.at(s).clearRows();
+        store.destroyProgram(s);
+    }
+    if (store.isOpen(0)) store.clearProgram(0);
 }
 
 bool FileCommands::open() {

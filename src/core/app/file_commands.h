@@ -62,7 +62,10 @@ public:
     std::string historyName(const std::string& name) const;
 
     // ---- commands ---------------------------------------------------------------
-    void newProgram();                       // mmNewClick
+    // mmNewClick (message 41). Closing the Main window runs it with message
+    // 189: the window is only minimised, its programs start anew. False when
+    // the discard question was declined.
+    bool newProgram(int message = kMsgConfirmNew);
     bool open();                             // mmOpenClick: asks, then the file dialog
     bool openFile(const std::string& path);  // after the dialog: the chosen file
     bool save();                             // mmSaveClick
@@ -72,6 +75,10 @@ public:
 
     // ---- main window ------------------------------------------------------------
     bool closeQuery();  // FormCloseQuery: true = the window may close
+    // FormClose after the port is closed: saves the settings (main status
+    // panel 0 "Ini:NG" on failure), clears the clipboard, closes every
+    // sub-program and clears Main.
+    void closing();
     bool switchToFlowtile();
     bool switchToCode();
     void setBuildJob(int mode);  // the three build save items

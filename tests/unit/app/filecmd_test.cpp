@@ -38,6 +38,7 @@ TEST(HistoryName, CounterAndTimeSuffix) {
         {"Robot_#0x1-261201-235959.Fwt", false, "Robot_#0x1-261201-235959_#001-261213-090507.Fwt"},
         {"_#001-261201-235959.Fwt", false, "_#002-261213-090507.Fwt"},
         {"ab.Fwt", false, "ab_#001-261213-090507.Fwt"},
+        {"R_#999-261201-235959.Fwt", false, "R_#1000-261213-090507.Fwt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +177,29 @@ TEST_F(FileCommandsTest, DiscardAnsweredNoChangesNothing) {
     EXPECT_EQ(prog(0).count(), 0);
     EXPECT_FALSE(prog(0).modified);
     EXPECT_EQ(prog(0).caption, "Main - [ New ]");
+}
+
+TEST_F(FileCommandsTest, ClosingTheMainWindowStartsAnewOnlyWhenAllowed) {
+    modifiedProgram(0, dir / "Main.Fwt");
+    modifiedProgram(1);
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(fc->newProgram(189));
+    EXPECT_EQ(ui.boxes.back().text, "#189");
+    EXPECT_EQ(prog(0).count(), 1);
+    EXPECT_TRUE(ctx->store.isOpen(1));
+    EXPECT_TRUE(fc->newProgram(189));
+    EXPECT_EQ(prog(0).count(), 0);
+    EXPECT_EQ(prog(0).filePath, "");  // a later save does not land on Main.Fwt
+    EXPECT_FALSE(ctx->store.isOpen(1));
+
+    modifiedProgram(2);
+    ctx->store.clipboard.push_back(FLOWTILE{});
+    fc->closing();
+    EXPECT_FALSE(ctx->store.isOpen(2));
+    EXPECT_EQ(prog(0).count(), 0);
+    EXPECT_TRUE(ctx->store.clipboard.empty());
+    EXPECT_EQ(ctx->mainStatus0, "COM1:OK");
+    EXPECT_TRUE(app::fileExists(dir / "Flowtile.ini"));
 }
 
 TEST_F(FileCommandsTest, OpenClosesTheSubProgramsAndReadsIntoMain) {
