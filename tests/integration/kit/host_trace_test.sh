@@ -105,4 +105,15 @@ out=$("$sub/user_host" --ad 10=600 --var A=-20)
 check "PIC sub-board trace ($out)" [ "$out" = "motor -20 20
 end" ]
 
+# Every call shape of generated code compiles on the PC without a warning
+# and runs to its end.
+shapes="$WORK/shapes"
+mkdir -p "$shapes"
+cp "$FIXTURES/shapes/User.c" "$FIXTURES/shapes/Q_Type.h" "$shapes/"
+sh "$BUILD/host/build-host.sh" -Werror "$shapes" >"$WORK/build.txt" 2>&1
+check "every call shape builds on the PC" [ -x "$shapes/user_host" ]
+cat "$WORK/build.txt"
+"$shapes/user_host" >"$WORK/trace.txt"
+check "every call shape runs to its end" [ "$(tail -n 1 "$WORK/trace.txt")" = "end" ]
+
 finish
