@@ -511,7 +511,7 @@ void MainWindow::firstActivation() {
     refreshPalette();
     refreshAllViews();
     if (QMdiSubWindow* sub = subWindow(0)) {
-        sub->showMaximized();
+        sub->show();
         mdi_->setActiveSubWindow(sub);
     }
     setWindowState(windowState() | Qt::WindowMaximized);
