@@ -1,0 +1,209 @@
+// The main window forwards to the core and shows what it holds: palette by
+// configuration, language switch, start-up file, inserting a block from the
+// palette through the condition chooser.
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/glyphs.h"
+#include "app/qt_text.h"
+#include "editor/prog_canvas.h"
+#include "editor/prog_window.h"
+#include "editor/row_geometry.h"
+#include "model/program_file.h"
+#include "ui_fixture.h"
+
+using namespace flowtile;
+using namespace flowtile::ui;
+
+namespace {
+
+QToolButton* paletteButton(MainWindow& w, const char* name) {
+    return w.paletteButton(paletteIndex(name));
+}
+
+// Runs `answer` on the next modal dialog that shows up.
+void answerNextModal(std::function<void(QWidget*)> answer) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer, poll] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            answer(modal);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void paletteFollowsConfiguration();
+    void languageSwitchRelabelsEverything();
+    void startFileOpensIntoMain();
+    void paletteAndCanvasInsertIfBlock();
+};
+
+void MainWindowTest::paletteFollowsConfiguration() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+
+    // Basic configuration: two columns; the optional commands hidden.
+    QCOMPARE(w.paletteWidget()->width(), 136);
+    QVERIFY(!paletteButton(w, "btnCode")->isVisibleTo(&w));
+    QVERIFY(!paletteButton(w, "btnOut")->isVisibleTo(&w));
+    QVERIFY(!paletteButton(w, "btnServo")->isVisibleTo(&w));
+    QCOMPARE(paletteButton(w, "btnLcd")->isVisibleTo(&w), ctx.io.useLcd);
+    QCOMPARE(paletteButton(w, "btnIf")->property("tag").toInt(), 1);
+    QCOMPARE(paletteButton(w, "btnIf")->geometry(), QRect(8, 196, 56, 36));
+    QCOMPARE(w.commandPanel()->width(), 136 + 16);
+
+    // Advanced mode with outputs: the third column and the output command.
+    ctx.palette.setupOption = true;
+    ctx.io.advanced = true;
+    ctx.io.hasOutput = true;
+    app::refreshPalette(ctx);
+    w.refreshPalette();
+    QCOMPARE(w.paletteWidget()->width(), 200);
+    QVERIFY(paletteButton(w, "btnCode")->isVisibleTo(&w));
+    QVERIFY(paletteButton(w, "btnOut")->isVisibleTo(&w));
+    QVERIFY(!paletteButton(w, "btnMcb")->isVisibleTo(&w));
+
+    // SubProg only while Main is current, Return only in a sub-program.
+    QVERIFY(paletteButton(w, "btnSubProg")->isEnabled());
+    QVERIFY(!paletteButton(w, "btnReturn")->isEnabled());
+    ctx.store.openProgram(3);
+    QVERIFY(!paletteButton(w, "btnSubProg")->isEnabled());
+    QVERIFY(paletteButton(w, "btnReturn")->isEnabled());
+    QVERIFY(w.programWindow(3) != nullptr);
+    QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Sub-3"));
+    ctx.store.destroyProgram(3);
+    QVERIFY(w.programWindow(3) == nullptr);
+}
+
+void MainWindowTest::languageSwitchRelabelsEverything() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    ctx.settings.LANG_NO_ = 0;
+    MainWindow w(ctx);
+    w.show();
+
+    const auto english = [&](int n) { return fromCp(ctx.lang.msg(1, n)); };
+    const auto japanese = [&](int n) { return fromCp(ctx.lang.msg(0, n)); };
+    QVERIFY(english(1) != japanese(1));
+    QCOMPARE(w.menu(QStringLiteral("mmFile"))->title(), japanese(1));
+
+    w.action(QStringLiteral("mmEng"))->trigger();
+    QCOMPARE(ctx.settings.LANG_NO_, 1);
+    QCOMPARE(w.menu(QStringLiteral("mmFile"))->title(), english(1));
+    QCOMPARE(w.action(QStringLiteral("mmNew"))->text(), english(2));
+    QCOMPARE(w.menu(QStringLiteral("mmOption"))->title(), english(25));
+    QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("btnNew"))->text(), english(47));
+    QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("btnMonitor"))->text(), english(169));
+    QCOMPARE(paletteButton(w, "btnMotor")->toolTip(), english(80));
+    QCOMPARE(w.statusPanel(2)->text(), QStringLiteral("Mode : ") + english(17));
+    // Fixed captions keep their form text.
+    QCOMPARE(w.action(QStringLiteral("mmFlowtile"))->text(), QStringLiteral("Flowtile"));
+
+    w.action(QStringLiteral("mmJpn"))->trigger();
+    QCOMPARE(w.menu(QStringLiteral("mmFile"))->title(), japanese(1));
+    QCOMPARE(paletteButton(w, "btnMotor")->toolTip(), japanese(80));
+}
+
+void MainWindowTest::startFileOpensIntoMain() {
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/Robot.Fwt");
+    {
+        app::AppContext scratch;
+        test::startContext(scratch, dir);
+        scratch.store.openProgram(0);
+        model::Program& p = scratch.store.at(0);
+        model::createRow(p, 0, model::Wait);
+        p.items[0].cno = model::cell::Wait;
+        p.items[0].val1 = 1500;
+        model::createRow(p, 1, model::Fwd);
+        p.items[1].cno = model::Fwd;
+        QVERIFY(model::writeProgram(scratch, 0, toPath(file)));
+    }
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    ctx.userFolder = "/nowhere/";
+    MainWindow w(ctx, file);
+    w.show();
+    w.firstActivation();
+
+    ProgWindow* main = w.programWindow(0);
+    QVERIFY(main != nullptr);
+    QCOMPARE(ctx.store.at(0).count(), 2);
+    QVERIFY(!ctx.store.at(0).modified);
+    QCOMPARE(fromPath(ctx.userFolder), dir.path() + QStringLiteral("/"));
+    QCOMPARE(main->statusPanel(1)->text(), QStringLiteral("保存"));
+    QVERIFY(main->captionText().contains(QStringLiteral("Robot")));
+    QVERIFY(!w.findChild<QToolButton*>(QStringLiteral("btnSave"))->isEnabled());
+}
+
+void MainWindowTest::paletteAndCanvasInsertIfBlock() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    MainWindow w(ctx);
+    w.resize(1200, 800);
+    w.show();
+    w.firstActivation();
+    ProgWindow* main = w.programWindow(0);
+    QVERIFY(main);
+    ProgCanvas* canvas = main->canvas();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // Press If on the palette, then click the empty canvas: the condition
+    // chooser opens and the LED condition is chosen.
+    paletteButton(w, "btnIf")->click();
+    QVERIFY(paletteButton(w, "btnIf")->isChecked());
+    QStringList offered;
+    answerNextModal([&](QWidget* dialog) {
+        for (auto* b : dialog->findChildren<QPushButton*>()) offered << b->objectName();
+        dialog->findChild<QPushButton*>(QStringLiteral("btnLed"))->click();
+    });
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 200));
+
+    QVERIFY(offered.contains(QStringLiteral("btnSensor")));
+    QVERIFY(!offered.contains(QStringLiteral("btnLoop")));  // only a While loops forever
+    const model::Program& p = ctx.store.at(0);
+    QCOMPARE(p.count(), 3);
+    QCOMPARE(p.items[0].sno, int(model::If));
+    QCOMPARE(p.items[0].cno, int(model::cell::GLedOff));
+    QCOMPARE(p.items[1].sno, int(model::Else));
+    QCOMPARE(p.items[2].sno, int(model::BlockEnd));
+    QCOMPARE(p.items[2].cno, int(model::cell::EndIf));
+    QVERIFY(p.modified);
+    QVERIFY(!paletteButton(w, "btnIf")->isChecked());
+    QCOMPARE(main->statusPanel(1)->text(), QStringLiteral("変更"));
+    QVERIFY(w.findChild<QToolButton*>(QStringLiteral("btnSave"))->isEnabled());
+
+    // Cancelling the chooser of a second If removes its three rows again.
+    paletteButton(w, "btnIf")->click();
+    answerNextModal([](QWidget* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    const QPoint icon = canvas->toWidget(iconRect(0, 0).center());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, icon);
+    QCOMPARE(p.count(), 3);
+    QCOMPARE(p.items[0].sno, int(model::If));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
