@@ -74,7 +74,7 @@ status=0
 objs=""
 n=0
 for src in "$common/src/q_core.c" "$common/src/q_proto.c" \
-    "$lib/q_port_tm4c.c" "$lib/board_main.c" "$lib/startup.c"; do
+    "$lib/q_port_tm4c.c" "$lib/board_main.c" "$lib/startup.c" "$lib/syscalls.c"; do
     n=$((n + 1))
     # shellcheck disable=SC2086
     "$CC" $CFLAGS -I"$build" -I"$common/include" -I"$common/src" -I"$lib" \
@@ -85,7 +85,7 @@ if [ "$status" -eq 0 ]; then
     # shellcheck disable=SC2086
     (cd "$build" && "$CC" $CFLAGS $specs -nostartfiles -T "$lib/app.ld" \
         -Wl,--gc-sections -Wl,-Map="$tmp/User.map" -o User.out \
-        User.o "$tmp/lib1.o" "$tmp/lib2.o" "$tmp/lib3.o" "$tmp/lib4.o" "$tmp/lib5.o" \
+        User.o "$tmp/lib1.o" "$tmp/lib2.o" "$tmp/lib3.o" "$tmp/lib4.o" "$tmp/lib5.o" "$tmp/lib6.o" \
         -lm) >>"$log" 2>&1 || status=1
 fi
 

@@ -55,6 +55,23 @@ build_variant "nine-axis sensor"
 printf '#define MCU_TM4C1233H6PZ\n' | crlf "$ARM/Q_Type.h"
 build_variant "bare board"
 
+# C code rows may use the C library: formatted text to the PC, the heap.
+crlf "$ARM/User.c" <<'SRC'
+#include <stdio.h>
+#include <stdlib.h>
+#include "Q_Main.h"
+void user_main(void)
+{
+    char text[17];
+    int *values = malloc(4 * sizeof(int));
+    snprintf(text, sizeof text, "A=%d", gV[VAR_A]);
+    lcd_putX(1, (ROMC *)text);
+    printf("CN3 %d\n", gAD[CN3]);
+    free(values);
+}
+SRC
+build_variant "C library in code rows"
+
 # The runner's way: current folder is the build folder, script by its name;
 # a build from another folder by the script's path works the same.
 other="$WORK/other dir"

@@ -54,6 +54,7 @@ SECTIONS
         _ebss = .;
     } > SRAM
 
-    /* room left for the stack */
-    ASSERT(_estack - _ebss >= 2048, "Error: not enough RAM left for the stack")
+    /* the heap (malloc) may grow up to the stack's reserve of 2 KiB */
+    _heap_limit = _estack - 2048;
+    ASSERT(_heap_limit >= _ebss, "Error: not enough RAM left for the stack")
 }
