@@ -49,7 +49,7 @@ public:
 // (a callback standing for the batch file) when started.
 class FakeProcess : public app::Process {
 public:
-    explicit FakeProcess(int slices) : left_(slices) {}
+    FakeProcess(int slices, bool* killed) : killed_(killed), left_(slices) {}
     bool isRunning() override { return left_ > 0; }
     bool wait(int) override {
         if (left_ > 0) --left_;
@@ -57,12 +57,12 @@ public:
     }
     int exitCode() const override { return left_ > 0 ? -1 : 0; }
     void kill() override {
-        killed = true;
+        *killed_ = true;
         left_ = 0;
     }
-    bool killed = false;
 
 private:
+    bool* killed_;
     int left_;
 };
 
@@ -72,7 +72,7 @@ public:
     std::function<void(const app::ProcessSpec&)> work;
     bool failStart = false;
     int slices = 3;
-    FakeProcess* last = nullptr;
+    bool killed = false;  // whether the last process was killed
     std::unique_ptr<app::Process> start(const app::ProcessSpec& spec, std::string* error) override {
         started.push_back(spec);
         if (failStart) {
@@ -80,9 +80,7 @@ public:
             return nullptr;
         }
         if (work) work(spec);
-        auto p = std::make_unique<FakeProcess>(slices);
-        last = p.get();
-        return p;
+        return std::make_unique<FakeProcess>(slices, &killed);
     }
 };
 
@@ -441,8 +439,8 @@ TEST(BuildRunnerFake, AbortEndsTheCompilerAndFails) {
     };
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Failure);
-    ASSERT_NE(launcher.last, nullptr);
-    EXPECT_TRUE(launcher.last->killed);
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_TRUE(launcher.killed);
     EXPECT_EQ(runner.view.Tag, 0);
 }
 
