@@ -192,6 +192,9 @@ RunOutcome BuildRunner::run() {
     std::string error;
     if (!generate(error)) {
         ctx_.ui->ask(error, "File Error", app::Icon::Error, app::Buttons::Ok);
+        // Nothing was compiled: no image of this build may be downloaded.
+        view.Tag = 0;
+        view.downLoad = false;
         outcome = RunOutcome::GenerateFailed;
     } else {
         outcome = compile() ? RunOutcome::Success : RunOutcome::Failure;

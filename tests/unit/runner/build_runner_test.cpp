@@ -470,7 +470,10 @@ TEST(BuildRunnerFake, UnwritableHeaderEndsEnabledWithTheError) {
     FakeLauncher launcher;
     BuildRunner runner(f.ctx, launcher);
     runner.show();
+    runner.view.Tag = 1;  // from an earlier build
     EXPECT_EQ(runner.run(), RunOutcome::GenerateFailed);
+    EXPECT_EQ(runner.view.Tag, 0);
+    EXPECT_FALSE(runner.view.downLoad);
     EXPECT_TRUE(runner.view.buttonsEnabled);
     EXPECT_TRUE(launcher.started.empty());
     ASSERT_EQ(f.ui.boxes.size(), 1u);
