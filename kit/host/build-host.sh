@@ -37,11 +37,17 @@ elif [ ! -f "$build/Q_Type.h" ]; then
     exit 1
 fi
 
+. "$common/source_charset.sh"
+charset=$(source_charset "$build/User.c")
+
 # Every file is compiled with the build folder first on the include path, so
 # the library sees the same type header as User.c.
+obj=$(mktemp -d) || exit 1
+trap 'rm -rf "$obj"' EXIT
 # shellcheck disable=SC2086
-"$cc" -std=gnu11 -O1 -g -Wall -Wextra $werror -DQ_HOST $sub \
-    -I"$build" -I"$common/include" -I"$common/src" -I"$here" \
-    -o "$out" \
-    "$build/User.c" "$common/src/q_core.c" "$common/src/q_proto.c" \
+flags="-std=gnu11 -O1 -g -Wall -Wextra $werror -DQ_HOST $sub"
+(cd "$build" && "$cc" $flags $charset -I"$build" -I"$common/include" -c User.c -o "$obj/User.o")
+"$cc" $flags -I"$build" -I"$common/include" -I"$common/src" -I"$here" \
+    -o "$out" "$obj/User.o" \
+    "$common/src/q_core.c" "$common/src/q_proto.c" \
     "$here/q_port_host.c" "$here/host_main.c"

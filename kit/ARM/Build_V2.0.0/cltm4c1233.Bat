@@ -35,6 +35,8 @@ command -v "$OBJCOPY" >/dev/null 2>&1 || fail "$OBJCOPY not found (install binut
 [ -f "$build/User.c" ] || fail "User.c not found in the build folder $build"
 [ -f "$build/Q_Type.h" ] || fail "Q_Type.h not found in the build folder $build"
 [ -f "$lib/app.ld" ] || fail "controller library not found in $lib"
+[ -f "$common/src/q_core.c" ] && [ -f "$common/source_charset.sh" ] ||
+    fail "controller library not found in $common"
 
 tmp=$(mktemp -d) || fail "cannot create a temporary folder"
 trap 'rm -rf "$tmp"' EXIT
@@ -66,10 +68,13 @@ report() {
         "$log"
 }
 
+. "$common/source_charset.sh"
+charset=$(source_charset "$build/User.c")
+
 status=0
 # User.c by its plain name, so that messages say "User.c:LINE:".
 # shellcheck disable=SC2086
-(cd "$build" && "$CC" $CFLAGS -I"$build" -I"$common/include" -c User.c -o User.o) >>"$log" 2>&1 || status=1
+(cd "$build" && "$CC" $CFLAGS $charset -I"$build" -I"$common/include" -c User.c -o User.o) >>"$log" 2>&1 || status=1
 
 objs=""
 n=0

@@ -72,6 +72,17 @@ void user_main(void)
 SRC
 build_variant "C library in code rows"
 
+# Japanese text in Shift-JIS: a comment ending in a character whose second
+# byte is a backslash (0x95 0x5C) must not join the next line, and LCD text
+# keeps its bytes (half-width katakana B1 B2 B3).
+printf '#include "Q_Main.h"\r\n// \223\256\215\354\225\134\r\nvoid user_main(void)\r\n{\r\n    lcd_putX(1, (ROMC *)"\261\262\263 \203\145");  \t// \225\134\r\n}\r\n' >"$ARM/User.c"
+build_variant "Shift-JIS text"
+bytes=$(od -A n -t x1 -v "$ARM/User.bin" | tr -d ' \n')
+case "$bytes" in
+*b1b2b3208365*) pass ;;
+*) fail "LCD text bytes kept in the image" ;;
+esac
+
 # The runner's way: current folder is the build folder, script by its name;
 # a build from another folder by the script's path works the same.
 other="$WORK/other dir"
