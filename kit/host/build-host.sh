@@ -5,8 +5,9 @@
 #   sh build-host.sh [-Werror] BUILD_FOLDER [OUTPUT]
 #
 # BUILD_FOLDER holds User.c and its type header (Q_Type.h, or Qs_Type.h for a
-# PIC sub board). OUTPUT defaults to BUILD_FOLDER/user_host. Run the result
-# with --help-like options described in host_main.c (e.g. --var C=500).
+# PIC sub board). OUTPUT defaults to BUILD_FOLDER/user_host; CC and CFLAGS
+# choose the compiler and add options. The result takes the options that
+# "user_host --help" lists (e.g. --var C=500).
 set -eu
 
 werror=""
@@ -45,7 +46,7 @@ charset=$(source_charset "$build/User.c")
 obj=$(mktemp -d) || exit 1
 trap 'rm -rf "$obj"' EXIT
 # shellcheck disable=SC2086
-flags="-std=gnu11 -O1 -g -Wall -Wextra $werror -DQ_HOST $sub"
+flags="-std=gnu11 -O1 -g -Wall -Wextra $werror -DQ_HOST $sub ${CFLAGS:-}"
 (cd "$build" && "$cc" $flags $charset -I"$build" -I"$common/include" -c User.c -o "$obj/User.o")
 "$cc" $flags -I"$build" -I"$common/include" -I"$common/src" -I"$here" \
     -o "$out" "$obj/User.o" \

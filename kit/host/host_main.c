@@ -42,7 +42,7 @@ static void q_on_alarm(int sig)
 
 static int q_bad(const char *arg)
 {
-    fprintf(stderr, "user_host: bad option: %s\n", arg);
+    fprintf(stderr, "user_host: bad option: %s (see --help)\n", arg);
     return 0;
 }
 
@@ -114,9 +114,25 @@ static int q_option(const char *opt, const char *arg)
     return 1;
 }
 
+static const char q_usage[] =
+    "usage: user_host [options]\n"
+    "  --trace FILE      write the trace to FILE instead of standard output\n"
+    "  --max-calls N     stop after N calls (default 10000; 0 = no limit)\n"
+    "  --max-seconds S   stop after S seconds of real time (default 10; 0 = none)\n"
+    "  --var X=V         variable X (A..P, or 0..15) starts at V\n"
+    "  --ad N=V          connector N (1-based) reads V (gAD and get_ad)\n"
+    "  --ping N=V        get_ping on connector N reads V mm\n"
+    "  --dir A=V         direction axis A (0 heading, 1 pitch, 2 roll) reads V\n"
+    "  --sub B:KIND:I=V  sub board B (1..8), KIND sensor (I = CN number),\n"
+    "                    var (I = A..P) or timer (I = 1..4), reads V\n";
+
 int main(int argc, char **argv)
 {
     int i;
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(q_usage, stdout);
+        return 0;
+    }
     const char *env = getenv("FLOWTILE_HOST_MAX_CALLS");
     if (env != NULL && *env != '\0') q_host_max_calls = strtoul(env, NULL, 10);
     q_port_init();

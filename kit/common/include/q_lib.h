@@ -163,7 +163,7 @@ void lcd_puts_var4(int line, int a, int b, int c, int d);
 void lcd_puts_sensor(int line, int cn_a, int cn_b, int cn_c, int cn_d);
 
 /* ---- sensors ---------------------------------------------------------- */
-int get_ad(int cn);   /* fresh reading of one connector */
+int get_ad(int cn);   /* latest reading of one connector (also in gAD) */
 int get_ping(int cn); /* ultrasonic distance in mm, 0 when no echo */
 int get_dir(int axis);    /* direction sensor: heading 0..359, pitch/roll -180..179 */
 int get_hmc(void);        /* magnetic compass heading 0..359 */

@@ -48,7 +48,7 @@ static int q_clamp(int v, int lo, int hi)
 
 int q_format_int(char *out, long value, int width, char pad)
 {
-    char tmp[12];
+    char tmp[24];
     int n = 0, len = 0;
     unsigned long u = value < 0 ? 0UL - (unsigned long)value : (unsigned long)value;
     do {
@@ -334,7 +334,7 @@ static void q_lcd_show(int line, char *text)
 /* Appends "X=value" (a variable) or "value" (a connector) to a line. */
 static int q_lcd_item(char *buf, int pos, int var, int cn)
 {
-    char num[12];
+    char num[24];
     int n, i;
     if (pos > 0 && pos < Q_LCD_COLS) buf[pos++] = ' ';
     if (var >= 0) {
@@ -571,7 +571,7 @@ void sio_puts(ROMC *text)
 
 void sio_put_num(long value)
 {
-    char num[12];
+    char num[24];
     int n = q_format_int(num, value, 0, ' ');
     Q_TRACE(("sio_put_num %ld", value));
     q_port_tx(num, n);
