@@ -724,7 +724,7 @@ void MainWindow::refreshPalette() {
     btnSetup_->setVisible(p.setupOption || code);
     btnCLib_->setVisible(code);
     if (QAction* style = action(QStringLiteral("mmEditStyle"))) {
-        style->setVisible(p.setupOption || code || (activated_ && ctx_.io.advanced));
+        style->setVisible(p.setupOption || code);
     }
     if (QAction* opt = action(QStringLiteral("mmSetupButton")))
         opt->setChecked(p.setupOption || code);

@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -85,9 +86,16 @@ ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, Q
         editor_.captionClick(slot_, row);
         afterEdit();
     });
-    connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+    // Typed text reaches the program's lines shortly after the last key, and
+    // at once before any file command (syncTextToCore).
+    auto* syncTimer = new QTimer(this);
+    syncTimer->setSingleShot(true);
+    syncTimer->setInterval(300);
+    connect(syncTimer, &QTimer::timeout, this, &ProgWindow::syncTextToCore);
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this, syncTimer] {
         if (loadingText_) return;
         textDirty_ = true;
+        syncTimer->start();
         if (!ctx_.store.at(slot_).modified) ctx_.store.setModified(slot_, true);
     });
     connect(memo_, &CodeEditor::caretMoved, this,
@@ -133,8 +141,9 @@ void ProgWindow::refreshStatus() {
         const bool error = p.statusText.rfind("Can't", 0) == 0;
         panels_[2]->setText(error ? fromPath(p.statusText) : QString());
     } else {
-        if (!ctx_.codeStyle())
-            panels_[0]->setText(QString::fromStdString(editor_.positionText(slot_)));
+        panels_[0]->setText(ctx_.codeStyle() && slot_ == 0
+                                ? memo_->caretText()
+                                : QString::fromStdString(editor_.positionText(slot_)));
         panels_[1]->setText(state == editor::SavedState::Modified ? QStringLiteral("変更")
                             : state == editor::SavedState::Saved  ? QStringLiteral("保存")
                                                                   : QString());
@@ -200,10 +209,12 @@ void ProgWindow::openEditMenu(int row) {
         QAction* a = menu.addAction(fromCp(ctx_.msg(editor::kMsgMenuFirst + e.item)));
         a->setObjectName(QString::fromLatin1(e.name));
         a->setEnabled(state.enabledItem(e.item));
-        if (e.item == editor::pmCut || e.item == editor::pmCopy) {
-            a->setCheckable(true);
-            a->setChecked(e.item == editor::pmCut ? state.cutChecked : state.copyChecked);
-        }
+        // Cut and Copy show a check mark while they are the last clipboard
+        // operation of this window.
+        const bool checked = (e.item == editor::pmCut && state.cutChecked) ||
+                             (e.item == editor::pmCopy && state.copyChecked);
+        a->setCheckable(checked);
+        a->setChecked(checked);
         chosen[e.item] = a;
     }
     const QRect icon = iconScreenRect(row);
@@ -286,8 +297,11 @@ void ProgWindow::loadTextFromCore() {
     QStringList lines;
     lines.reserve(static_cast<int>(p.textLines.size()));
     for (const std::string& l : p.textLines) lines << fromCp(l);
+    const QString text = lines.join(QLatin1Char('\n'));
+    // A save or a status refresh hands back the same text: keep the caret.
+    if (!textDirty_ && memo_->toPlainText() == text) return;
     loadingText_ = true;
-    memo_->setPlainText(lines.join(QLatin1Char('\n')));
+    memo_->setPlainText(text);
     loadingText_ = false;
     textDirty_ = false;
 }
