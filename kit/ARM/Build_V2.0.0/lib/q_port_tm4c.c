@@ -327,7 +327,8 @@ static void q_adc_step(void)
     for (i = 0; i < Q_CN_COUNT; i++) {
         cn = (cn + 1) % Q_CN_COUNT;
         if (q_pin_mode[cn] == Q_PIN_ANALOG) {
-            REG32(ADC0_BASE + ADC_SSMUX3) = q_cn_pin[cn].ain;
+            REG32(ADC0_BASE + ADC_SSEMUX3) = q_cn_pin[cn].ain >= 16u ? 1u : 0u;
+            REG32(ADC0_BASE + ADC_SSMUX3) = q_cn_pin[cn].ain & 0x0Fu;
             REG32(ADC0_BASE + ADC_PSSI) = ADC_SS3;
             return;
         }

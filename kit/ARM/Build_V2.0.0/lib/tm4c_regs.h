@@ -98,6 +98,7 @@
 #define ADC_SSMUX3 0x0A0u
 #define ADC_SSCTL3 0x0A4u
 #define ADC_SSFIFO3 0x0A8u
+#define ADC_SSEMUX3 0x0B8u /* selects AIN16 .. AIN23 */
 #define ADC_SS3 0x08u
 
 /* General-purpose timers */
