@@ -76,7 +76,6 @@ status=0
 # shellcheck disable=SC2086
 (cd "$build" && "$CC" $CFLAGS $charset -I"$build" -I"$common/include" -c User.c -o User.o) >>"$log" 2>&1 || status=1
 
-objs=""
 n=0
 for src in "$common/src/q_core.c" "$common/src/q_proto.c" \
     "$lib/q_port_tm4c.c" "$lib/board_main.c" "$lib/startup.c" "$lib/syscalls.c"; do
