@@ -480,6 +480,19 @@ bool FileCommands::switchToCode() {
     return true;
 }
 
+void FileCommands::setupAccepted() {
+    model::ProgramStore& store = ctx.store;
+    if (ctx.codeStyle()) {
+        if (!store.isOpen(0)) return;
+        codegen::rewriteIncludes(store.at(0).textLines, codegen::chooseTarget(ctx));
+        store.notifyRows(0);
+        store.setModified(0, true);
+        return;
+    }
+    refreshPalette(ctx);
+    if (store.isOpen(store.currentProgram)) store.setModified(store.currentProgram, true);
+}
+
 void FileCommands::setBuildJob(int mode) {
     if (mode < 0 || mode > 2) return;
     ctx.settings.BuildJob = mode;

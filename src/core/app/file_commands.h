@@ -81,6 +81,10 @@ public:
     void closing();
     bool switchToFlowtile();
     bool switchToCode();
+    // The I/O set-up dialog closed with OK: the Flowtile style refreshes the
+    // palette and marks the current program modified; the C-Code style
+    // rewrites the include lines of Main's text for the new target.
+    void setupAccepted();
     void setBuildJob(int mode);  // the three build save items
     void refreshBuildMode();
     void setLanguage(int index);  // mmJpn (0) / mmEng (1)

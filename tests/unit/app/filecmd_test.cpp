@@ -311,6 +311,16 @@ TEST_F(FileCommandsTest, CodeStyleTemplateSaveAndChangedFileOnDisk) {
     EXPECT_TRUE(fc->saveBeforeBuild());  // unchanged, not modified
 }
 
+TEST_F(FileCommandsTest, SetupOkRewritesTheIncludesOfACodeProgram) {
+    ASSERT_TRUE(fc->switchToCode());
+    const size_t lines = prog(0).textLines.size();
+    ctx->io.setBoard(false);  // PIC master: three include lines instead of five
+    fc->setupAccepted();
+    EXPECT_EQ(prog(0).textLines.size(), lines - 2);
+    EXPECT_EQ(prog(0).textLines[2], "#include \"Q_SIO.h\"");
+    EXPECT_TRUE(prog(0).modified);
+}
+
 TEST_F(FileCommandsTest, FlowtileStyleSwitchAsksAboutModifiedMain) {
     ASSERT_TRUE(fc->switchToCode());
     ctx->store.setModified(0, true);
