@@ -36,4 +36,22 @@ for case in "cl2620.Bat|.|18F2620" "cl2520.Bat|.|18F2520" \
     check "$script: nothing on standard error" [ ! -s "$dir/stderr.txt" ]
 done
 
+# A compiler that answers but a kit without the PIC18 back end: one line
+# saying so, still no User.Hex.
+for tool in sdcc gpasm gplink; do
+    printf '#!/bin/sh\nexit 0\n' >"$bin/$tool"
+    chmod +x "$bin/$tool"
+done
+echo "old image" >"$PIC/User.Hex"
+(cd "$PIC" && PATH="$bin" sh cl2620.Bat >err.txt 2>stderr.txt)
+rc=$?
+check "no back end: non-zero exit status" [ "$rc" -ne 0 ]
+check "no back end: no User.Hex" [ ! -e "$PIC/User.Hex" ]
+msg=$(cat "$PIC/err.txt")
+check "no back end: one line" [ "$(wc -l <"$PIC/err.txt")" -eq 1 ]
+case "$msg" in
+"Error: the PIC18 back end of the controller library is not in this kit"*) pass ;;
+*) fail "no back end: message ($msg)" ;;
+esac
+
 finish
