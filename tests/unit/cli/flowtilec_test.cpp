@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +47,17 @@ ToolRun run(const TempFolder& dir, const std::vector<std::string>& args) {
     return r;
 }
 
+// "%04d %d %02d %02d " followed by the caption.
+bool hasListShape(const std::string& line) {
+    const std::string shape = "#### # ## ## ";
+    if (line.size() < shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == '#' ? !digit : line[i] != ' ') return false;
+    }
+    return true;
+}
+
 class FlowtilecTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,8 +74,7 @@ TEST_F(FlowtilecTest, ListsEveryRowOfTheSample) {
     EXPECT_EQ(r.err, "");
     const auto lines = flowtile::app::splitLines(r.out);
     ASSERT_EQ(lines.size(), 17u);
-    const std::regex shape(R"(\d{4} \d \d{2} \d{2} .*)");
-    for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, shape)) << l;
+    for (const auto& l : lines) EXPECT_TRUE(hasListShape(l)) << l;
     EXPECT_EQ(lines[0].substr(0, 13), "0001 0 35 35 ");
     EXPECT_NE(lines[0].find("Ready"), std::string::npos);
     EXPECT_EQ(lines[3].substr(0, 13), "0004 1 01 14 ");
