@@ -44,10 +44,10 @@ log="$tmp/messages.txt"
 : >"$log"
 
 # Newlib's small variant when the toolchain carries it.
-specs=""
+libc_option=""
 nano=$("$CC" -mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -print-file-name=libc_nano.a)
 if [ -f "$nano" ]; then
-    specs="--specs=nano.specs"
+    libc_option="--specs=nano.specs"
 fi
 
 CFLAGS="-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -std=gnu11 -Os -g
@@ -87,7 +87,7 @@ done
 
 if [ "$status" -eq 0 ]; then
     # shellcheck disable=SC2086
-    (cd "$build" && "$CC" $CFLAGS $specs -nostartfiles -T "$lib/app.ld" \
+    (cd "$build" && "$CC" $CFLAGS $libc_option -nostartfiles -T "$lib/app.ld" \
         -Wl,--gc-sections -Wl,-Map="$tmp/User.map" -o User.out \
         User.o "$tmp/lib1.o" "$tmp/lib2.o" "$tmp/lib3.o" "$tmp/lib4.o" "$tmp/lib5.o" "$tmp/lib6.o" \
         -lm) >>"$log" 2>&1 || status=1
