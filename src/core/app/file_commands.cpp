@@ -250,7 +250,6 @@ bool FileCommands::openFile(const std::string& path) {
                 // The current folder only matters to relative names; keep going.
             }
         }
-        for (int r = 0; r < main.count(); ++r) editor::refreshCaption(ctx, 0, r);
     }
     store.notifyRows(0);
     refreshPalette(ctx);
