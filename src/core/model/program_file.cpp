@@ -74,6 +74,10 @@ bool hasControlBytes(const std::string& line) {
     return false;
 }
 
+bool isReadableLine(const std::string& line) {
+    return line.size() <= kMaxFileLineBytes && !hasControlBytes(line);
+}
+
 bool startsWith(const std::string& s, std::string_view prefix) {
     return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
 }
@@ -156,7 +160,7 @@ bool parseFile(const std::string& path, ParsedFile& parsed, int& badLine) {
     parsed.lines.reserve(used);
     for (size_t i = 0; i < used; ++i) {
         const std::string& line = lines[i];
-        if (line.size() > kMaxFileLineBytes || hasControlBytes(line)) {
+        if (!isReadableLine(line)) {
             badLine = static_cast<int>(i) + 1;
             return false;
         }
@@ -292,9 +296,15 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
             setupOrRowLine(r + 1, rec.sno, rec.cno, rec.val1, rec.val2, rec.val3, rec.cmt));
     }
 
-    if (fileName.empty() || isReadOnlyFile(fileName) ||
+    // Never write a file that could not be read back.
+    int badLine = 0;
+    for (size_t i = 0; i < lines.size() && badLine == 0; ++i) {
+        if (!isReadableLine(lines[i])) badLine = static_cast<int>(i) + 1;
+    }
+    if (badLine > 0 || fileName.empty() || isReadOnlyFile(fileName) ||
         !app::writeTextFileAtomic(fileName, lines, true)) {
         p.statusText = kCantSave + fileName;
+        if (badLine > 0) p.statusText += " (line " + std::to_string(badLine) + ")";
         ctx.store.notifyStatus(slot);
         return false;
     }

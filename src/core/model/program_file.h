@@ -23,9 +23,10 @@ inline constexpr int kMaxFileLines = 1000;
 // Writes program `slot` to `fileName` (through a temporary file renamed over
 // the target). On success the status text becomes the name, the file path
 // the name and the window caption follows the file name; the caller clears
-// the modified flag. On failure (also when the target is a read-only file):
-// status text "Can't Save ... " + name, returns false, the file on disk is
-// untouched.
+// the modified flag. On failure (also when the target is a read-only file, or
+// when a line would be one the reader refuses, e.g. a comment too long):
+// status text "Can't Save ... " + name (with " (line N)" for such a line),
+// returns false, the file on disk is untouched.
 bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName);
 
 // Reads `fileName` into program `slot`. A name without an extension is

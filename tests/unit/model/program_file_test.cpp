@@ -424,6 +424,19 @@ TEST_F(ProgramFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(main().statusText, file);
 }
 
+TEST_F(ProgramFileTest, SaveRefusesLinesTheReaderWouldRefuse) {
+    const std::string file = dir / "Long.Fwt";
+    addRow(main(), Fwd, Fwd, 10, 10, 0, std::string(kMaxFileLineBytes - 50, 'c'));
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    const std::string old = readBytes(file);
+    addRow(main(), Code, Code, 0, 0, 0, "a();\nb();");
+    EXPECT_FALSE(writeProgram(*ctx, 0, file));
+    EXPECT_EQ(main().statusText, "Can't Save ... " + file + " (line 26)");
+    main().items.back().cmt = std::string(kMaxFileLineBytes - 49, 'c');
+    EXPECT_FALSE(writeProgram(*ctx, 0, file));
+    EXPECT_EQ(readBytes(file), old);
+}
+
 TEST_F(ProgramFileTest, BareNamesAreCompletedInsideTheUserFolderOnly) {
     writeBytes(dir / "Arm.Fwt", picFile({"[0001]:sno:10,cno:10,val:000000-000000-000000,cmt:"}));
     ASSERT_TRUE(readProgram(*ctx, 3, "Arm"));
