@@ -300,3 +300,22 @@ TEST(CodeTemplate, IncludeRewriteBetweenTargets) {
     rewriteIncludes(shortText, pic);
     EXPECT_EQ(shortText.size(), 3u);
 }
+
+TEST(ShippedLibraries, ParseIntoUsableLists) {
+    for (const char* name : {"C-CodeLibA.Txt", "C-CodeLib.Txt"}) {
+        CodeLibrary lib;
+        ASSERT_TRUE(loadCodeLibrary(std::string(FLOWTILE_SOURCE_DIR) + "/data/" + name, lib))
+            << name;
+        for (LibraryTab tab : {TabFunc, TabDef, TabVar})
+            EXPECT_FALSE(lib.list(tab).empty()) << name;
+        for (const auto& e : lib.list(TabFunc)) {
+            EXPECT_FALSE(e.type.empty()) << name << " " << e.code;
+            EXPECT_NE(e.code.find(");"), std::string::npos) << name << " " << e.code;
+        }
+        // An empty code box picks wait_ms.
+        const LibrarySelection s = selectLibraryEntry(lib, "");
+        ASSERT_EQ(s.tab, TabFunc) << name;
+        EXPECT_EQ(lib.list(TabFunc)[static_cast<size_t>(s.row)].code.rfind("wait_ms(", 0), 0u)
+            << name;
+    }
+}
