@@ -4,8 +4,10 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #include "app/glyphs.h"
 #include "app/qt_text.h"
+#include "editor/code_editor.h"
 #include "editor/prog_canvas.h"
 #include "editor/prog_window.h"
 #include "editor/row_geometry.h"
@@ -42,6 +45,23 @@ void answerNextModal(std::function<void(QWidget*)> answer) {
     QTimer::singleShot(0, *poll);
 }
 
+// Presses one standard button of the next message box.
+void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+    answerNextModal([button, text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        if (text) *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+void addRow(app::AppContext& ctx, int slot) {
+    model::Program& p = ctx.store.at(slot);
+    model::createRow(p, p.count(), model::Wait);
+    p.items.back().cno = model::cell::Wait;
+    ctx.store.setModified(slot, true);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -51,6 +71,9 @@ private slots:
     void languageSwitchRelabelsEverything();
     void startFileOpensIntoMain();
     void paletteAndCanvasInsertIfBlock();
+    void closingAsksAndSavesSettings();
+    void programWindowsCloseThroughTheStore();
+    void codeStyleSwapsCanvasForText();
 };
 
 void MainWindowTest::paletteFollowsConfiguration() {
@@ -203,6 +226,123 @@ void MainWindowTest::paletteAndCanvasInsertIfBlock() {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, icon);
     QCOMPARE(p.count(), 3);
     QCOMPARE(p.items[0].sno, int(model::If));
+}
+
+void MainWindowTest::closingAsksAndSavesSettings() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    addRow(ctx, 0);
+
+    // Cancel at the save question: the window stays, nothing is written.
+    QString question;
+    answerNextBox(QMessageBox::Cancel, &question);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(question.endsWith(fromCp(ctx.msg(40))));
+    QVERIFY(!QFile::exists(fromPath(ctx.settingsPath)));
+
+    // No: the program is dropped, the settings are saved.
+    answerNextBox(QMessageBox::No);
+    QVERIFY(w.close());
+    QVERIFY(QFile::exists(fromPath(ctx.settingsPath)));
+    QCOMPARE(ctx.mainStatus0, ctx.settings.PortName + ":OK");
+    QCOMPARE(w.statusPanel(0)->text(), fromCp(ctx.settings.PortName + ":OK"));
+    QVERIFY(!ctx.store.isOpen(0));
+
+    // A settings file that cannot be written shows "Ini:NG".
+    app::AppContext bad;
+    test::startContext(bad, dir);
+    bad.settingsPath = dir.path().toStdString() + "/missing/folder/flowtile.ini";
+    MainWindow w2(bad);
+    w2.show();
+    w2.firstActivation();
+    QVERIFY(w2.close());
+    QCOMPARE(w2.statusPanel(0)->text(), QStringLiteral("Ini:NG"));
+}
+
+void MainWindowTest::programWindowsCloseThroughTheStore() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    const auto entries = [&] {
+        QStringList names;
+        for (QAction* a : w.menu(QStringLiteral("mmWind"))->actions()) {
+            if (a->data().isValid()) names << a->text();
+        }
+        return names;
+    };
+
+    ctx.store.openProgram(2);
+    QVERIFY(w.subWindow(2));
+    QCOMPARE(entries(), QStringList({QStringLiteral("Main"), QStringLiteral("Sub-2")}));
+    addRow(ctx, 2);
+    QCOMPARE(w.programWindow(2)->captionText(), QStringLiteral("Sub-2 [ New ]"));
+
+    // Unsaved changes: declining keeps the window; accepting removes it.
+    answerNextBox(QMessageBox::No);
+    w.subWindow(2)->close();
+    QVERIFY(ctx.store.isOpen(2));
+    QVERIFY(w.programWindow(2));
+    answerNextBox(QMessageBox::Yes);
+    w.subWindow(2)->close();
+    QVERIFY(!ctx.store.isOpen(2));
+    QVERIFY(!w.programWindow(2));
+    QCOMPARE(entries(), QStringList({QStringLiteral("Main")}));
+
+    // Main is only minimised; declining the discard question keeps its rows.
+    addRow(ctx, 0);
+    answerNextBox(QMessageBox::No);
+    w.subWindow(0)->close();
+    QVERIFY(ctx.store.isOpen(0));
+    QCOMPARE(ctx.store.at(0).count(), 1);
+    QVERIFY(w.subWindow(0)->isMinimized());
+}
+
+void MainWindowTest::codeStyleSwapsCanvasForText() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    ProgWindow* main = w.programWindow(0);
+
+    w.action(QStringLiteral("mmCode"))->trigger();
+    QVERIFY(ctx.codeStyle());
+    QVERIFY(!w.commandPanel()->isVisible());
+    QVERIFY(main->memo()->isVisible());
+    QVERIFY(!main->canvas()->isVisible());
+    QVERIFY(w.findChild<QToolButton*>(QStringLiteral("btnCLib"))->isVisible());
+    QVERIFY(!w.action(QStringLiteral("mmGrid"))->isEnabled());
+    QVERIFY(main->memo()->toPlainText().contains(QStringLiteral("user_main")));
+
+    // Typing marks Main modified and reaches its lines before a command.
+    main->memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(main->memo(), QStringLiteral("// note"));
+    QVERIFY(ctx.store.at(0).modified);
+    main->syncTextToCore();
+    QVERIFY(fromCp(ctx.store.at(0).textLines.back()).endsWith(QStringLiteral("// note")));
+
+    // Back to icons: the discard question (message 42) must be answered Yes.
+    QString question;
+    answerNextBox(QMessageBox::No, &question);
+    w.action(QStringLiteral("mmFlowtile"))->trigger();
+    QCOMPARE(question, fromCp(ctx.msg(42)));
+    QVERIFY(ctx.codeStyle());
+    QVERIFY(w.action(QStringLiteral("mmCode"))->isChecked());
+    answerNextBox(QMessageBox::Yes);
+    w.action(QStringLiteral("mmFlowtile"))->trigger();
+    QVERIFY(!ctx.codeStyle());
+    QVERIFY(w.commandPanel()->isVisible());
+    QVERIFY(main->canvas()->isVisible());
+    QVERIFY(!main->memo()->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -264,7 +264,7 @@ void MainWindow::buildCommandPanel() {
         b->setObjectName(QString::fromLatin1(def.name));
         b->setProperty("tag", def.tag);
         b->setGeometry(def.left, def.top, kPaletteButtonWidth, kPaletteButtonHeight);
-        b->setIcon(glyphIcon(QString::fromLatin1(def.glyph)));
+        b->setIcon(glyphIcon(QString::fromLatin1(def.glyph), QSize(45, 30)));
         b->setIconSize(QSize(45, 30));
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -77,7 +77,7 @@ int FrameDialog::runBeside(const QRect& icon) {
 }
 
 QPushButton* glyphButton(const QString& glyph, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(glyphIcon(glyph), text, parent);
+    auto* b = new QPushButton(glyphIcon(glyph, QSize(36, 24)), text, parent);
     b->setIconSize(QSize(36, 24));
     b->setAutoDefault(false);
     b->setMinimumHeight(34);
