@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -93,6 +94,7 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     setObjectName(QStringLiteral("frmMain"));
     editor_ = std::make_unique<editor::Editor>(ctx_, *this);
     files_ = std::make_unique<app::FileCommands>(*editor_);
+    previousUi_ = ctx_.ui;
     ctx_.ui = this;
     ctx_.store.observer = this;
 
@@ -162,7 +164,7 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
 
 MainWindow::~MainWindow() {
     if (ctx_.store.observer == this) ctx_.store.observer = nullptr;
-    if (ctx_.ui == this) ctx_.ui = nullptr;
+    if (ctx_.ui == this) ctx_.ui = previousUi_;
     if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -287,11 +289,12 @@ void MainWindow::buildCommandPanel() {
     lblProduct_ = new QLabel(pnlFunction_);
     lblProduct_->setObjectName(QStringLiteral("lblProduct"));
     // The label is written in the panel colour, so it does not show.
-    lblProduct_->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold;").arg(kPanelColour.name()));
+    setLabelColour(kPanelColour);
+    lblProduct_->installEventFilter(this);
     imgProduct_ = new QLabel(pnlFunction_);
     imgProduct_->setObjectName(QStringLiteral("imgProduct"));
     imgProduct_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    imgProduct_->installEventFilter(this);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, int message, const QString& fixed) {
@@ -426,6 +429,12 @@ void MainWindow::buildMenus() {
                                  : QStringLiteral("WorkspaceColor");
         addItem(option, look, 0, text)->setVisible(false);
     }
+    connect(action(QStringLiteral("mmProductImage")), &QAction::triggered, this,
+            [this] { chooseLookPicture(false); });
+    connect(action(QStringLiteral("mmWallpaper")), &QAction::triggered, this,
+            [this] { chooseLookPicture(true); });
+    connect(action(QStringLiteral("mmWsColor")), &QAction::triggered, this,
+            &MainWindow::chooseWorkspaceColour);
 }
 
 void MainWindow::loadPictures() {
@@ -703,6 +712,59 @@ void MainWindow::tileWindows(bool sideBySide) {
     }
 }
 
+// ---- look settings ------------------------------------------------------------------------------
+
+void MainWindow::setLabelColour(const QColor& colour) {
+    labelColour_ = colour;
+    lblProduct_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+}
+
+void MainWindow::lookPictureDoubleClick() {
+    // The picture switches the label between hidden (panel colour) and red;
+    // hiding it again also hides the wallpaper and colour items.
+    if (labelColour_ == kPanelColour) {
+        setLabelColour(Qt::red);
+    } else {
+        setLabelColour(kPanelColour);
+        action(QStringLiteral("mmWallpaper"))->setVisible(false);
+        action(QStringLiteral("mmWsColor"))->setVisible(false);
+    }
+}
+
+void MainWindow::lookLabelDoubleClick() {
+    const bool show = !action(QStringLiteral("mmProductImage"))->isVisible();
+    for (const char* name : {"mmProductImage", "mmWallpaper", "mmWsColor"}) {
+        action(QString::fromLatin1(name))->setVisible(show);
+    }
+    setLabelColour(show ? QColor(Qt::blue) : QColor(Qt::red));
+}
+
+void MainWindow::chooseLookPicture(bool wallpaper) {
+    std::string& setting = wallpaper ? ctx_.settings.WPAPER : ctx_.settings.PRODUCT;
+    QFileDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgPictureOpen"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilter(QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp);;All Files (*)"));
+    dlg.setDirectory(fromPath(ctx_.programFolder));
+    if (!setting.empty()) dlg.selectFile(resolveBeside(ctx_, setting));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    QString chosen = dlg.selectedFiles().first();
+    // Pictures beside the program are kept by name, so the folder can move.
+    const QString folder = fromPath(ctx_.programFolder);
+    if (chosen.startsWith(folder)) chosen = chosen.mid(folder.size());
+    setting = toPath(chosen);
+    loadPictures();
+}
+
+void MainWindow::chooseWorkspaceColour() {
+    const QColor c = QColorDialog::getColor(fromBgr(ctx_.settings.wsColor), this);
+    if (!c.isValid()) return;
+    ctx_.settings.wsColor = toBgr(c);
+    for (ProgWindow* w : windows_) {
+        if (w) w->canvas()->update();
+    }
+}
+
 void MainWindow::cascadeWindows() {
     showProgramWindow(0);
     mdi_->cascadeSubWindows();
@@ -834,6 +896,10 @@ void MainWindow::currentChanged(int slot) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == imgProduct_) lookPictureDoubleClick();
+        if (watched == lblProduct_) lookLabelDoubleClick();
+    }
     if (event->type() == QEvent::Close && !closing_) {
         for (int s = 0; s < model::kProgramSlots; ++s) {
             QMdiSubWindow* sub = subs_[static_cast<size_t>(s)];

@@ -122,6 +122,11 @@ private:
     void languageClick();
     void buildJobClick(int mode);
     void tileWindows(bool sideBySide);
+    void lookPictureDoubleClick();
+    void lookLabelDoubleClick();
+    void setLabelColour(const QColor& colour);
+    void chooseLookPicture(bool wallpaper);
+    void chooseWorkspaceColour();
     void cascadeWindows();
 
     void syncTextToCore();
@@ -167,6 +172,8 @@ private:
     QMenu* windowMenu_ = nullptr;
     QActionGroup* styleGroup_ = nullptr;
     bool cursorOverridden_ = false;
+    app::UiPort* previousUi_ = nullptr;
+    QColor labelColour_;
 };
 
 }  // namespace flowtile::ui

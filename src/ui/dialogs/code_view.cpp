@@ -1,0 +1,10 @@
+// Placeholder: these dialogs keep the editor's defaults until their views land.
+#include "dialogs/command_dialogs.h"
+
+#include "editor/editor_port.h"
+
+namespace flowtile::ui {
+
+int runCodeDialog(app::AppContext&, const QRect&, QWidget*) { return editor::kDialogOk; }
+
+}  // namespace flowtile::ui
