@@ -25,6 +25,7 @@
 #include "app/open_program.h"
 #include "app/program_window.h"
 #include "app/qt_text.h"
+#include "dialogs/command_dialogs.h"
 #include "dialogs/flow_views.h"
 #include "dialogs/msgbox_view.h"
 #include "editor/code_editor.h"
@@ -946,11 +947,21 @@ int MainWindow::runDialog(editor::DialogRequest& request) {
                 this);
             return view.run(icon, request);
         }
-        default:
-            // The other dialog families come with their own windows; until
-            // then the row keeps the editor's defaults.
-            return editor::kDialogOk;
+        case editor::DialogKind::Speed: return runSpeedDialog(ctx_, icon, this);
+        case editor::DialogKind::Motor3ch: return runMotor3chDialog(ctx_, icon, this);
+        case editor::DialogKind::ExMotor: return runExMotorDialog(ctx_, icon, this);
+        case editor::DialogKind::Servo: return runServoDialog(ctx_, icon, this);
+        case editor::DialogKind::Pwm: return runPwmDialog(ctx_, icon, this);
+        case editor::DialogKind::Timer: return runTimerDialog(ctx_, icon, this);
+        case editor::DialogKind::Var: return runVarDialog(ctx_, icon, this);
+        case editor::DialogKind::Sensor: return runSensorDialog(ctx_, icon, this);
+        case editor::DialogKind::Dir: return runDirDialog(ctx_, icon, this);
+        case editor::DialogKind::Out: return runOutDialog(ctx_, icon, this);
+        case editor::DialogKind::Led: return runLedDialog(ctx_, icon, this);
+        case editor::DialogKind::Lcd: return runLcdDialog(ctx_, icon, this);
+        case editor::DialogKind::Code: return runCodeDialog(ctx_, icon, this);
     }
+    return editor::kDialogOk;
 }
 
 QString MainWindow::qtFilter(const std::string& filter) {
