@@ -24,6 +24,7 @@ private slots:
     void clicksMapToRows();
     void paintsCaptionOfRow();
     void dialogStaysOnDesktop();
+    void rowShortcutsActOnClickedRow();
     void codeEditorTabAndEnter();
 };
 
@@ -163,6 +164,37 @@ void EditorViewTest::dialogStaysOnDesktop() {
     QCOMPARE(dialogPosition(QRect(100, 900, 80, 30), QSize(300, 200), desktop), QPoint(192, 760));
     // Near the right edge: flush with it.
     QCOMPARE(dialogPosition(QRect(1400, 200, 80, 30), QSize(300, 200), desktop), QPoint(1300, 230));
+}
+
+void EditorViewTest::rowShortcutsActOnClickedRow() {
+    Fixture f(4);  // every question is answered Yes
+    model::Program& p = f.ctx.store.at(0);
+    p.items[2].val1 = 777;
+    ProgWindow w(f.ctx, f.editor, 0);
+    w.resize(700, 300);
+    w.show();
+    ProgCanvas* c = w.canvas();
+    c->setFocus();
+
+    // Nothing clicked yet: Delete does nothing.
+    QTest::keyClick(c, Qt::Key_Delete);
+    QCOMPARE(p.count(), 4);
+
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->toWidget(iconRect(2, 0).center()));
+    QCOMPARE(c->selectedRow(), 2);
+    QTest::keyClick(c, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(f.ctx.store.clipboard.size(), size_t(1));
+    QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.count(), 5);
+    QCOMPARE(p.items[2].val1, 777);
+    QCOMPARE(p.items[3].val1, 777);
+    QVERIFY(p.modified);
+
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->toWidget(iconRect(0, 0).center()));
+    QTest::keyClick(c, Qt::Key_Delete);
+    QCOMPARE(p.count(), 4);
+    QCOMPARE(p.items[1].val1, 777);
+    QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("変更"));
 }
 
 void EditorViewTest::codeEditorTabAndEnter() {

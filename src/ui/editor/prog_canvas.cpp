@@ -1,5 +1,6 @@
 #include "editor/prog_canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,6 +107,19 @@ void ProgCanvas::mousePressEvent(QMouseEvent* event) {
             emit canvasClicked();
             break;
     }
+}
+
+void ProgCanvas::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Delete))
+        emit deleteKey();
+    else if (event->matches(QKeySequence::Cut))
+        emit cutKey();
+    else if (event->matches(QKeySequence::Copy))
+        emit copyKey();
+    else if (event->matches(QKeySequence::Paste))
+        emit pasteKey();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void ProgCanvas::drawButton(QPainter& p, const QRect& r, bool down) const {

@@ -47,10 +47,16 @@ signals:
     void canvasClicked();
     void iconClicked(int row);
     void captionClicked(int row);
+    // Delete, Ctrl+X, Ctrl+C, Ctrl+V while the canvas has the focus.
+    void deleteKey();
+    void cutKey();
+    void copyKey();
+    void pasteKey();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void drawButton(QPainter& p, const QRect& r, bool down) const;

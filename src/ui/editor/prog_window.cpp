@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QMenu>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -101,15 +100,10 @@ ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, Q
     connect(memo_, &CodeEditor::caretMoved, this,
             [this](const QString& t) { panels_[0]->setText(t); });
 
-    auto shortcut = [this](QKeySequence keys, void (ProgWindow::*fn)()) {
-        auto* s = new QShortcut(keys, canvas_);
-        s->setContext(Qt::WidgetShortcut);
-        connect(s, &QShortcut::activated, this, fn);
-    };
-    shortcut(QKeySequence::Delete, &ProgWindow::deleteSelected);
-    shortcut(QKeySequence::Cut, &ProgWindow::cutSelected);
-    shortcut(QKeySequence::Copy, &ProgWindow::copySelected);
-    shortcut(QKeySequence::Paste, &ProgWindow::pasteAtSelected);
+    connect(canvas_, &ProgCanvas::deleteKey, this, &ProgWindow::deleteSelected);
+    connect(canvas_, &ProgCanvas::cutKey, this, &ProgWindow::cutSelected);
+    connect(canvas_, &ProgCanvas::copyKey, this, &ProgWindow::copySelected);
+    connect(canvas_, &ProgCanvas::pasteKey, this, &ProgWindow::pasteAtSelected);
 
     const model::Program& p = ctx_.store.at(slot_);
     scrollTo(p.scrollV, p.scrollH);
