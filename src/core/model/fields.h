@@ -60,6 +60,7 @@ constexpr int varSourceBoard(int val3) { return val3 / 10000 % 10; }
 // ---- Servo ------------------------------------------------------------------
 constexpr int servoConnector(int val1) { return val1 / 10000; }  // 1-based
 constexpr int servoPosition(int val1) { return val1 % 1000; }
+constexpr int packServo(int connector, int position) { return connector * 10000 + position; }
 
 // ---- LCD --------------------------------------------------------------------
 constexpr int lcdLine(int val1) { return val1 / 100000; }  // 0-based
@@ -76,6 +77,8 @@ constexpr int pwmChannel(int val1, int val2, int val3, int i) {
     const int word = i < 2 ? val1 : (i < 4 ? val2 : val3);
     return i % 2 == 0 ? word / 1000 : word % 1000;
 }
+// Two channel codes into one field: the odd channel x 1000 + the even one.
+constexpr int packPwmPair(int first, int second) { return first * 1000 + second; }
 // Letter of a variable channel code (400-499, or 500 and up reversed): the
 // variable index is 0-based here, 'A' + code mod 100.
 constexpr char pwmVariableLetter(int code) { return static_cast<char>('A' + code % 100); }
