@@ -1,0 +1,70 @@
+// The variable dialog: an assignment (Var row) or a variable condition of an
+// If / ElseIf / While row. target op1 [operand] [op2] value, where the value
+// is a typed number (VarConst) or a chosen source (VarSource).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogs/constants.h"
+
+namespace flowtile::app {
+struct AppContext;
+}
+
+namespace flowtile::dialogs {
+
+struct VarDialog {
+    bool assignment = true;  // sno Var; otherwise a condition
+    int target = 0;          // cmbVar1: 0..15 = A..P
+    int op1 = 0;             // cmbOpe1: "=", "==", "!=", "<", "<=", ">", ">="
+    int operandEntry = 0;    // cmbVar2 entry: 0 none, then A..P, timers, connectors, compass
+    int op2 = 0;             // cmbOpe2: none, "+", "-", "*", "/", "%"
+    int valueEntry = -1;     // cmbValue entry >= 1: a chosen source; -1: the typed number
+    std::string valueText;   // cmbValue's text (the typed number, or the chosen entry's name)
+    std::string comment;
+
+    // I/O ID master mode: the two board selectors.
+    bool boardsShown = false;
+    bool board2Shown = false;
+    BoardSelectors boards;
+
+    std::vector<std::string> targetList;   // cmbVar1
+    std::vector<std::string> op1List;      // cmbOpe1
+    std::vector<std::string> operandList;  // cmbVar2
+    std::vector<std::string> op2List;      // cmbOpe2
+    std::vector<std::string> valueList;    // cmbValue
+
+    // Reads editCommand, rebuilds the lists for the board, the compass option
+    // and the language, and runs the expression rules.
+    void load(const app::AppContext& ctx);
+
+    // User actions; each runs the expression rules again.
+    void chooseTarget(const app::AppContext& ctx, int entry);
+    void chooseOp1(const app::AppContext& ctx, int entry);
+    void chooseOperand(const app::AppContext& ctx, int entry);
+    void chooseOp2(const app::AppContext& ctx, int entry);
+    void chooseValue(const app::AppContext& ctx, int entry);  // 0 is the number "0"
+    void typeValue(const app::AppContext& ctx, const std::string& text);
+    // A board from ppIdMenu for button 1 or 2 (0..8).
+    void chooseBoard(const app::AppContext& ctx, int button, int board);
+
+    // Stored codes of the current choices.
+    int storedOperand(const app::AppContext& ctx) const;
+    int storedValue(const app::AppContext& ctx) const;  // -1 without a chosen source
+    bool hasOperand() const { return operandEntry != 0; }
+
+    // The preview of pnlExpression, as the cell will show it, with the board
+    // captions in master mode.
+    std::string preview(const app::AppContext& ctx) const;
+
+    // OK: writes cno (31 typed number, 32 chosen source), val1, val2, val3 in
+    // master mode, and cmt; returns the OK result.
+    int accept(app::AppContext& ctx);
+
+private:
+    void runRules(const app::AppContext& ctx);
+    int typedNumber() const;
+};
+
+}  // namespace flowtile::dialogs
