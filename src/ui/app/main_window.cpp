@@ -28,6 +28,7 @@
 #include "dialogs/command_dialogs.h"
 #include "dialogs/flow_views.h"
 #include "dialogs/msgbox_view.h"
+#include "dialogs/setup_view.h"
 #include "editor/code_editor.h"
 #include "editor/prog_canvas.h"
 #include "editor/prog_window.h"
@@ -236,9 +237,10 @@ void MainWindow::buildToolBar(QWidget* host) {
     connect(btnNew_, &QToolButton::clicked, this, &MainWindow::newClick);
     connect(btnOpen_, &QToolButton::clicked, this, &MainWindow::openClick);
     connect(btnSave_, &QToolButton::clicked, this, &MainWindow::saveClick);
-    // Build, download, the robot tools, the code library and the I/O set-up
-    // dialog come with their own windows.
-    for (QToolButton* b : {btnBuild_, btnDownLoad_, btnMonitor_, btnCLib_, btnSetup_}) {
+    connect(btnSetup_, &QToolButton::clicked, this, &MainWindow::setupClick);
+    // Build, download, the robot tools and the code library come with their
+    // own windows.
+    for (QToolButton* b : {btnBuild_, btnDownLoad_, btnMonitor_, btnCLib_}) {
         b->setEnabled(false);
     }
 }
@@ -649,8 +651,16 @@ void MainWindow::setupButtonOptionClick(bool on) {
     ctx_.palette.setupOption = on;
     app::refreshPalette(ctx_);
     refreshPalette();
-    // Switching the option on opens the I/O set-up dialog, which comes with
-    // its own window.
+    if (on) setupClick();
+}
+
+void MainWindow::setupClick() {
+    const QRect button(btnSetup_->mapToGlobal(QPoint(0, 0)), btnSetup_->size());
+    if (runSetupDialog(ctx_, this, button) != editor::kDialogOk) return;
+    syncTextToCore();
+    files_->setupAccepted();
+    refreshPalette();
+    refreshAllViews();
 }
 
 void MainWindow::funcPnlClick(bool right) {

@@ -118,6 +118,7 @@ private:
     void styleCodeClick();
     void applyStyleToViews();
     void setupButtonOptionClick(bool on);
+    void setupClick();  // btnSetup: the I/O set-up dialog
     void funcPnlClick(bool right);
     void languageClick();
     void buildJobClick(int mode);
