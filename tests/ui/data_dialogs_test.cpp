@@ -124,7 +124,7 @@ void DataDialogsTest::timerWaitStepsAndVariable() {
     pick(cmbVar, 4);
     QApplication::processEvents();
     QVERIFY(!pnlTrack->isVisible());
-    QVERIFY(view.sizeHint().width() < wide);
+    QVERIFY(view.width() < wide);
     child<QPushButton>(&view, "btnIcon")->click();
     QVERIFY(pnlTrack->isVisible());
     QCOMPARE(cmbVar->currentIndex(), 0);

@@ -171,7 +171,15 @@ void TimerView::redraw() {
     cmbVar_->setItemText(0, fromCp(model_.valueList[0]));
     cmbVar_->setCurrentIndex(model_.valueEntry);
     tBar_->setValue(model_.time.position);
-    pnlTrack_->setVisible(model_.showsTrack());
+    const bool track = model_.showsTrack();
+    if (pnlTrack_->isVisibleTo(this) != track) {
+        pnlTrack_->setVisible(track);
+        // Narrow or widen to what is shown now, innermost layout first.
+        for (QWidget* w = pnlTrack_->parentWidget(); w; w = w->parentWidget()) {
+            if (w->layout()) w->layout()->activate();
+            if (w == this) break;
+        }
+    }
     redrawing_ = false;
 }
 
@@ -215,7 +223,9 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         b->setObjectName(QString::fromLatin1(name));
         b->setFlat(true);
         b->setAutoDefault(false);
-        b->setStyleSheet(QStringLiteral("padding: 3px 4px; color: #102cc8; font-weight: bold;"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { padding: 3px 4px; color: #102cc8; font-weight: bold; }"
+                           "QPushButton:disabled { color: #7f93b5; }"));
         return b;
     };
     btnID1_ = boardButton("btnID1");
