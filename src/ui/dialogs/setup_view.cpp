@@ -86,10 +86,11 @@ SetupView::SetupView(app::AppContext& ctx, QWidget* parent)
     auto* ag = new QGridLayout(adv);
     ag->setHorizontalSpacing(12);
     ag->setVerticalSpacing(3);
+    // Two columns; the colour modules without boxes of their own go last.
     const SetupCheck layout[][2] = {
-        {dialogs::CkDir, dialogs::CkMcb},     {dialogs::CkHmc, dialogs::CkLcd},
-        {dialogs::CkBno, dialogs::CkScf},     {dialogs::CkQlm417, dialogs::CkS11059},
-        {dialogs::CkNb102, dialogs::CkNb103},
+        {dialogs::CkDir, dialogs::CkMcb},      {dialogs::CkHmc, dialogs::CkScf},
+        {dialogs::CkBno, dialogs::CkLcd},      {dialogs::CkNb102, dialogs::CkNb103},
+        {dialogs::CkNb109, dialogs::CkQlm417},
     };
     int row = 0;
     for (const auto& pair : layout) {
@@ -97,7 +98,7 @@ SetupView::SetupView(app::AppContext& ctx, QWidget* parent)
         ag->addWidget(makeCheck(pair[1], adv), row, 1);
         ++row;
     }
-    ag->addWidget(makeCheck(dialogs::CkNb109, adv), row++, 0, 1, 2);
+    ag->addWidget(makeCheck(dialogs::CkS11059, adv), row++, 0);
     ckID_ = new QCheckBox(QStringLiteral("I2C I/O ID Setup"), adv);
     ckID_->setObjectName(QStringLiteral("ckID"));
     connect(ckID_, &QCheckBox::clicked, this, [this](bool on) {
