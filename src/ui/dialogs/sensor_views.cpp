@@ -1,6 +1,7 @@
 #include "dialogs/sensor_views.h"
 
 #include <QButtonGroup>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,16 +154,14 @@ SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(2);
-    btnID1_ = smallButton(QString(), "btnID1", sensorRow_, 48);
-    btnID1_->setFlat(true);
+    btnID1_ = smallButton(QString(), "btnID1", sensorRow_, 52);
     cmbSens_ = new QComboBox(sensorRow_);
     cmbSens_->setObjectName(QStringLiteral("cmbSens"));
     cmbSens_->setMinimumWidth(70);
     lblSensSym_ = nameLabel("lblSensSym", sensorRow_);
     btnIsUpper_ = smallButton(QString(), "btnIsUpper", sensorRow_, 40);
     btnIsUpper_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px 2px;"));
-    btnID2_ = smallButton(QString(), "btnID2", sensorRow_, 48);
-    btnID2_->setFlat(true);
+    btnID2_ = smallButton(QString(), "btnID2", sensorRow_, 52);
     cmbVar_ = new QComboBox(sensorRow_);
     cmbVar_->setObjectName(QStringLiteral("cmbVar"));
     cmbVar_->setMinimumWidth(110);
@@ -176,6 +175,7 @@ SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
     g->addWidget(lblVarSym_, 1, 4);
     g->setColumnStretch(5, 1);
     top->addWidget(sensorRow_, 1);
+    top->addStretch(0);
 
     pnlTrack_ = new QWidget(group);
     pnlTrack_->setObjectName(QStringLiteral("pnlTrack"));
@@ -619,6 +619,11 @@ LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     // The text to display: no input method forced, one LCD line long.
     edtCmt_ = commentRow(v, base_, QStringLiteral("Text"), model_.text);
     edtCmt_->setMaxLength(dialogs::LcdDialog::kMaxTextChars);
+    // Fixed pitch and wide enough for a whole line, as the LCD shows it.
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(edtCmt_->font().pointSizeF());
+    edtCmt_->setFont(mono);
+    edtCmt_->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QString(16, QChar(0x3000))) + 16);
     v->addWidget(makeButtonRow());
 
     fillCombo(cmbLineNo_, {"1", "2"});
