@@ -25,6 +25,17 @@ int clampEntry(int entry, const std::vector<std::string>& list) {
     return std::clamp(entry, 0, static_cast<int>(list.size()) - 1);
 }
 
+// A compass code the lists do not show under the current compass option.
+bool unlistedCompassCode(const model::IoConfig& io, int stored) {
+    return isCompassCode(stored) && stored - 31 >= static_cast<int>(compassEntries(io).size());
+}
+
+// The name of a compass code, as the cell shows it.
+std::string compassName(const app::AppContext& ctx, int stored) {
+    if (stored == 31) return ctx.io.useHmc ? "Dir(HMC)" : "Dir";
+    return stored == 32 ? "Pitch" : "Roll";
+}
+
 }  // namespace
 
 void VarDialog::load(const app::AppContext& ctx) {
@@ -44,9 +55,16 @@ void VarDialog::load(const app::AppContext& ctx) {
     // Values outside a list are clamped when shown.
     target = std::clamp(f::varDest(ec.val1), 0, kVariableCount - 1);
     op1 = clampEntry(f::varOp1(ec.val1), op1List);
-    operandEntry = clampEntry(varEntryFromStored(io, f::varSource(ec.val1)), operandList);
+    const int operand = f::varSource(ec.val1);
+    hiddenOperand = unlistedCompassCode(io, operand) ? operand : 0;
+    operandEntry = hiddenOperand ? -1 : clampEntry(varEntryFromStored(io, operand), operandList);
     op2 = clampEntry(f::varOp2(ec.val1), op2List);
-    if (ec.cno == model::cell::VarSource) {
+    hiddenValue = 0;
+    if (ec.cno == model::cell::VarSource && unlistedCompassCode(io, ec.val2)) {
+        hiddenValue = ec.val2;
+        valueEntry = -1;
+        valueText = compassName(ctx, ec.val2);
+    } else if (ec.cno == model::cell::VarSource) {
         valueEntry = clampEntry(varEntryFromStored(io, ec.val2), valueList);
         valueText = valueList[static_cast<size_t>(valueEntry)];
         if (valueEntry == 0) valueEntry = -1;  // entry 0 is the number "0"
@@ -69,10 +87,11 @@ void VarDialog::load(const app::AppContext& ctx) {
 }
 
 int VarDialog::storedOperand(const app::AppContext& ctx) const {
-    return varStoredFromEntry(ctx.io, operandEntry);
+    return hiddenOperand ? hiddenOperand : varStoredFromEntry(ctx.io, operandEntry);
 }
 
 int VarDialog::storedValue(const app::AppContext& ctx) const {
+    if (hiddenValue) return hiddenValue;
     return valueEntry >= 1 ? varStoredFromEntry(ctx.io, valueEntry) : -1;
 }
 
@@ -95,6 +114,7 @@ void VarDialog::runRules(const app::AppContext& ctx) {
             boards.enabled1 = true;
             if (isCompassCode(storedValue(ctx))) {
                 valueEntry = -1;
+                hiddenValue = 0;
                 valueText = "0";
             }
         } else if (boards.id1 == 0) {
@@ -102,7 +122,7 @@ void VarDialog::runRules(const app::AppContext& ctx) {
         }
     }
 
-    int c = valueEntry >= 1 ? 0 : typedNumber();
+    int c = sourceChosen() ? 0 : typedNumber();
 
     if (assignment) {
         op1 = 0;  // an assignment is always "="
@@ -116,6 +136,7 @@ void VarDialog::runRules(const app::AppContext& ctx) {
         if (op2 == 0) {
             // "A = B": no value part.
             valueEntry = -1;
+            hiddenValue = 0;
             emptyValue = true;
             c = 0;
         } else if ((op2 == kOp2Divide || op2 == kOp2Modulo) && c == 0) {
@@ -129,7 +150,7 @@ void VarDialog::runRules(const app::AppContext& ctx) {
         }
     }
 
-    if (valueEntry < 1) {
+    if (!sourceChosen()) {
         valueEntry = -1;
         valueText = emptyValue ? std::string() : std::to_string(c);
     }
@@ -147,6 +168,7 @@ void VarDialog::chooseOp1(const app::AppContext& ctx, int entry) {
 
 void VarDialog::chooseOperand(const app::AppContext& ctx, int entry) {
     operandEntry = clampEntry(entry, operandList);
+    hiddenOperand = 0;
     runRules(ctx);
 }
 
@@ -159,11 +181,13 @@ void VarDialog::chooseValue(const app::AppContext& ctx, int entry) {
     entry = clampEntry(entry, valueList);
     valueText = valueList[static_cast<size_t>(entry)];
     valueEntry = entry >= 1 ? entry : -1;
+    hiddenValue = 0;
     runRules(ctx);
 }
 
 void VarDialog::typeValue(const app::AppContext& ctx, const std::string& text) {
     valueEntry = -1;
+    hiddenValue = 0;
     valueText = text;
     runRules(ctx);
 }
@@ -177,9 +201,9 @@ void VarDialog::chooseBoard(const app::AppContext& ctx, int button, int board) {
 std::string VarDialog::preview(const app::AppContext& ctx) const {
     model::FLOWTILE rec;
     rec.sno = assignment ? model::Var : model::If;
-    rec.cno = valueEntry >= 1 ? model::cell::VarSource : model::cell::VarConst;
+    rec.cno = sourceChosen() ? model::cell::VarSource : model::cell::VarConst;
     rec.val1 = target * 10000 + op1 * 1000 + storedOperand(ctx) * 10 + op2;
-    rec.val2 = valueEntry >= 1 ? storedValue(ctx) : typedNumber();
+    rec.val2 = sourceChosen() ? storedValue(ctx) : typedNumber();
     rec.val3 = 0;  // the board captions are added below, I/O[0] included
     std::string text = codegen::varExpressionText(ctx, rec, false);
     if (!boardsShown) return text;
@@ -194,7 +218,7 @@ std::string VarDialog::preview(const app::AppContext& ctx) const {
 int VarDialog::accept(app::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = target * 10000 + op1 * 1000 + storedOperand(ctx) * 10 + op2;
-    if (valueEntry >= 1) {
+    if (sourceChosen()) {
         ec.val2 = storedValue(ctx);
         ec.cno = model::cell::VarSource;
     } else {

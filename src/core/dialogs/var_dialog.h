@@ -21,7 +21,12 @@ struct VarDialog {
     int operandEntry = 0;    // cmbVar2 entry: 0 none, then A..P, timers, connectors, compass
     int op2 = 0;             // cmbOpe2: none, "+", "-", "*", "/", "%"
     int valueEntry = -1;     // cmbValue entry >= 1: a chosen source; -1: the typed number
-    std::string valueText;   // cmbValue's text (the typed number, or the chosen entry's name)
+    // A compass source stored in the row that the current compass option does
+    // not list (operandEntry or valueEntry is then -1): kept as stored until
+    // the user chooses from that list, so opening and OK never change it.
+    int hiddenOperand = 0;
+    int hiddenValue = 0;
+    std::string valueText;  // cmbValue's text (the typed number, or the chosen entry's name)
     std::string comment;
 
     // I/O ID master mode: the two board selectors.
@@ -53,6 +58,7 @@ struct VarDialog {
     int storedOperand(const app::AppContext& ctx) const;
     int storedValue(const app::AppContext& ctx) const;  // -1 without a chosen source
     bool hasOperand() const { return operandEntry != 0; }
+    bool sourceChosen() const { return valueEntry >= 1 || hiddenValue != 0; }
 
     // The preview of pnlExpression, as the cell will show it, with the board
     // captions in master mode.

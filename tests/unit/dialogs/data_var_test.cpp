@@ -283,6 +283,40 @@ TEST_F(VarDialogTest, OpeningAStoredRowAppliesTheRules) {
     EXPECT_EQ(d.valueText, "CN20");
 }
 
+TEST_F(VarDialogTest, CompassSourcesTheListsDoNotShowAreKept) {
+    // A row written while the compass was on, opened with it off: nothing
+    // in the lists stands for Pitch and Roll, so the row keeps them.
+    const std::pair<bool, bool> boards[] = {{true, false}, {true, true}, {false, false}};
+    for (auto [arm, hmc] : boards) {
+        SCOPED_TRACE(arm * 10 + hmc);
+        ctx->io.setBoard(arm);
+        compass(false, false, hmc);
+        const int val1 = 32 * 10 + 1;  // A = Pitch + Roll
+        VarDialog d = open(Var, cell::VarSource, val1, 33);
+        EXPECT_EQ(d.operandEntry, -1);
+        EXPECT_EQ(d.valueEntry, -1);
+        EXPECT_EQ(d.valueText, "Roll");
+        EXPECT_EQ(d.preview(*ctx), "A = Pitch + Roll");
+        d.accept(*ctx);
+        EXPECT_EQ(ec().val1, val1);
+        EXPECT_EQ(ec().val2, 33);
+        EXPECT_EQ(ec().cno, cell::VarSource);
+
+        // Choosing from the lists replaces them.
+        d.chooseOperand(*ctx, 2);
+        d.typeValue(*ctx, "4");
+        d.accept(*ctx);
+        EXPECT_EQ(ec().val1, 21);
+        EXPECT_EQ(ec().val2, 4);
+        EXPECT_EQ(ec().cno, cell::VarConst);
+    }
+    // Dir stays listed as "Dir(HMC)" with the HMC compass.
+    ctx->io.setBoard(true);
+    compass(false, false, true);
+    VarDialog d = open(If, cell::VarConst, 1000 + 31 * 10, 0);
+    EXPECT_EQ(d.operandList[static_cast<size_t>(d.operandEntry)], "Dir(HMC)");
+}
+
 TEST_F(VarDialogTest, BoardButtonsInMasterMode) {
     ctx->io.subBoardMode = true;
     ctx->io.subBoardId = 0;
