@@ -25,6 +25,7 @@
 #include "app/open_program.h"
 #include "app/program_window.h"
 #include "app/qt_text.h"
+#include "dialogs/code_view.h"
 #include "dialogs/command_dialogs.h"
 #include "dialogs/flow_views.h"
 #include "dialogs/msgbox_view.h"
@@ -238,9 +239,15 @@ void MainWindow::buildToolBar(QWidget* host) {
     connect(btnOpen_, &QToolButton::clicked, this, &MainWindow::openClick);
     connect(btnSave_, &QToolButton::clicked, this, &MainWindow::saveClick);
     connect(btnSetup_, &QToolButton::clicked, this, &MainWindow::setupClick);
-    // Build, download, the robot tools and the code library come with their
-    // own windows.
-    for (QToolButton* b : {btnBuild_, btnDownLoad_, btnMonitor_, btnCLib_}) {
+    // CLib shows the code library window of the C-Code style, or closes it.
+    connect(btnCLib_, &QToolButton::clicked, this, [this] {
+        syncTextToCore();
+        const QRect button(btnCLib_->mapToGlobal(QPoint(0, 0)), btnCLib_->size());
+        toggleCodeLibraryWindow(ctx_, this, button,
+                                [this] { return programWindow(ctx_.store.currentProgram); });
+    });
+    // Build, download and the robot tools come with their own windows.
+    for (QToolButton* b : {btnBuild_, btnDownLoad_, btnMonitor_}) {
         b->setEnabled(false);
     }
 }
@@ -617,6 +624,7 @@ void MainWindow::saveClick() {
 void MainWindow::styleFlowtileClick() {
     syncTextToCore();
     if (files_->switchToFlowtile()) {
+        closeCodeLibraryWindow(this);
         applyStyleToViews();
     }
     action(ctx_.codeStyle() ? QStringLiteral("mmCode") : QStringLiteral("mmFlowtile"))
