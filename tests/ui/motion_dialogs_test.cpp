@@ -10,13 +10,19 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "app/glyphs.h"
+#include "app/main_window.h"
 #include "app/qt_text.h"
 #include "codegen/statements.h"
 #include "dialogs/command_dialogs.h"
 #include "dialogs/motion_views.h"
 #include "editor/editing.h"
 #include "editor/editor_port.h"
+#include "editor/prog_canvas.h"
+#include "editor/prog_window.h"
+#include "editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -100,6 +106,19 @@ private:
     app::AppContext& ctx_;
 };
 
+// Runs `answer` on the next modal dialog that shows up.
+void answerNextModal(std::function<void(QWidget&)> answer) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer, poll] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            answer(*modal);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
 std::string statement(const app::AppContext& ctx, const model::FLOWTILE& r) {
     codegen::TextLines lines;
     codegen::statementLines(ctx, r, 0, lines);
@@ -118,6 +137,7 @@ private slots:
     void servoViewTogglesConnectorAndSteps();
     void pwmViewModifyPanelsAndCodes();
     void editorPlacesAndEditsMotionRows();
+    void mainWindowPlacesAndEditsAMotorRow();
     void screenshots();
 };
 
@@ -314,6 +334,47 @@ void MotionDialogsTest::editorPlacesAndEditsMotionRows() {
     QCOMPARE(p.items[2].val3, 0);
     QCOMPARE(QString::fromStdString(p.captions[2]),
              QStringLiteral("   000   ***   000   000   000   000"));
+}
+
+void MotionDialogsTest::mainWindowPlacesAndEditsAMotorRow() {
+    Context c;
+    MainWindow w(c.ctx);
+    w.resize(1200, 800);
+    w.show();
+    w.firstActivation();
+    ProgWindow* main = w.programWindow(0);
+    QVERIFY(main);
+    ProgCanvas* canvas = main->canvas();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const model::Program& p = c.ctx.store.at(0);
+
+    // btnMotor, then a click on the empty canvas: the speed dialog opens
+    // beside the new row at 50 % and the icon follows the speeds.
+    w.paletteButton(paletteIndex("btnMotor"))->click();
+    answerNextModal([&](QWidget& d) {
+        QCOMPARE(child<QSlider>(d, "tBarRSpeed")->value(), 50);
+        click(d, "btnRdown10");
+        click(d, "btnRdown10");
+        child<QLineEdit>(d, "edtCmt")->setText(QStringLiteral("slow"));
+        click(d, "btnOk");
+    });
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 200));
+    QCOMPARE(p.count(), 1);
+    QCOMPARE(p.items[0].sno, int(model::FrTurn));
+    QCOMPARE(QString::fromStdString(p.captions[0]), QStringLiteral("L:  50%  R:  30%  //slow"));
+    QCOMPARE(QString::fromLatin1(rowGlyph(p.items[0].sno, p.items[0].cno)),
+             QStringLiteral("frturn"));
+
+    // A click on the caption edits the row; Cancel keeps it.
+    const QPoint caption = canvas->toWidget(captionRect(0, 0, 100).center());
+    answerNextModal([](QWidget& d) {
+        QCOMPARE(child<QSlider>(d, "tBarRSpeed")->value(), 30);
+        click(d, "btnLdown10");
+        click(d, "btnCancel");
+    });
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, caption);
+    QCOMPARE(p.items[0].val1, 50);
+    QCOMPARE(p.items[0].sno, int(model::FrTurn));
 }
 
 void MotionDialogsTest::screenshots() {
