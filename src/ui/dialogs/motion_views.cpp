@@ -52,7 +52,6 @@ QLineEdit* addCommentRow(app::AppContext& ctx, QVBoxLayout* v, QWidget* base,
     row->addWidget(lblCmt);
     row->addSpacing(4);
     row->addWidget(edtCmt, 1);
-    row->addSpacing(4);
     v->addLayout(row);
     return edtCmt;
 }
