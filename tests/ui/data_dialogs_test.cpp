@@ -110,7 +110,7 @@ void DataDialogsTest::timerWaitStepsAndVariable() {
     child<QPushButton>(&view, "btn1000mUp")->click();
     QCOMPARE(tBar->value(), 600);
     QCOMPARE(cmbVar->itemText(0), QStringLiteral("60.0 sec"));
-    QVERIFY(view.okButton()->hasFocus() || !view.isActiveWindow());
+    QCOMPARE(view.focusWidget(), view.okButton());
     // Moving the track bar itself.
     tBar->setValue(123);
     QCOMPARE(cmbVar->itemText(0), QStringLiteral("12.3 sec"));
@@ -220,7 +220,11 @@ void DataDialogsTest::varViewForwardsAndPreviews() {
     emit cmbValue->lineEdit()->editingFinished();
     QCOMPARE(cmbValue->currentText(), QStringLiteral("0"));
     QTest::keyClicks(cmbValue->lineEdit(), QStringLiteral("3"));  // "03"
-    view.okButton()->click();
+    // Enter in the value moves on to OK, a second Enter accepts.
+    QTest::keyClick(cmbValue->lineEdit(), Qt::Key_Return);
+    QCOMPARE(view.focusWidget(), view.okButton());
+    QTest::keyClick(view.okButton(), Qt::Key_Return);
+    QCOMPARE(view.result(), int(editor::kDialogOk));
     const model::EditCommand& ec = ctx.store.editCommand;
     QCOMPARE(ec.cno, int(model::cell::VarConst));
     QCOMPARE(ec.val1, 2 * 10000 + 34 * 10 + 3);

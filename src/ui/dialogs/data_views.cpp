@@ -294,6 +294,8 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         typing_ = false;
     });
     connect(cmbValue_->lineEdit(), &QLineEdit::editingFinished, this, [this] { redraw(); });
+    // The list keeps Enter to itself; like the comment, Enter moves on to OK.
+    connect(cmbValue_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ok_->setFocus(); });
     connect(btnID1_, &QPushButton::clicked, this, [this] { askBoard(1); });
     connect(btnID2_, &QPushButton::clicked, this, [this] { askBoard(2); });
     connect(ok_, &QPushButton::clicked, this, [this] {
