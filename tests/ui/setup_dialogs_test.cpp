@@ -3,19 +3,24 @@
 // dialog and applies it. With FLOWTILE_SCREENSHOTS set to a folder the
 // dialogs are also saved there as PNG, in Japanese and English.
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <functional>
 
 #include "app/glyphs.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "dialogs/code_view.h"
 #include "dialogs/setup_view.h"
+#include "editor/code_editor.h"
+#include "editor/prog_window.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -67,6 +72,19 @@ QColor boxColour(QLineEdit* e) {
     return at < 0 ? QColor() : QColor(css.mid(at, 7));
 }
 
+// A small library beside the executable: two functions, a define with a
+// "(" in its code, a variable.
+void writeLibrary(const QTemporaryDir& dir, const char* name = "C-CodeLibA.Txt") {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "// library\r\n"
+        "void wait_ms(unsigned int ms);\t// wait\r\n"
+        "void led(int n, int on);\t\t// LED on or off\r\n"
+        "#define SQR(x)\t((x)*(x))\t// square\r\n"
+        "const unsigned int clock_hz;\t// clock\r\n");
+}
+
 }  // namespace
 
 class SetupDialogsTest : public QObject {
@@ -79,6 +97,10 @@ private slots:
     void defaultSetupAsksThroughTheQuestionDialog();
     void setupButtonRunsTheDialogAndRefreshesThePalette();
     void screenshots();
+    void codeDialogSplitsSelectsAndInserts();
+    void codeDialogMissingLibrary();
+    void codeLibraryWindowInsertsIntoTheText();
+    void libraryColumnWidthsByTab();
 };
 
 void SetupDialogsTest::showsTheConfiguration() {
@@ -299,10 +321,163 @@ void SetupDialogsTest::screenshots() {
         v.tabs()->setCurrentIndex(1);
         screenshot(v, QStringLiteral("setup_tab2_") + suffix);
         v.reject();
+
+        ctx.store.editCommand.sno = model::Code;
+        ctx.store.editCommand.cmt = "wait_ms(500);  \t// half a second";
+        ctx.programFolder = std::string(FLOWTILE_SOURCE_DIR) + "/data/";
+        CodeLibraryView code(ctx);
+        code.resize(604, 304);
+        code.prepare();
+        screenshot(code, QStringLiteral("code_") + suffix);
+        code.reject();
+        ctx.programFolder = dir.path().toStdString() + "/";
         continue;
         screenshot(v, QStringLiteral("setup_advanced_") + suffix);
         v.reject();
     }
+}
+
+void SetupDialogsTest::codeDialogSplitsSelectsAndInserts() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    writeLibrary(dir);
+    ScriptedUi ui;
+    ctx.ui = &ui;
+    model::EditCommand& ec = ctx.store.editCommand;
+    ec.sno = model::Code;
+    ec.cmt = "led(1, 0);  \t// blink";
+    CodeLibraryView v(ctx);
+    v.resize(604, 304);
+    v.prepare();
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(v.codeBox()->text(), QStringLiteral("led(1, 0);"));
+    QCOMPARE(v.commentBox()->text(), QStringLiteral("blink"));
+    QCOMPARE(v.tabs()->currentIndex(), int(codegen::TabFunc));
+    QTableWidget* func = v.grid(codegen::TabFunc);
+    QCOMPARE(func->rowCount(), 2);
+    QCOMPARE(func->currentRow(), 1);
+    QCOMPARE(func->item(0, 0)->text(), QStringLiteral("  1"));
+    QCOMPARE(func->item(0, 2)->text(), QStringLiteral("void wait_ms(unsigned int ms);").mid(5));
+    QVERIFY(func->isColumnHidden(3));
+    QCOMPARE(v.grid(codegen::TabDef)->rowCount(), 1);
+    QCOMPARE(v.grid(codegen::TabVar)->item(0, 1)->text(), QStringLiteral("const unsigned"));
+
+    // The button inserts at the caret with blanked parameters; the caret follows.
+    func->setCurrentCell(0, 2);
+    v.codeBox()->setCursorPosition(0);
+    v.insertButton()->click();
+    const QString waitCall =
+        QStringLiteral("wait_ms(") + QString(15, QLatin1Char(' ')) + QStringLiteral(");");
+    QCOMPARE(v.codeBox()->text(), waitCall + QStringLiteral("led(1, 0);"));
+    QCOMPARE(v.codeBox()->cursorPosition(), waitCall.size());
+    // Enter in a grid and a double click insert as well.
+    QTest::keyClick(func, Qt::Key_Return);
+    QCOMPARE(v.codeBox()->text(), waitCall + waitCall + QStringLiteral("led(1, 0);"));
+    v.clearButton()->click();
+    QCOMPARE(v.codeBox()->text(), QString());
+    emit func->cellDoubleClicked(1, 2);
+    QCOMPARE(v.codeBox()->text(), QStringLiteral("led(     ,       );"));
+
+    v.commentBox()->setText(QStringLiteral("on"));
+    v.okButton()->click();
+    QCOMPARE(v.result(), 1);
+    QCOMPARE(ec.cmt, std::string("led(     ,       );  \t// on"));
+
+    // A condition drops the ";"; an empty comment stores the code alone;
+    // a define is found on its own tab with Value shown.
+    ec.sno = model::If;
+    ec.cmt = "SQR";
+    CodeLibraryView cond(ctx);
+    cond.resize(604, 304);
+    cond.prepare();
+    QCOMPARE(cond.tabs()->currentIndex(), int(codegen::TabDef));
+    QVERIFY(!cond.grid(codegen::TabDef)->isColumnHidden(3));
+    cond.tabs()->setCurrentIndex(codegen::TabFunc);
+    cond.grid(codegen::TabFunc)->setCurrentCell(1, 2);
+    cond.codeBox()->clear();
+    cond.insertButton()->click();
+    QCOMPARE(cond.codeBox()->text(), QStringLiteral("led(     ,       )"));
+    cond.okButton()->click();
+    QCOMPARE(ec.cmt, std::string("led(     ,       )"));
+}
+
+void SetupDialogsTest::codeDialogMissingLibrary() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    ScriptedUi ui;
+    ctx.ui = &ui;
+    ctx.store.editCommand.cmt = "x = 1;";
+    CodeLibraryView v(ctx);
+    v.prepare();
+    QCOMPARE(ui.boxes, std::vector<std::string>{"Can't Open C-CodeLib.Txt"});
+    QCOMPARE(v.grid(codegen::TabFunc)->rowCount(), 0);
+    v.insertButton()->click();  // nothing selected: nothing inserted
+    QCOMPARE(v.codeBox()->text(), QStringLiteral("x = 1;"));
+    v.okButton()->click();
+    QCOMPARE(ctx.store.editCommand.cmt, std::string("x = 1;"));
+}
+
+void SetupDialogsTest::codeLibraryWindowInsertsIntoTheText() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    writeLibrary(dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    w.action(QStringLiteral("mmCode"))->trigger();
+    QVERIFY(ctx.codeStyle());
+    auto* btnCLib = w.findChild<QToolButton*>(QStringLiteral("btnCLib"));
+    QVERIFY(btnCLib->isVisibleTo(&w));
+    QVERIFY(btnCLib->isEnabled());
+
+    btnCLib->click();
+    CodeLibraryView* lib = codeLibraryWindow(&w);
+    QVERIFY(lib);
+    QVERIFY(lib->isVisible());
+    QVERIFY(!lib->isModal());
+    QVERIFY(lib->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!lib->okButton()->isVisibleTo(lib));
+    QVERIFY(!lib->codeBox()->isVisibleTo(lib));
+    QVERIFY(lib->insertButton()->isVisibleTo(lib));
+    QCOMPARE(lib->cancelButton()->text(), QStringLiteral("Close"));
+    QCOMPARE(lib->width(), 604);
+
+    CodeEditor* memo = w.programWindow(0)->memo();
+    const int line = 10;  // the body line of user_main
+    QTextCursor c(memo->document()->findBlockByNumber(line));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
+    memo->setTextCursor(c);
+    const QString before = memo->document()->findBlockByNumber(line).text();
+    lib->grid(codegen::TabFunc)->setCurrentCell(1, 2);
+    lib->insertButton()->click();
+    QCOMPARE(memo->document()->findBlockByNumber(line).text(),
+             before.left(4) + QStringLiteral("led(     ,       );") + before.mid(4));
+    QCOMPARE(memo->textCursor().blockNumber(), line);
+    QCOMPARE(memo->textCursor().positionInBlock(), 4);
+    QCOMPARE(QString::fromStdString(ctx.store.at(0).textLines[line]),
+             memo->document()->findBlockByNumber(line).text());
+    QVERIFY(ctx.store.at(0).modified);
+
+    btnCLib->click();
+    QVERIFY(!lib->isVisible());
+    btnCLib->click();
+    QVERIFY(lib->isVisible());
+    QCOMPARE(codeLibraryWindow(&w), lib);  // one window, reused
+    ctx.store.setModified(0, false);
+    w.action(QStringLiteral("mmFlowtile"))->trigger();
+    QVERIFY(!ctx.codeStyle());
+    QVERIFY(!lib->isVisible());
+}
+
+void SetupDialogsTest::libraryColumnWidthsByTab() {
+    using W = std::array<int, 5>;
+    QCOMPARE(libraryColumnWidths(600, codegen::TabFunc, true), (W{32, 120, 200, 100, 116}));
+    QCOMPARE(libraryColumnWidths(584, codegen::TabFunc, false), (W{32, 120, 200, 0, 200}));
+    QCOMPARE(libraryColumnWidths(584, codegen::TabVar, false), (W{32, 120, 200, 0, 200}));
+    QCOMPARE(libraryColumnWidths(484, codegen::TabDef, false), (W{32, 120, 100, 100, 100}));
 }
 
 QTEST_MAIN(SetupDialogsTest)

@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_context.h"
 #include "app/qt_text.h"
@@ -93,7 +95,10 @@ CodeLibraryView::CodeLibraryView(app::AppContext& ctx, QWidget* parent, TextWind
             if (filling_ || row < 0) return;
             model_.selectedRow[static_cast<size_t>(t)] = row;
         });
-        connect(g, &QTableWidget::cellDoubleClicked, this, [this] { insertEntry(); });
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this, g](int row) {
+            g->setCurrentCell(row, 2);
+            insertEntry();
+        });
         pl->addWidget(g);
         grids_[static_cast<size_t>(t)] = g;
         tabs_->addTab(page, QString::fromLatin1(codegen::kLibraryTabNames[static_cast<size_t>(t)]));
@@ -238,13 +243,16 @@ void CodeLibraryView::fitColumns(bool rebuilt) {
         const bool active = t == tabs_->currentIndex();
         if (!rebuilt && !active) continue;
         QTableWidget* g = grids_[static_cast<size_t>(t)];
-        const int width = g->viewport()->width() > 0 ? g->viewport()->width() : g->width();
+        // The client width of the grid (the rule leaves room for its scroll bar).
+        const int width = g->width() - 2 * g->frameWidth();
         const std::array<int, 5> w =
             libraryColumnWidths(width, static_cast<LibraryTab>(t), rebuilt);
+        // Value is hidden except on Defines; a grid not laid out yet keeps
+        // readable columns.
+        const bool valueShown = rebuilt || t == codegen::TabDef;
         for (int c = 0; c < 5; ++c) {
-            const int cw = w[static_cast<size_t>(c)];
-            g->setColumnHidden(c, cw <= 0);
-            if (cw > 0) g->setColumnWidth(c, cw);
+            g->setColumnHidden(c, c == 3 && !valueShown);
+            g->setColumnWidth(c, std::max(w[static_cast<size_t>(c)], 24));
         }
     }
 }
@@ -252,6 +260,18 @@ void CodeLibraryView::fitColumns(bool rebuilt) {
 void CodeLibraryView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     fitColumns(false);
+}
+
+void CodeLibraryView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fitColumns(false);
+    if (codeStyle_) return;
+    // The code box gets the focus with the caret at the end, nothing selected.
+    QTimer::singleShot(0, this, [this] {
+        edtCode_->setFocus();
+        edtCode_->deselect();
+        edtCode_->setCursorPosition(caretChars(model_.codeText, model_.codeCaret));
+    });
 }
 
 void CodeLibraryView::pullBoxes() {
@@ -291,6 +311,10 @@ void CodeLibraryView::insertEntry() {
 }
 
 bool CodeLibraryView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize &&
+        watched == grids_[static_cast<size_t>(std::max(tabs_->currentIndex(), 0))]) {
+        fitColumns(false);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
