@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,11 +34,13 @@ QToolButton* paletteButton(MainWindow& w, const char* name) {
     return w.paletteButton(paletteIndex(name));
 }
 
-// Runs `answer` on the next modal dialog that shows up.
-void answerNextModal(std::function<void(QWidget*)> answer) {
+// Runs `answer` on the next modal dialog that shows up (other than `after`).
+void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after = nullptr) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QPointer<QWidget> previous(after);
+    *poll = [answer, poll, previous, after] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (after == nullptr || (previous.isNull() || modal != after))) {
             answer(modal);
         } else {
             QTimer::singleShot(10, *poll);
@@ -177,6 +181,23 @@ void MainWindowTest::startFileOpensIntoMain() {
     QCOMPARE(main->statusPanel(1)->text(), QStringLiteral("保存"));
     QVERIFY(main->captionText().contains(QStringLiteral("Robot")));
     QVERIFY(!w.findChild<QToolButton*>(QStringLiteral("btnSave"))->isEnabled());
+
+    // Dropping the file on a fresh window opens it the same way.
+    app::AppContext ctx2;
+    test::startContext(ctx2, dir);
+    MainWindow w2(ctx2);
+    w2.show();
+    w2.firstActivation();
+    QCOMPARE(ctx2.store.at(0).count(), 0);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w2, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w2, &drop);
+    QCOMPARE(ctx2.store.at(0).count(), 2);
+    QVERIFY(!ctx2.store.at(0).modified);
 }
 
 void MainWindowTest::paletteAndCanvasInsertIfBlock() {
@@ -199,6 +220,10 @@ void MainWindowTest::paletteAndCanvasInsertIfBlock() {
     QStringList offered;
     answerNextModal([&](QWidget* dialog) {
         for (auto* b : dialog->findChildren<QPushButton*>()) offered << b->objectName();
+        // The LED condition's own dialog follows: accept its defaults.
+        answerNextModal(
+            [](QWidget* led) { led->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); },
+            dialog);
         dialog->findChild<QPushButton*>(QStringLiteral("btnLed"))->click();
     });
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 200));
