@@ -17,9 +17,12 @@
 #include "app/glyphs.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "codegen/statements.h"
 #include "dialogs/code_view.h"
 #include "dialogs/setup_view.h"
+#include "editor/captions.h"
 #include "editor/code_editor.h"
+#include "editor/editing.h"
 #include "editor/prog_window.h"
 #include "ui_fixture.h"
 
@@ -101,6 +104,7 @@ private slots:
     void codeDialogMissingLibrary();
     void codeLibraryWindowInsertsIntoTheText();
     void libraryColumnWidthsByTab();
+    void codeRowFromThePaletteEditedAndCancelled();
 };
 
 void SetupDialogsTest::showsTheConfiguration() {
@@ -478,6 +482,66 @@ void SetupDialogsTest::libraryColumnWidthsByTab() {
     QCOMPARE(libraryColumnWidths(584, codegen::TabFunc, false), (W{32, 120, 200, 0, 200}));
     QCOMPARE(libraryColumnWidths(584, codegen::TabVar, false), (W{32, 120, 200, 0, 200}));
     QCOMPARE(libraryColumnWidths(484, codegen::TabDef, false), (W{32, 120, 100, 100, 100}));
+}
+
+void SetupDialogsTest::codeRowFromThePaletteEditedAndCancelled() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    writeLibrary(dir);
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    ctx.palette.setupOption = true;
+    ctx.io.advanced = true;
+    app::refreshPalette(ctx);
+    w.refreshPalette();
+    QToolButton* btnCode = w.paletteButton(paletteIndex("btnCode"));
+    QVERIFY(btnCode->isVisibleTo(&w));
+
+    // Placed from the palette: the dialog opens on an empty code; OK keeps the row.
+    btnCode->click();
+    answerNextModal([](QWidget* m) {
+        auto* v = qobject_cast<CodeLibraryView*>(m);
+        QVERIFY(v);
+        QCOMPARE(v->codeBox()->text(), QString());
+        QCOMPARE(v->grid(codegen::TabFunc)->currentRow(), 0);  // wait_ms
+        v->insertButton()->click();
+        v->codeBox()->setText(QStringLiteral("x = 1;"));
+        v->commentBox()->setText(QStringLiteral("one"));
+        v->okButton()->click();
+    });
+    w.editor().canvasClick(0);
+    const model::Program& p = ctx.store.at(0);
+    QCOMPARE(p.count(), 1);
+    QCOMPARE(p.items[0].sno, int(model::Code));
+    QCOMPARE(p.items[0].cmt, std::string("x = 1;  \t// one"));
+    QVERIFY(editor::caption(ctx, p.items[0]).find("x = 1;") != std::string::npos);
+    codegen::TextLines lines;
+    codegen::statementLines(ctx, p.items[0], 0, lines);
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines[0], std::string("x = 1;  \t// one"));
+
+    // Re-edited and cancelled: the row stays as it was.
+    answerNextModal([](QWidget* m) {
+        auto* v = qobject_cast<CodeLibraryView*>(m);
+        QVERIFY(v);
+        QCOMPARE(v->codeBox()->text(), QStringLiteral("x = 1;"));
+        QCOMPARE(v->commentBox()->text(), QStringLiteral("one"));
+        v->codeBox()->setText(QStringLiteral("y = 2;"));
+        v->cancelButton()->click();
+    });
+    QVERIFY(!w.editor().editRow(0, 0));  // cancelled
+    QCOMPARE(p.count(), 1);
+    QCOMPARE(p.items[0].cmt, std::string("x = 1;  \t// one"));
+
+    // A second placement cancelled removes its row again.
+    btnCode->click();
+    answerNextModal([](QWidget* m) {
+        if (auto* v = qobject_cast<CodeLibraryView*>(m)) v->cancelButton()->click();
+    });
+    w.editor().canvasClick(0);
+    QCOMPARE(p.count(), 1);
 }
 
 QTEST_MAIN(SetupDialogsTest)
