@@ -117,8 +117,9 @@ CodeLibraryView::CodeLibraryView(app::AppContext& ctx, QWidget* parent, TextWind
     btnCode_->setObjectName(QStringLiteral("btnCode"));
     btnCode_->setAutoDefault(false);
     btnCode_->setToolTip(QStringLiteral("Insert the selected entry"));
+    btnCode_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(btnCode_, &QPushButton::clicked, this, [this] { insertEntry(); });
-    cr->addWidget(btnCode_);
+    cr->addWidget(btnCode_, 0, Qt::AlignLeft);
     edtCode_ = new QLineEdit(codeRow_);
     edtCode_->setObjectName(QStringLiteral("edtCode"));
     edtCode_->setAttribute(Qt::WA_InputMethodEnabled, false);  // C text: no Japanese input
