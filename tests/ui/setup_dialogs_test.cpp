@@ -335,6 +335,18 @@ void SetupDialogsTest::screenshots() {
         screenshot(code, QStringLiteral("code_") + suffix);
         code.reject();
         ctx.programFolder = dir.path().toStdString() + "/";
+
+        // A PIC product: ten connectors, the LCD box, two-wire inputs.
+        ctx.profile = model::ProfilePelta;
+        ctx.io.setBoard(false);
+        SetupView pic(ctx);
+        pic.prepare();
+        pic.advancedBox()->click();
+        pic.connectorMenu(2)->findChild<QAction*>(QStringLiteral("ppInput2W"))->trigger();
+        screenshot(pic, QStringLiteral("setup_pic_") + suffix);
+        pic.reject();
+        ctx.profile = model::ProfileVantor;
+        ctx.io.setBoard(true);
         continue;
         screenshot(v, QStringLiteral("setup_advanced_") + suffix);
         v.reject();
