@@ -11,6 +11,10 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     ctx.settingsPath = settingsPath.empty() ? settingsPathFor(executablePath) : settingsPath;
     applyDefaultSetup(ctx, 1);
     loadSettings(ctx.settings, ctx.io, ctx.profile, ctx.programFolder, ctx.settingsPath);
+    // The packed set-up must carry the connector roles just read from the
+    // settings file: the set-up dialog unpacks it when shown, and a stale
+    // packed default would silently replace the user's roles.
+    ctx.io.encodeSetup();
     ctx.userFolder = ctx.settings.DatPath_;
     ctx.lang.LangFile[0] = ctx.settings.LANG_0__;
     ctx.lang.LangFile[1] = ctx.settings.LANG_1__;
