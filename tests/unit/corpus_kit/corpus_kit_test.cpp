@@ -198,10 +198,12 @@ Program armActions() {
         stmt(ExMotor, 7000),
         stmt(ExMotor, 2),
         stmt(ExMotor, -5000),
-        stmt(43, 1, 2, 0),  // left A, right B, extra 0
+        stmt(ExMotor, -5002),  // a negative speed with variable B
+        stmt(43, 1, 2, 0),     // left A, right B, extra 0
         stmt(44),
         stmt(45, 5000, 5000, 3000),
         stmt(46, -5000, -5000),
+        stmt(46, -5003, -5000),  // left from variable C
         stmt(47, -3000, 3000),
         stmt(48, 3000, -3000),
         stmt(49, 2000, 6000, 1000),
@@ -227,6 +229,11 @@ Program armActions() {
         stmt(Lcd, 40102, 30400),    // A B C D
         stmt(Lcd, 151718, 192000),  // line 2: CN1 CN2 CN3 CN4
         stmt(Lcd, 20100),           // second item missing: an empty line
+        // Shift-JIS: half-width katakana on the LCD; a comment whose last byte
+        // is a backslash (0x95 0x5C) must not swallow the next line.
+        stmt(Lcd, 100000, 0, 0, "\xB1\xB2\xB3 OK"),
+        stmt(Code, 0, 0, 0, "gV[VAR_E] = 5;  \t// \x95\x5C"),
+        stmt(19, 0, 0, 5005),
         stmt(Code, 0, 0, 0, "gV[VAR_D] = gV[VAR_A] * 2;  \t// double A"),
         stmt(19, 0, 10, 4000),         // motor(D, 10)
         cond(If, Dir, 45010, 100000),  // pitch 45 +- 10 on the nine-axis sensor
@@ -253,10 +260,12 @@ Program armActions() {
                "ex_motor 70",
                "ex_motor 20",
                "ex_motor -50",
+               "ex_motor 20",
                "three_ch_motor -30 0 20",
                "three_ch_motor 0 0 0",
                "three_ch_motor 50 30 50",
                "three_ch_motor -50 0 -50",
+               "three_ch_motor 0 0 -50",
                "three_ch_motor -30 0 30",
                "three_ch_motor 30 0 -30",
                "three_ch_motor 20 10 60",
@@ -280,6 +289,8 @@ Program armActions() {
                "lcd_puts_var3 1 0 1 2",
                "lcd_puts_var4 1 0 1 2 3",
                "lcd_puts_sensor 2 0 1 2 3",
+               "lcd_putX 2 \xB1\xB2\xB3 OK",
+               "motor 5 5",
                "motor -60 10",
                "judge_bno 1 45 10 = 1",
                "motor 1 1",
