@@ -157,17 +157,25 @@ Program armFlow() {
         end(EndFor),
         end(EndFor),
         stmt(20),
+        cond(If, Dir, 15, 2000),
+        stmt(21, 7, 7),
+        end(EndIf),                   // heading B +- 15 on the HMC6352
+        cond(Var, VarSource, 0, 31),  // A = heading
+        stmt(19, 0, 0, 1001),
     };
     p.subs = {{"Blink",
                {cond(If, Var, 5000, 1),  // A > 1: back to Main
                 stmt(Return), end(EndIf), stmt(35, 0, 1), stmt(Wait, 100)}}};
-    p.hostArgs = {"--var", "C=300"};
+    p.setup.v3 = 24;  // HMC6352 compass, LCD
+    p.header = {"#define USE_HMC", "#define USE_LCD"};
+    p.hostArgs = {"--var", "C=300", "--var", "B=90", "--dir", "0=100"};
     p.trace = {"motor 50 50", "motor 50 50", "motor 50 50", "clr_timer 1", "wait_ms 300",
                "wait_ms 200",
                // A = 1: the sub-program runs to its end; A = 2: continue; A = 3: it
                // returns at once; A = 4: break.
                "set_Led 0 1", "wait_ms 100", "wait_ms 100", "wait_ms 100", "motor -10 -10",
-               "motor -10 -10", "motor -10 -10", "motor -10 -10", "motor 0 0", "end"};
+               "motor -10 -10", "motor -10 -10", "motor -10 -10", "motor 0 0",
+               "judge_hmc 90 15 = 1", "motor 7 7", "get_hmc = 100", "motor 100 100", "end"};
     return p;
 }
 
