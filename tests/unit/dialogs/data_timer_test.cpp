@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
 #include "dialogs/timer_dialog.h"
 #include "editor/editing_fakes.h"
 
