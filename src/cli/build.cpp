@@ -4,7 +4,6 @@
 
 #include "app/app_context.h"
 #include "app/codepage.h"
-#include "app/open_program.h"
 #include "app/process.h"
 #include "codegen/build_runner.h"
 #include "commands.h"
@@ -37,32 +36,15 @@ public:
 int runBuild(int argc, char** argv) {
     CoreOptions options;
     std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const int used = takeCoreOption(argc, argv, i, options);
-        if (used < 0) return usageError(kUsage);
-        if (used > 0) {
-            i += used - 1;
-            continue;
-        }
-        const std::string arg = argv[i];
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "flowtilec build: unknown option '%s'\n", arg.c_str());
-            return kExitError;
-        }
-        if (!file.empty()) return usageError(kUsage, "build takes one file");
-        file = arg;
-    }
-    if (file.empty()) return usageError(kUsage, "build needs a program file");
+    if (const auto status = readFileCommandLine("build", kUsage, argc, argv, options, file))
+        return *status;
 
     app::AppContext ctx;
     BuildConsoleUi ui;
     ctx.ui = &ui;
     startCore(ctx, options);
     ctx.settings.EdtStyle = false;  // a program file is an icon program
-    if (!app::openIntoMain(ctx, file)) {
-        std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
-        return kExitError;
-    }
+    if (!openMainOrReport(ctx, file)) return kExitError;
     if (ctx.store.at(0).count() == 0) {
         std::fprintf(stderr, "flowtilec build: %s has no rows to build\n", file.c_str());
         return kExitError;

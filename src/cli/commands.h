@@ -2,6 +2,8 @@
 // dispatch table of main.cpp; argv[0] of a command is the command's name.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ui_port.h"
@@ -51,5 +53,25 @@ void startCore(app::AppContext& ctx, const CoreOptions& options);
 
 // Prints the usage line of a command to stderr and returns kExitUsage.
 int usageError(const char* usageLine, const std::string& why = {});
+
+// What a command's own option handler made of argv[i].
+enum class OwnOption {
+    NotMine,  // not one of its options
+    Taken,    // taken; i moved past any value it used
+    Bad,      // a usage error, already printed
+};
+using OwnOptionHandler = std::function<OwnOption(int argc, char** argv, int& i)>;
+
+// The command line of a command on one program file: the core options, the
+// command's own options (through ownOption), and exactly one FILE. Returns the
+// status to exit with when the line is wrong (after printing why), nothing
+// when it is good.
+std::optional<int> readFileCommandLine(const char* command, const char* usageLine, int argc,
+                                       char** argv, CoreOptions& options, std::string& file,
+                                       const OwnOptionHandler& ownOption = {});
+
+// Opens FILE into Main; on failure prints Main's status text to stderr and
+// returns false.
+bool openMainOrReport(app::AppContext& ctx, const std::string& file);
 
 }  // namespace flowtile::cli

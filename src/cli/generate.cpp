@@ -5,8 +5,6 @@
 #include <system_error>
 
 #include "app/app_context.h"
-#include "app/codepage.h"
-#include "app/open_program.h"
 #include "codegen/assembly.h"
 #include "codegen/build_target.h"
 #include "commands.h"
@@ -21,42 +19,34 @@ int runGenerate(int argc, char** argv) {
     CoreOptions options;
     std::string file;
     std::string out;
-    for (int i = 1; i < argc; ++i) {
-        const int used = takeCoreOption(argc, argv, i, options);
-        if (used < 0) return usageError(kUsage);
-        if (used > 0) {
-            i += used - 1;
-            continue;
-        }
-        const std::string arg = argv[i];
-        if (arg == "--out" || arg.rfind("--out=", 0) == 0) {
-            if (arg == "--out") {
-                if (i + 1 >= argc) return usageError(kUsage, "--out needs a folder");
-                out = argv[++i];
-            } else {
-                out = arg.substr(6);
+    const auto takeOut = [&](int count, char** args, int& i) {
+        const std::string arg = args[i];
+        if (arg != "--out" && arg.rfind("--out=", 0) != 0) return OwnOption::NotMine;
+        if (arg == "--out") {
+            if (i + 1 >= count) {
+                usageError(kUsage, "--out needs a folder");
+                return OwnOption::Bad;
             }
-            if (out.empty()) return usageError(kUsage, "--out needs a folder");
-            continue;
+            out = args[++i];
+        } else {
+            out = arg.substr(6);
         }
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "flowtilec generate: unknown option '%s'\n", arg.c_str());
-            return kExitError;
+        if (out.empty()) {
+            usageError(kUsage, "--out needs a folder");
+            return OwnOption::Bad;
         }
-        if (!file.empty()) return usageError(kUsage, "generate takes one file");
-        file = arg;
-    }
-    if (file.empty()) return usageError(kUsage, "generate needs a program file");
+        return OwnOption::Taken;
+    };
+    if (const auto status =
+            readFileCommandLine("generate", kUsage, argc, argv, options, file, takeOut))
+        return *status;
     if (out.empty()) return usageError(kUsage, "generate needs --out DIR");
 
     app::AppContext ctx;
     ConsoleUi ui;
     ctx.ui = &ui;
     startCore(ctx, options);
-    if (!app::openIntoMain(ctx, file)) {
-        std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
-        return kExitError;
-    }
+    if (!openMainOrReport(ctx, file)) return kExitError;
 
     std::error_code ec;
     std::filesystem::create_directories(out, ec);

@@ -4,7 +4,6 @@
 
 #include "app/app_context.h"
 #include "app/codepage.h"
-#include "app/open_program.h"
 #include "commands.h"
 
 namespace flowtile::cli {
@@ -16,31 +15,14 @@ constexpr const char* kUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|j
 int runList(int argc, char** argv) {
     CoreOptions options;
     std::string file;
-    for (int i = 1; i < argc; ++i) {
-        const int used = takeCoreOption(argc, argv, i, options);
-        if (used < 0) return usageError(kUsage);
-        if (used > 0) {
-            i += used - 1;
-            continue;
-        }
-        const std::string arg = argv[i];
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "flowtilec list: unknown option '%s'\n", arg.c_str());
-            return kExitError;
-        }
-        if (!file.empty()) return usageError(kUsage, "list takes one file");
-        file = arg;
-    }
-    if (file.empty()) return usageError(kUsage, "list needs a program file");
+    if (const auto status = readFileCommandLine("list", kUsage, argc, argv, options, file))
+        return *status;
 
     app::AppContext ctx;
     ConsoleUi ui;
     ctx.ui = &ui;
     startCore(ctx, options);
-    if (!app::openIntoMain(ctx, file)) {
-        std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
-        return kExitError;
-    }
+    if (!openMainOrReport(ctx, file)) return kExitError;
     const model::Program& main = ctx.store.at(0);
     for (int r = 0; r < main.count(); ++r) {
         const model::FLOWTILE& row = main.items[static_cast<size_t>(r)];

@@ -8,6 +8,7 @@
 
 #include "app/app_context.h"
 #include "app/codepage.h"
+#include "app/open_program.h"
 #include "commands.h"
 
 namespace flowtile::cli {
@@ -82,6 +83,39 @@ int usageError(const char* usageLine, const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "flowtilec: %s\n", why.c_str());
     std::fprintf(stderr, "usage: %s\n", usageLine);
     return kExitUsage;
+}
+
+std::optional<int> readFileCommandLine(const char* command, const char* usageLine, int argc,
+                                       char** argv, CoreOptions& options, std::string& file,
+                                       const OwnOptionHandler& ownOption) {
+    for (int i = 1; i < argc; ++i) {
+        const int used = takeCoreOption(argc, argv, i, options);
+        if (used < 0) return usageError(usageLine);
+        if (used > 0) {
+            i += used - 1;
+            continue;
+        }
+        if (ownOption) {
+            const OwnOption own = ownOption(argc, argv, i);
+            if (own == OwnOption::Bad) return kExitUsage;
+            if (own == OwnOption::Taken) continue;
+        }
+        const std::string arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "flowtilec %s: unknown option '%s'\n", command, arg.c_str());
+            return kExitError;
+        }
+        if (!file.empty()) return usageError(usageLine, std::string(command) + " takes one file");
+        file = arg;
+    }
+    if (file.empty()) return usageError(usageLine, std::string(command) + " needs a program file");
+    return std::nullopt;
+}
+
+bool openMainOrReport(app::AppContext& ctx, const std::string& file) {
+    if (app::openIntoMain(ctx, file)) return true;
+    std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
+    return false;
 }
 
 }  // namespace flowtile::cli
