@@ -38,4 +38,13 @@ bool openIntoMain(AppContext& ctx, const std::string& path) {
     return ok;
 }
 
+bool startInCodeStyle(const AppContext& ctx, const std::string& startFile) {
+    if (startFile.empty()) return ctx.codeStyle();
+    const std::string name = model::fileNamePart(startFile);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = name.substr(dot);
+    return ext == ".c" || ext == ".C";
+}
+
 }  // namespace flowtile::app

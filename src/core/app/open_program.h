@@ -17,4 +17,11 @@ struct AppContext;
 // on failure Main's status text says why.
 bool openIntoMain(AppContext& ctx, const std::string& path);
 
+// The editing style the application starts in when a file is named on the
+// command line: a C text (extension ".c", any case) opens in the C-Code
+// style, any other file is read as an icon program in the Flowtile style, so
+// that the style saved from the last run never shows a program file as text.
+// Without a start file the saved style (EdtStyle) holds.
+bool startInCodeStyle(const AppContext& ctx, const std::string& startFile);
+
 }  // namespace flowtile::app

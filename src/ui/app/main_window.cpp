@@ -503,7 +503,9 @@ void MainWindow::firstActivation() {
     activated_ = true;
     ctx_.store.programOpen.fill(false);
     ctx_.store.openProgram(0);
-    if (ctx_.settings.EdtStyle) {
+    const std::string start =
+        startFile_.isEmpty() ? std::string() : toPath(QFileInfo(startFile_).absoluteFilePath());
+    if (app::startInCodeStyle(ctx_, start)) {
         action(QStringLiteral("mmEditStyle"))->setVisible(true);
         files_->switchToCode();
         action(QStringLiteral("mmCode"))->setChecked(true);
@@ -520,11 +522,10 @@ void MainWindow::firstActivation() {
         editor_->clearClipboard();
         ctx_.store.setCurrent(0);
         ctx_.store.at(0).scrollV = ctx_.store.at(0).scrollH = 0;
-        const std::string path = toPath(QFileInfo(startFile_).absoluteFilePath());
         if (ctx_.codeStyle())
-            files_->openFile(path);
+            files_->openFile(start);
         else
-            app::openIntoMain(ctx_, path);
+            app::openIntoMain(ctx_, start);
         ctx_.store.setModified(0, false);
     }
     refreshPalette();
