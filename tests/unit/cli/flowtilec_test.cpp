@@ -1,50 +1,27 @@
 // Runs the built flowtilec on program files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/temp_folder.h"
 #include "app/text_file.h"
+#include "cli_runner.h"
 
+using flowtile::testing::CommandRun;
+using flowtile::testing::kFlowtilec;
+using flowtile::testing::kPortableDir;
 using flowtile::testing::readBytes;
+using flowtile::testing::runFlowtilec;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
 
 namespace {
 
-const std::string kPortable = FLOWTILE_PORTABLE_DIR;
-const std::string kTool = kPortable + "/flowtilec";
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun run(const TempFolder& dir, const std::vector<std::string>& args) {
-    std::string cmd = quoted(kTool);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    cmd += " 2>" + quoted(dir / "stderr.txt");
-    ToolRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = readBytes(dir / "stderr.txt");
-    return r;
+// flowtilec with its errors in the test's folder.
+CommandRun run(const TempFolder& dir, const std::vector<std::string>& args) {
+    return runFlowtilec(args, dir / "stderr.txt");
 }
 
 // "%04d %d %02d %02d " followed by the caption.
@@ -61,15 +38,15 @@ bool hasListShape(const std::string& line) {
 class FlowtilecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kTool)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
     }
     TempFolder dir;
     const std::string noIni = dir / "none.ini";
 };
 
 TEST_F(FlowtilecTest, ListsEveryRowOfTheSample) {
-    const ToolRun r =
-        run(dir, {"list", kPortable + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
+    const CommandRun r =
+        run(dir, {"list", kPortableDir + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto lines = flowtile::app::splitLines(r.out);
@@ -88,7 +65,7 @@ TEST_F(FlowtilecTest, ConvertsCommentsAndWarningsToUtf8) {
                "Title:Main - [ Old ] for KS5-UP\r\nCN01:Ball\r\n"
                "[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:\r\n"
                "[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:\x83\x65\x83\x58\x83\x67\r\n");
-    const ToolRun r = run(dir, {"list", "--lang=en", file, "--ini=" + noIni});
+    const CommandRun r = run(dir, {"list", "--lang=en", file, "--ini=" + noIni});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 13), "0001 0 21 21 ");
     EXPECT_NE(r.out.find("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"), std::string::npos) << r.out;
@@ -114,7 +91,7 @@ TEST_P(FlowtilecFailureTest, ReportsOnStderr) {
                "Title:x\r\n[0000]:sno:08,cno:07,val:11x111-110000-000000,cmt:\r\n");
     std::vector<std::string> args{"list"};
     for (const auto& a : GetParam().args) args.push_back(expand(a, dir.path()));
-    const ToolRun r = run(dir, args);
+    const CommandRun r = run(dir, args);
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind(expand(GetParam().message, dir.path()), 0), 0u) << r.err;
@@ -132,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.what); });
 
 TEST_F(FlowtilecTest, UnknownCommandIsAUsageError) {
-    const ToolRun r = run(dir, {"frobnicate"});
+    const CommandRun r = run(dir, {"frobnicate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
 }

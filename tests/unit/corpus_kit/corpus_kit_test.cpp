@@ -5,7 +5,6 @@
 // use every statement kind and every condition kind, on an ARM and a PIC
 // set-up and on master/sub-board set-ups.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,17 +16,18 @@
 
 #include "app/temp_folder.h"
 #include "app/text_file.h"
+#include "cli_runner.h"
 #include "codegen/build_runner.h"
 
+using flowtile::testing::copySourceFolder;
+using flowtile::testing::haveCommand;
+using flowtile::testing::kFlowtilec;
 using flowtile::testing::readBytes;
+using flowtile::testing::shellQuoted;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
 
 namespace {
-
-const std::string kPortable = FLOWTILE_PORTABLE_DIR;
-const std::string kSource = FLOWTILE_SOURCE_DIR;
-const std::string kTool = kPortable + "/flowtilec";
 
 // ---- program files ------------------------------------------------------------
 
@@ -614,33 +614,10 @@ std::vector<Program> corpus() {
 
 // ---- running tools -----------------------------------------------------------
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct ShellResult {
-    int status = -1;
-    std::string out;
-};
+using ShellResult = flowtile::testing::CommandRun;
 
 // Runs a shell command line, output and errors together.
-ShellResult shell(const std::string& cmd) {
-    ShellResult r;
-    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-bool have(const char* tool) {
-    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
+ShellResult shell(const std::string& cmd) { return flowtile::testing::runShell(cmd + " 2>&1"); }
 
 std::vector<std::string> lines(const std::string& bytes) {
     std::vector<std::string> out = flowtile::app::splitLines(bytes);
@@ -659,11 +636,11 @@ std::string joined(const std::vector<std::string>& v) {
 class KitCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kTool)) GTEST_SKIP() << "flowtilec is not built";
-        if (!have("cc")) GTEST_SKIP() << "no C compiler for the host back end";
+        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!haveCommand("cc")) GTEST_SKIP() << "no C compiler for the host back end";
         kit = dir / "Flow tile/Build/";
         std::filesystem::create_directories(kit);
-        std::filesystem::copy(kSource + "/kit", kit, std::filesystem::copy_options::recursive);
+        copySourceFolder("kit", kit);
         armFolder = kit + "ARM/Build_V2.0.0/";
     }
 
@@ -680,8 +657,8 @@ protected:
         }
         const std::string out = user + "gen/";
         const ShellResult r =
-            shell(shellQuoted(kTool) + " generate " + shellQuoted(user + "Main.Fwt") + " --out " +
-                  shellQuoted(out) + " --ini " + shellQuoted(dir / "kit.ini") + " --lang en");
+            flowtile::testing::runFlowtilec({"generate", user + "Main.Fwt", "--out", out, "--ini",
+                                             dir / "kit.ini", "--lang", "en"});
         EXPECT_EQ(r.status, 0) << r.out;
         return out;
     }
@@ -713,10 +690,10 @@ TEST_P(Corpus, GeneratesBuildsAndTraces) {
     const std::string userC = readBytes(gen + "User.c");
     ASSERT_FALSE(userC.empty());
 
-    if (p.setup.arm && !have("arm-none-eabi-gcc")) {
+    if (p.setup.arm && !haveCommand("arm-none-eabi-gcc")) {
         std::printf("note: arm-none-eabi-gcc is not installed; only the host back end runs\n");
     }
-    if (p.setup.arm && have("arm-none-eabi-gcc")) {
+    if (p.setup.arm && haveCommand("arm-none-eabi-gcc")) {
         const ShellResult r = armBuild(gen);
         const std::string err = readBytes(armFolder + "err.txt");
         EXPECT_EQ(r.status, 0) << err << "\n" << userC;
@@ -753,7 +730,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Corpus, ::testing::ValuesIn(corpus()),
 // A C code row that does not compile: the kit's error line maps back to the
 // User.c line that holds the row's text.
 TEST_F(KitCorpus, CompileErrorPointsAtTheCodeRow) {
-    if (!have("arm-none-eabi-gcc")) GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
+    if (!haveCommand("arm-none-eabi-gcc")) GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
     Program p;
     p.name = "arm_error";
     p.setup.v2 = 110010;  // advanced

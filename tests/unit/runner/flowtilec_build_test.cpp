@@ -1,51 +1,27 @@
 // flowtilec generate and build, run as a user would, with a stand-in kit of
 // tiny sh batch files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/temp_folder.h"
 #include "app/text_file.h"
+#include "cli_runner.h"
 
+using flowtile::testing::CommandRun;
+using flowtile::testing::kFlowtilec;
 using flowtile::testing::readBytes;
+using flowtile::testing::runFlowtilec;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
 
 namespace {
 
-const std::string kPortable = FLOWTILE_PORTABLE_DIR;
-const std::string kTool = kPortable + "/flowtilec";
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun run(const TempFolder& dir, const std::vector<std::string>& args) {
-    std::string cmd = quoted(kTool);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    cmd += " 2>" + quoted(dir / "stderr.txt");
-    ToolRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = readBytes(dir / "stderr.txt");
-    return r;
+// flowtilec with its errors in the test's folder.
+CommandRun run(const TempFolder& dir, const std::vector<std::string>& args) {
+    return runFlowtilec(args, dir / "stderr.txt");
 }
 
 // A program calling Sub-1, the sub-program, and a settings file whose batch
@@ -53,7 +29,7 @@ ToolRun run(const TempFolder& dir, const std::vector<std::string>& args) {
 class FlowtilecBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kTool)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
         std::filesystem::create_directories(dir / "kit");
         std::filesystem::create_directories(dir / "prog");
         writeBytes(dir / "prog/Robot.Fwt",
@@ -73,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(FlowtilecBuild, GenerateWritesHeaderAndUserC) {
-    const ToolRun r = run(
+    const CommandRun r = run(
         dir, {"generate", dir / "prog/Robot.Fwt", "--out", dir / "gen", "--ini", dir / "none.ini"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, dir / "gen/Q_Type.h\n" + dir / "gen/User.c\n");
@@ -91,7 +67,7 @@ TEST_F(FlowtilecBuild, GenerateWritesHeaderAndUserC) {
 TEST_F(FlowtilecBuild, GenerateNeedsItsArguments) {
     EXPECT_EQ(run(dir, {"generate", dir / "prog/Robot.Fwt"}).status, 2);
     EXPECT_EQ(run(dir, {"generate", "--out", dir / "gen"}).status, 2);
-    const ToolRun missing = run(
+    const CommandRun missing = run(
         dir, {"generate", dir / "prog/Nope.Fwt", "--out", dir / "gen", "--ini", dir / "none.ini"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("Nope.Fwt"), std::string::npos);
@@ -100,7 +76,7 @@ TEST_F(FlowtilecBuild, GenerateNeedsItsArguments) {
 TEST_F(FlowtilecBuild, BuildSucceedsAndCopiesBesideTheProgram) {
     writeBytes(dir / "kit/cltm4c1233.Bat",
                "grep -q user_sub_1 User.c || exit 1\nprintf IMAGE > User.bin\n");
-    const ToolRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
+    const CommandRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("Complete!: ", 0), 0u) << r.out;
     EXPECT_EQ(readBytes(dir / "prog/Robot.bin"), "IMAGE");
@@ -109,7 +85,7 @@ TEST_F(FlowtilecBuild, BuildSucceedsAndCopiesBesideTheProgram) {
 
 TEST_F(FlowtilecBuild, CompileErrorPrintsErrTxtAndFails) {
     writeBytes(dir / "kit/cltm4c1233.Bat", "echo 'User.c:12:1: Error: bad'\nexit 1\n");
-    const ToolRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
+    const CommandRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     EXPECT_EQ(r.status, 1);
     const auto lines = flowtile::app::splitLines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
@@ -120,7 +96,7 @@ TEST_F(FlowtilecBuild, CompileErrorPrintsErrTxtAndFails) {
 
 TEST_F(FlowtilecBuild, MissingBuildFolderFails) {
     writeBytes(ini, "[PRJ]\r\nBatFile_=" + dir / "gone/BuildPath.Bat" + "\r\n");
-    const ToolRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
+    const CommandRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.out.empty());
     // The reset to the default batch file is not saved.

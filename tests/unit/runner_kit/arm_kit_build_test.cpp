@@ -1,53 +1,24 @@
 // flowtilec build with the real ARM compiler kit (needs arm-none-eabi-gcc).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/temp_folder.h"
 #include "app/text_file.h"
+#include "cli_runner.h"
 
+using flowtile::testing::CommandRun;
+using flowtile::testing::copySourceFolder;
+using flowtile::testing::haveCommand;
+using flowtile::testing::kFlowtilec;
 using flowtile::testing::readBytes;
+using flowtile::testing::runFlowtilec;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
 
 namespace {
-
-const std::string kPortable = FLOWTILE_PORTABLE_DIR;
-const std::string kSource = FLOWTILE_SOURCE_DIR;
-const std::string kTool = kPortable + "/flowtilec";
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun run(const std::vector<std::string>& args) {
-    std::string cmd = quoted(kTool);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    cmd += " 2>&1";
-    ToolRun r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
-bool haveArmCompiler() { return std::system("command -v arm-none-eabi-gcc >/dev/null 2>&1") == 0; }
 
 // A copy of the ARM kit (with the common library beside it, as in the
 // portable folder) in a folder whose name has a space, and a settings file
@@ -55,20 +26,19 @@ bool haveArmCompiler() { return std::system("command -v arm-none-eabi-gcc >/dev/
 class ArmKitBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kTool)) GTEST_SKIP() << "flowtilec is not built";
-        if (!haveArmCompiler()) GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
+        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!haveCommand("arm-none-eabi-gcc")) GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
         const std::string kit = dir / "my kit/";
         std::filesystem::create_directories(kit);
-        std::filesystem::copy(kSource + "/kit/ARM", kit + "ARM",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(kSource + "/kit/common", kit + "common",
-                              std::filesystem::copy_options::recursive);
+        copySourceFolder("kit/ARM", kit + "ARM");
+        copySourceFolder("kit/common", kit + "common");
         buildFolder = kit + "ARM/Build_V2.0.0/";
         writeBytes(ini, "[PRJ]\r\nBatFile_=" + buildFolder + "BuildPath_cltm4c1233.Bat\r\n");
         std::filesystem::create_directories(dir / "prog");
     }
     void program(const std::string& rows) {
-        writeBytes(dir / "prog/Robot.Fwt", "Title:Main - [ Robot ] for Vantor\r\nARMuse\r\n" + rows);
+        writeBytes(dir / "prog/Robot.Fwt",
+                   "Title:Main - [ Robot ] for Vantor\r\nARMuse\r\n" + rows);
     }
     TempFolder dir;
     std::string buildFolder;
@@ -78,11 +48,13 @@ protected:
 }  // namespace
 
 TEST_F(ArmKitBuild, ImageAppearsBesideTheProgram) {
-    program("[0000]:sno:21,cno:21,val:000050-000050-000000,cmt:\r\n"
-            "[0001]:sno:29,cno:29,val:001000-000000-000000,cmt:\r\n");
+    program(
+        "[0000]:sno:21,cno:21,val:000050-000050-000000,cmt:\r\n"
+        "[0001]:sno:29,cno:29,val:001000-000000-000000,cmt:\r\n");
     // A stale image from an earlier build must not be what gets copied.
     writeBytes(buildFolder + "User.bin", "stale");
-    const ToolRun r = run({"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
+    const CommandRun r =
+        runFlowtilec({"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.rfind("Complete!: ", 0), 0u) << r.out;
     const std::string image = readBytes(dir / "prog/Robot.bin");
@@ -93,7 +65,8 @@ TEST_F(ArmKitBuild, ImageAppearsBesideTheProgram) {
 
 TEST_F(ArmKitBuild, CompileErrorExitsNonZeroWithTheErrorList) {
     program("[0000]:sno:33,cno:33,val:000000-000000-000000,cmt:no_such_name = 1;\r\n");
-    const ToolRun r = run({"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
+    const CommandRun r =
+        runFlowtilec({"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("Warning!: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Error: User.c:"), std::string::npos) << r.out;
