@@ -27,54 +27,7 @@
 
 using namespace flowtile;
 using namespace flowtile::ui;
-
-namespace {
-
-template <typename T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no child %s", name);
-    return c;
-}
-
-// A user's choice from a drop-down list.
-void pick(QComboBox* list, int index) {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void answerNextModal(std::function<void(QWidget*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            answer(modal);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void setCommand(app::AppContext& ctx, int sno, int cno, int val1, int val2, int val3 = 0) {
-    model::EditCommand& ec = ctx.store.editCommand;
-    ec.sno = sno;
-    ec.cno = cno;
-    ec.val1 = val1;
-    ec.val2 = val2;
-    ec.val3 = val3;
-    ec.cmt.clear();
-}
-
-// Saves a picture of a dialog when FLOWTILE_SHOTS names a folder.
-void shoot(QWidget* w, const QString& name) {
-    const QByteArray folder = qgetenv("FLOWTILE_SHOTS");
-    if (folder.isEmpty()) return;
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-}
-
-}  // namespace
+using namespace flowtile::ui::test;
 
 class DataDialogsTest : public QObject {
     Q_OBJECT
@@ -332,13 +285,9 @@ void DataDialogsTest::placedFromThePalette() {
     test::startContext(ctx, dir);
     ctx.settings.LANG_NO_ = 1;
     MainWindow w(ctx);
-    w.resize(1200, 800);
-    w.show();
-    w.firstActivation();
-    ProgWindow* main = w.programWindow(0);
+    ProgWindow* main = test::showForEditing(w);
     QVERIFY(main);
     ProgCanvas* canvas = main->canvas();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     const model::Program& p = ctx.store.at(0);
     auto statement = [&](int row) {
         codegen::TextLines lines;

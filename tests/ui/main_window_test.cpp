@@ -27,26 +27,12 @@
 
 using namespace flowtile;
 using namespace flowtile::ui;
+using namespace flowtile::ui::test;
 
 namespace {
 
 QToolButton* paletteButton(MainWindow& w, const char* name) {
     return w.paletteButton(paletteIndex(name));
-}
-
-// Runs `answer` on the next modal dialog that shows up (other than `after`).
-void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after = nullptr) {
-    auto poll = std::make_shared<std::function<void()>>();
-    QPointer<QWidget> previous(after);
-    *poll = [answer, poll, previous, after] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && (after == nullptr || (previous.isNull() || modal != after))) {
-            answer(modal);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 // Presses one standard button of the next message box.
@@ -205,13 +191,9 @@ void MainWindowTest::paletteAndCanvasInsertIfBlock() {
     app::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
-    w.resize(1200, 800);
-    w.show();
-    w.firstActivation();
-    ProgWindow* main = w.programWindow(0);
+    ProgWindow* main = test::showForEditing(w);
     QVERIFY(main);
     ProgCanvas* canvas = main->canvas();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // Press If on the palette, then click the empty canvas: the condition
     // chooser opens and the LED condition is chosen.

@@ -27,26 +27,16 @@
 
 using namespace flowtile;
 using namespace flowtile::ui;
+using namespace flowtile::ui::test;
 
 namespace {
-
-template <typename T>
-T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 void click(QWidget& w, const char* name) {
     QTest::mouseClick(child<QWidget>(w, name), Qt::LeftButton);
 }
 
 // Chooses a list entry the way closing the list on it does.
-void choose(QWidget& w, const char* name, int entry) {
-    auto* list = child<QComboBox>(w, name);
-    list->setCurrentIndex(entry);
-    emit list->activated(entry);
-}
+void choose(QWidget& w, const char* name, int entry) { pick(child<QComboBox>(w, name), entry); }
 
 struct Context {
     QTemporaryDir dir;
@@ -57,11 +47,7 @@ struct Context {
     }
     model::EditCommand& ec() { return ctx.store.editCommand; }
     void edit(int sno, int v1, int v2, int v3, const char* cmt = "") {
-        ec().sno = ec().cno = sno;
-        ec().val1 = v1;
-        ec().val2 = v2;
-        ec().val3 = v3;
-        ec().cmt = cmt;
+        setCommand(ctx, sno, sno, v1, v2, v3, cmt);
     }
 };
 
@@ -105,19 +91,6 @@ public:
 private:
     app::AppContext& ctx_;
 };
-
-// Runs `answer` on the next modal dialog that shows up.
-void answerNextModal(std::function<void(QWidget&)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            answer(*modal);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 std::string statement(const app::AppContext& ctx, const model::FLOWTILE& r) {
     codegen::TextLines lines;
@@ -339,19 +312,16 @@ void MotionDialogsTest::editorPlacesAndEditsMotionRows() {
 void MotionDialogsTest::mainWindowPlacesAndEditsAMotorRow() {
     Context c;
     MainWindow w(c.ctx);
-    w.resize(1200, 800);
-    w.show();
-    w.firstActivation();
-    ProgWindow* main = w.programWindow(0);
+    ProgWindow* main = test::showForEditing(w);
     QVERIFY(main);
     ProgCanvas* canvas = main->canvas();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     const model::Program& p = c.ctx.store.at(0);
 
     // btnMotor, then a click on the empty canvas: the speed dialog opens
     // beside the new row at 50 % and the icon follows the speeds.
     w.paletteButton(paletteIndex("btnMotor"))->click();
-    answerNextModal([&](QWidget& d) {
+    answerNextModal([&](QWidget* m) {
+        QWidget& d = *m;
         QCOMPARE(child<QSlider>(d, "tBarRSpeed")->value(), 50);
         click(d, "btnRdown10");
         click(d, "btnRdown10");
@@ -367,7 +337,8 @@ void MotionDialogsTest::mainWindowPlacesAndEditsAMotorRow() {
 
     // A click on the caption edits the row; Cancel keeps it.
     const QPoint caption = canvas->toWidget(captionRect(0, 0, 100).center());
-    answerNextModal([](QWidget& d) {
+    answerNextModal([](QWidget* m) {
+        QWidget& d = *m;
         QCOMPARE(child<QSlider>(d, "tBarRSpeed")->value(), 30);
         click(d, "btnLdown10");
         click(d, "btnCancel");

@@ -28,6 +28,7 @@
 
 using namespace flowtile;
 using namespace flowtile::ui;
+using namespace flowtile::ui::test;
 
 namespace {
 
@@ -47,26 +48,7 @@ public:
     }
 };
 
-void answerNextModal(std::function<void(QWidget*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            answer(modal);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void screenshot(QWidget& w, const QString& name) {
-    const QByteArray folder = qgetenv("FLOWTILE_SCREENSHOTS");
-    if (folder.isEmpty()) return;
-    w.show();
-    QApplication::processEvents();
-    w.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name +
-                  QStringLiteral(".png"));
-}
+void screenshot(QWidget& w, const QString& name) { test::shoot(&w, name, "FLOWTILE_SCREENSHOTS"); }
 
 QColor boxColour(QLineEdit* e) {
     // The colour is set through the box's style sheet.

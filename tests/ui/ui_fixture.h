@@ -1,11 +1,21 @@
-// A fresh application context for a view test: settings from a scratch
-// folder, both language files from the source tree.
+// Pieces every view test uses: a fresh application context (settings from a
+// scratch folder, both language files from the source tree), finding
+// controls, answering modal dialogs, pictures of views, the main window
+// ready for editing.
 #pragma once
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/app_context.h"
+#include "app/main_window.h"
 
 namespace flowtile::ui::test {
 
@@ -18,6 +28,73 @@ inline void startContext(app::AppContext& ctx, const QTemporaryDir& dir) {
     ctx.lang.loadLanguage(1);
     ctx.settings.DatPath_ = folder;
     ctx.userFolder = folder;
+}
+
+// The child control `name` of `w`; a test cannot go on without it.
+template <typename T>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no child %s", name);
+    return c;
+}
+template <typename T>
+T* child(QWidget& w, const char* name) {
+    return child<T>(&w, name);
+}
+
+// A user's choice from a drop-down list.
+inline void pick(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+// Runs `answer` on the next modal dialog that shows up (other than `after`).
+inline void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after = nullptr) {
+    auto poll = std::make_shared<std::function<void()>>();
+    QPointer<QWidget> previous(after);
+    *poll = [answer, poll, previous, after] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (after == nullptr || (previous.isNull() || modal != after))) {
+            answer(modal);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// The command a dialog opens with.
+inline void setCommand(app::AppContext& ctx, int sno, int cno, int val1, int val2, int val3 = 0,
+                       const std::string& cmt = {}) {
+    model::EditCommand& ec = ctx.store.editCommand;
+    ec.sno = sno;
+    ec.cno = cno;
+    ec.val1 = val1;
+    ec.val2 = val2;
+    ec.val3 = val3;
+    ec.cmt = cmt;
+}
+
+// Saves a picture of `w` as <name>.png when the environment variable
+// `folderVariable` names a folder.
+inline void shoot(QWidget* w, const QString& name, const char* folderVariable = "FLOWTILE_SHOTS") {
+    const QByteArray folder = qgetenv(folderVariable);
+    if (folder.isEmpty()) return;
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name +
+                   QStringLiteral(".png"));
+}
+
+// Shows the main window at 1200 x 800 as at start-up; returns Main's program
+// window, or nullptr when there is none or the window never showed.
+inline ProgWindow* showForEditing(MainWindow& w) {
+    w.resize(1200, 800);
+    w.show();
+    w.firstActivation();
+    ProgWindow* main = w.programWindow(0);
+    if (!QTest::qWaitForWindowExposed(&w)) return nullptr;
+    return main;
 }
 
 }  // namespace flowtile::ui::test
