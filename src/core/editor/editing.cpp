@@ -516,20 +516,32 @@ static FLOWTILE detached(const FLOWTILE& r) {
     return c;
 }
 
-void Editor::pmCutClick(int slot, int row) {
-    if (!validSlot(ctx, slot)) return;
+// Puts the block of `row` on the clipboard for a cut or a copy: the clipboard
+// grows while the same kind of take goes on and starts afresh otherwise.
+// Returns the block's last row, or -1 when the block is not taken (an end
+// row, or the clipboard would pass the row limit).
+int Editor::takeBlock(int slot, int row, bool cutting) {
+    if (!validSlot(ctx, slot)) return -1;
     Program& p = ctx.store.at(slot);
-    if (row < 0 || row >= p.count() || p.items[static_cast<size_t>(row)].sno == BlockEnd) return;
-    if (!(p.cutChecked && !p.copyChecked)) clearClipboard();
+    if (row < 0 || row >= p.count() || p.items[static_cast<size_t>(row)].sno == BlockEnd) return -1;
+    const bool sameKind =
+        cutting ? (p.cutChecked && !p.copyChecked) : (p.copyChecked && !p.cutChecked);
+    if (!sameKind) clearClipboard();
     const int last = blockExtent(p.items, row);
     if (ctx.store.clipboard.size() + static_cast<size_t>(last - row + 1) > kMaxRows) {
         placementWarning();
-        return;
+        return -1;
     }
     highlight(slot, row);
     for (int r = row; r <= last; ++r) {
         ctx.store.clipboard.push_back(detached(p.items[static_cast<size_t>(r)]));
     }
+    return last;
+}
+
+void Editor::pmCutClick(int slot, int row) {
+    const int last = takeBlock(slot, row, true);
+    if (last < 0) return;
     deleteRowsOf(slot, row, last);
     markModified(slot);
     Program& after = ctx.store.at(slot);
@@ -539,19 +551,8 @@ void Editor::pmCutClick(int slot, int row) {
 }
 
 void Editor::pmCopyClick(int slot, int row) {
-    if (!validSlot(ctx, slot)) return;
+    if (takeBlock(slot, row, false) < 0) return;
     Program& p = ctx.store.at(slot);
-    if (row < 0 || row >= p.count() || p.items[static_cast<size_t>(row)].sno == BlockEnd) return;
-    if (!(p.copyChecked && !p.cutChecked)) clearClipboard();
-    const int last = blockExtent(p.items, row);
-    if (ctx.store.clipboard.size() + static_cast<size_t>(last - row + 1) > kMaxRows) {
-        placementWarning();
-        return;
-    }
-    highlight(slot, row);
-    for (int r = row; r <= last; ++r) {
-        ctx.store.clipboard.push_back(detached(p.items[static_cast<size_t>(r)]));
-    }
     p.copyChecked = true;
     p.cutChecked = false;
     port.setCursor(Cursor::MultiDrag);

@@ -110,6 +110,7 @@ private:
     void takeFields(int slot, int row, DialogKind kind);
     bool runSubProgDialog(int slot, int row);
     void deleteRowsOf(int slot, int first, int last);
+    int takeBlock(int slot, int row, bool cutting);
     bool hasCopyMark(int slot) const;
 
     int selectedTag_ = 0;
