@@ -9,27 +9,12 @@
 #include "app/glyphs.h"
 #include "app/qt_text.h"
 #include "dialogs/command_dialogs.h"
+#include "dialogs/dialog_widgets.h"
 #include "editor/editor_port.h"
 
 namespace flowtile::ui {
 
 namespace {
-
-// The comment row every command dialog ends with.
-QLineEdit* addCommentRow(app::AppContext& ctx, QWidget* parent, QVBoxLayout* v,
-                         const std::string& comment) {
-    auto* row = new QHBoxLayout;
-    auto* lblCmt = new QLabel(fromCp(ctx.msg(dialogs::kMsgComment)), parent);
-    lblCmt->setObjectName(QStringLiteral("lblCmt"));
-    auto* edtCmt = new QLineEdit(fromCp(comment), parent);
-    edtCmt->setObjectName(QStringLiteral("edtCmt"));
-    edtCmt->setMinimumWidth(200);
-    row->addWidget(lblCmt);
-    row->addSpacing(4);
-    row->addWidget(edtCmt, 1);
-    v->addLayout(row);
-    return edtCmt;
-}
 
 QComboBox* makeList(const std::vector<std::string>& entries, const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -60,8 +45,7 @@ TimerView::TimerView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent
     model_.load(ctx_);
     using Mode = dialogs::TimerDialog::Mode;
 
-    auto* v = new QVBoxLayout(base_);
-    v->setContentsMargins(8, 8, 8, 8);
+    auto* v = baseLayout(base_);
     auto* group = new QGroupBox(fromCp(ctx_.msg(model_.groupMessage())), base_);
     group->setObjectName(QStringLiteral("pnlTimer"));
     auto* g = new QVBoxLayout(group);
@@ -119,7 +103,7 @@ TimerView::TimerView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent
     g->addWidget(pnlTrack_);
     v->addWidget(group);
 
-    edtCmt_ = addCommentRow(ctx_, base_, v, model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 200);
     v->addWidget(makeButtonRow());
 
     const std::pair<QPushButton*, int> steps[] = {
@@ -195,8 +179,7 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     model_.load(ctx_);
 
-    auto* v = new QVBoxLayout(base_);
-    v->setContentsMargins(8, 8, 8, 8);
+    auto* v = baseLayout(base_);
     auto* group = new QGroupBox(fromCp(ctx_.msg(85)), base_);
     group->setObjectName(QStringLiteral("pnlVar"));
     auto* g = new QGridLayout(group);
@@ -271,7 +254,7 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     ppIdMenu_->addSeparator();
     ppIdMenu_->addAction(QStringLiteral("Cancel"));  // does nothing
 
-    edtCmt_ = addCommentRow(ctx_, base_, v, model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 200);
     v->addWidget(makeButtonRow());
 
     auto forward = [this](QComboBox* list,
@@ -343,13 +326,11 @@ int VarView::run(const QRect& icon) {
 // ---- entry points ----------------------------------------------------------------------
 
 int runTimerDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    TimerView view(ctx, parent);
-    return view.run(icon);
+    return runView<TimerView>(ctx, icon, parent);
 }
 
 int runVarDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    VarView view(ctx, parent);
-    return view.run(icon);
+    return runView<VarView>(ctx, icon, parent);
 }
 
 }  // namespace flowtile::ui

@@ -11,6 +11,7 @@
 #include "app/glyphs.h"
 #include "app/qt_text.h"
 #include "dialogs/constants.h"
+#include "dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
@@ -24,8 +25,7 @@ ConditionView::ConditionView(app::AppContext& ctx, QWidget* parent)
 
 int ConditionView::run(const QRect& icon) {
     model_.load(ctx_);
-    auto* v = new QVBoxLayout(base_);
-    v->setContentsMargins(8, 8, 8, 8);
+    auto* v = baseLayout(base_);
     auto* group = new QGroupBox(fromCp(ctx_.msg(104)), base_);
     group->setObjectName(QStringLiteral("pnlCondition"));
     auto* gv = new QVBoxLayout(group);
@@ -55,8 +55,7 @@ int ConditionView::run(const QRect& icon) {
 
 RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     model_.load(ctx_);
-    auto* v = new QVBoxLayout(base_);
-    v->setContentsMargins(8, 8, 8, 8);
+    auto* v = baseLayout(base_);
     auto* group = new QGroupBox(fromCp(ctx_.msg(91)), base_);
     group->setObjectName(QStringLiteral("pnlRepeat"));
     auto* g = new QGridLayout(group);
@@ -93,16 +92,7 @@ RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
     g->setColumnStretch(4, 1);
     v->addWidget(group);
 
-    auto* cmtRow = new QHBoxLayout;
-    auto* lblCmt = new QLabel(fromCp(ctx_.msg(dialogs::kMsgComment)), base_);
-    lblCmt->setObjectName(QStringLiteral("lblCmt"));
-    edtCmt_ = new QLineEdit(fromCp(model_.comment), base_);
-    edtCmt_->setObjectName(QStringLiteral("edtCmt"));
-    edtCmt_->setMinimumWidth(200);
-    cmtRow->addWidget(lblCmt);
-    cmtRow->addSpacing(4);
-    cmtRow->addWidget(edtCmt_, 1);
-    v->addLayout(cmtRow);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 200);
     v->addWidget(makeButtonRow());
     connect(ok_, &QPushButton::clicked, this, [this] {
         model_.comment = toCp(edtCmt_->text());
@@ -120,8 +110,7 @@ int RepeatView::run(const QRect& icon) {
 SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), chooseFile_(std::move(chooseFile)) {
     model_.load(ctx_);
-    auto* v = new QVBoxLayout(base_);
-    v->setContentsMargins(8, 8, 8, 8);
+    auto* v = baseLayout(base_);
     auto* group = new QGroupBox(QStringLiteral("Sub-Program"), base_);
     group->setObjectName(QStringLiteral("gbProg"));
     auto* g = new QGridLayout(group);

@@ -12,6 +12,7 @@
 #include "app/qt_text.h"
 #include "dialogs/command_dialogs.h"
 #include "dialogs/constants.h"
+#include "dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
@@ -37,30 +38,6 @@ QPushButton* stepButton(const QString& text, const QString& name, QWidget* paren
     b->setFixedSize(34, 24);
     b->setStyleSheet(QStringLiteral("padding: 0px; font-size: 8pt;"));
     return b;
-}
-
-// The comment row (label, line edit) appended to a dialog's base layout.
-QLineEdit* addCommentRow(app::AppContext& ctx, QVBoxLayout* v, QWidget* base,
-                         const std::string& text) {
-    auto* row = new QHBoxLayout;
-    auto* lblCmt = new QLabel(fromCp(ctx.msg(dialogs::kMsgComment)), base);
-    lblCmt->setObjectName(QStringLiteral("lblCmt"));
-    auto* edtCmt = new QLineEdit(fromCp(text), base);
-    edtCmt->setObjectName(QStringLiteral("edtCmt"));
-    edtCmt->setMinimumWidth(160);
-    edtCmt->setAttribute(Qt::WA_InputMethodEnabled, true);
-    row->addWidget(lblCmt);
-    row->addSpacing(4);
-    row->addWidget(edtCmt, 1);
-    v->addLayout(row);
-    return edtCmt;
-}
-
-QVBoxLayout* baseLayout(QWidget* base) {
-    auto* v = new QVBoxLayout(base);
-    v->setContentsMargins(8, 8, 8, 8);
-    v->setSpacing(8);
-    return v;
 }
 
 ValueColumn::Names motorNames(const QString& stem) {
@@ -165,9 +142,9 @@ ValueColumn* MotorView::addColumn(int channel, const QString& stem) {
 }
 
 void MotorView::finish(QWidget* group) {
-    QVBoxLayout* v = baseLayout(base_);
+    QVBoxLayout* v = baseLayout(base_, 8);
     v->addWidget(group);
-    edtCmt_ = addCommentRow(ctx_, v, base_, channels_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, channels_.comment, 160);
     v->addWidget(makeButtonRow());
     redraw();
     // The first present channel's track bar has the focus at show.
@@ -264,7 +241,7 @@ ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx,
 ServoView::ServoView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmServo"));
     model_.load(ctx_);
-    QVBoxLayout* v = baseLayout(base_);
+    QVBoxLayout* v = baseLayout(base_, 8);
     auto* group = new QGroupBox(QStringLiteral("Servo"), base_);
     group->setObjectName(QStringLiteral("gbServo"));
     auto* g = new QGridLayout(group);
@@ -316,7 +293,7 @@ ServoView::ServoView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent
         g->addWidget(b, 1, s.column, Qt::AlignCenter);
     }
     v->addWidget(group);
-    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 160);
     v->addWidget(makeButtonRow());
 
     connect(tBar_, &QSlider::valueChanged, this, [this](int p) {
@@ -347,7 +324,7 @@ void ServoView::redraw() {
 PwmView::PwmView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmPwm"));
     model_.load(ctx_);
-    QVBoxLayout* v = baseLayout(base_);
+    QVBoxLayout* v = baseLayout(base_, 8);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     for (int i = 0; i < dialogs::PwmDialog::kOutputs; ++i) {
@@ -403,7 +380,7 @@ PwmView::PwmView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         });
     }
     v->addLayout(row);
-    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 160);
     v->addWidget(makeButtonRow());
     connect(ok_, &QPushButton::clicked, this, [this] {
         model_.comment = toCp(edtCmt_->text());
@@ -427,28 +404,23 @@ void PwmView::redraw(int i) {
 // ---- entry points ------------------------------------------------------------------------
 
 int runSpeedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    SpeedView view(ctx, parent);
-    return view.run(icon);
+    return runView<SpeedView>(ctx, icon, parent);
 }
 
 int runMotor3chDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    Motor3chView view(ctx, parent);
-    return view.run(icon);
+    return runView<Motor3chView>(ctx, icon, parent);
 }
 
 int runExMotorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    ExMotorView view(ctx, parent);
-    return view.run(icon);
+    return runView<ExMotorView>(ctx, icon, parent);
 }
 
 int runServoDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    ServoView view(ctx, parent);
-    return view.run(icon);
+    return runView<ServoView>(ctx, icon, parent);
 }
 
 int runPwmDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    PwmView view(ctx, parent);
-    return view.run(icon);
+    return runView<PwmView>(ctx, icon, parent);
 }
 
 }  // namespace flowtile::ui

@@ -15,6 +15,7 @@
 #include "app/qt_text.h"
 #include "dialogs/command_dialogs.h"
 #include "dialogs/constants.h"
+#include "dialogs/dialog_widgets.h"
 #include "editor/editor_port.h"
 #include "model/command.h"
 
@@ -59,22 +60,6 @@ QLabel* nameLabel(const char* name, QWidget* parent) {
     return l;
 }
 
-// Label and edit of the comment (or the LCD text) below the group.
-QLineEdit* commentRow(QVBoxLayout* v, QWidget* parent, const QString& label,
-                      const std::string& text) {
-    auto* row = new QHBoxLayout;
-    auto* lbl = new QLabel(label, parent);
-    lbl->setObjectName(QStringLiteral("lblCmt"));
-    auto* edt = new QLineEdit(fromCp(text), parent);
-    edt->setObjectName(QStringLiteral("edtCmt"));
-    edt->setMinimumWidth(180);
-    row->addWidget(lbl);
-    row->addSpacing(4);
-    row->addWidget(edt, 1);
-    v->addLayout(row);
-    return edt;
-}
-
 void fillCombo(QComboBox* c, const std::vector<std::string>& items) {
     const QSignalBlocker block(c);
     c->clear();
@@ -84,13 +69,6 @@ void fillCombo(QComboBox* c, const std::vector<std::string>& items) {
 void setText(QLineEdit* e, const std::string& text) {
     const QString t = fromCp(text);
     if (e->text() != t) e->setText(t);
-}
-
-QVBoxLayout* baseLayout(QWidget* base) {
-    auto* v = new QVBoxLayout(base);
-    v->setContentsMargins(8, 8, 8, 8);
-    v->setSpacing(6);
-    return v;
 }
 
 const char* ledGlyph(int kind) {
@@ -141,7 +119,7 @@ QPixmap touchGlyph(int touch, QSize size, qreal dpr) {
 SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmSensor"));
     model_.load(ctx_);
-    auto* v = baseLayout(base_);
+    auto* v = baseLayout(base_, 6);
     auto* group = makeGroup(fromCp(ctx_.msg(107)), "pnlSensor", base_);
     auto* gv = new QVBoxLayout(group);
     auto* top = new QHBoxLayout;
@@ -211,7 +189,7 @@ SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
     gv->addWidget(pnlTrack_);
     v->addWidget(group);
 
-    edtCmt_ = commentRow(v, base_, fromCp(ctx_.msg(dialogs::kMsgComment)), model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
 
     ppIdMenu_ = new QMenu(this);
@@ -306,7 +284,7 @@ int SensorView::run(const QRect& icon) {
 DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmDir"));
     model_.load(ctx_);
-    auto* v = baseLayout(base_);
+    auto* v = baseLayout(base_, 6);
     auto* group = makeGroup(fromCp(model_.groupCaption(ctx_)), "pnlDir", base_);
     auto* gv = new QVBoxLayout(group);
 
@@ -424,7 +402,7 @@ DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     gv->addLayout(colsRow);
     v->addWidget(group);
 
-    edtCmt_ = commentRow(v, base_, fromCp(ctx_.msg(dialogs::kMsgComment)), model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
     fillCombo(cmbJudge_, model_.angleList(ctx_));
     fillCombo(cmbLimit_, model_.toleranceList(ctx_));
@@ -456,7 +434,7 @@ int DirView::run(const QRect& icon) {
 OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmOutCn"));
     model_.load(ctx_);
-    auto* v = baseLayout(base_);
+    auto* v = baseLayout(base_, 6);
     auto* group = makeGroup(QStringLiteral("Output CN"), "pnlOut", base_);
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(8);
@@ -481,7 +459,7 @@ OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     g->addWidget(rbOff_, 1, 2);
     g->setColumnStretch(3, 1);
     v->addWidget(group);
-    edtCmt_ = commentRow(v, base_, fromCp(ctx_.msg(dialogs::kMsgComment)), model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
     fillCombo(cmbOutCn_, model_.entries());
 
@@ -525,7 +503,7 @@ int OutView::run(const QRect& icon) {
 LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLed"));
     model_.load(ctx_);
-    auto* v = baseLayout(base_);
+    auto* v = baseLayout(base_, 6);
     auto* group = makeGroup(fromCp(ctx_.msg(82)), "pnlLed", base_);
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(8);
@@ -547,7 +525,7 @@ LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     g->addWidget(rbOff_, 1, 2);
     g->setColumnStretch(3, 1);
     v->addWidget(group);
-    edtCmt_ = commentRow(v, base_, fromCp(ctx_.msg(dialogs::kMsgComment)), model_.comment);
+    edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
 
     connect(btnIcon_, &QPushButton::clicked, this, [this] {
@@ -587,7 +565,7 @@ int LedView::run(const QRect& icon) {
 LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLcd"));
     model_.load(ctx_);
-    auto* v = baseLayout(base_);
+    auto* v = baseLayout(base_, 6);
     auto* group = makeGroup(fromCp(ctx_.msg(83)), "pnlLcd", base_);
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(6);
@@ -617,7 +595,7 @@ LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     }
     v->addWidget(group);
     // The text to display: no input method forced, one LCD line long.
-    edtCmt_ = commentRow(v, base_, QStringLiteral("Text"), model_.text);
+    edtCmt_ = addTextRow(v, base_, QStringLiteral("Text"), model_.text, 180);
     edtCmt_->setMaxLength(dialogs::LcdDialog::kMaxTextChars);
     // Fixed pitch and wide enough for a whole line, as the LCD shows it.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -677,28 +655,23 @@ int LcdView::run(const QRect& icon) {
 // ---- entry points ----------------------------------------------------------------------
 
 int runSensorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    SensorView view(ctx, parent);
-    return view.run(icon);
+    return runView<SensorView>(ctx, icon, parent);
 }
 
 int runDirDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    DirView view(ctx, parent);
-    return view.run(icon);
+    return runView<DirView>(ctx, icon, parent);
 }
 
 int runOutDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    OutView view(ctx, parent);
-    return view.run(icon);
+    return runView<OutView>(ctx, icon, parent);
 }
 
 int runLedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    LedView view(ctx, parent);
-    return view.run(icon);
+    return runView<LedView>(ctx, icon, parent);
 }
 
 int runLcdDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
-    LcdView view(ctx, parent);
-    return view.run(icon);
+    return runView<LcdView>(ctx, icon, parent);
 }
 
 }  // namespace flowtile::ui
