@@ -9,6 +9,9 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
+#include <tuple>
+#include <utility>
 
 #include "app/app_context.h"
 #include "app/glyphs.h"
@@ -69,6 +72,24 @@ void fillCombo(QComboBox* c, const std::vector<std::string>& items) {
 void setText(QLineEdit* e, const std::string& text) {
     const QString t = fromCp(text);
     if (e->text() != t) e->setText(t);
+}
+
+// The on and off radio buttons (rbOn, rbOff) of an output or LED, one
+// exclusive pair stacked in column 2 of the group's grid; `names` are the
+// off and on captions.
+std::pair<QRadioButton*, QRadioButton*> addOnOff(QObject* owner, QGridLayout* g, QWidget* group,
+                                                 const std::array<const char*, 2>& names) {
+    auto* pair = new QButtonGroup(owner);
+    auto* on = new QRadioButton(QString::fromLatin1(names[1]), group);
+    on->setObjectName(QStringLiteral("rbOn"));
+    auto* off = new QRadioButton(QString::fromLatin1(names[0]), group);
+    off->setObjectName(QStringLiteral("rbOff"));
+    pair->addButton(on);
+    pair->addButton(off);
+    g->addWidget(on, 0, 2);
+    g->addWidget(off, 1, 2);
+    g->setColumnStretch(3, 1);
+    return {on, off};
 }
 
 const char* ledGlyph(int kind) {
@@ -448,16 +469,7 @@ OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     lblOutSym_ = nameLabel("lblOutSym", group);
     lblOutSym_->setMinimumWidth(80);
     g->addWidget(lblOutSym_, 1, 1);
-    auto* levels = new QButtonGroup(this);
-    rbOn_ = new QRadioButton(QString::fromLatin1(dialogs::lowHighNames[1]), group);
-    rbOn_->setObjectName(QStringLiteral("rbOn"));
-    rbOff_ = new QRadioButton(QString::fromLatin1(dialogs::lowHighNames[0]), group);
-    rbOff_->setObjectName(QStringLiteral("rbOff"));
-    levels->addButton(rbOn_);
-    levels->addButton(rbOff_);
-    g->addWidget(rbOn_, 0, 2);
-    g->addWidget(rbOff_, 1, 2);
-    g->setColumnStretch(3, 1);
+    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, dialogs::lowHighNames);
     v->addWidget(group);
     edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
@@ -514,16 +526,7 @@ LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     pnlLedName_->setAlignment(Qt::AlignCenter);
     pnlLedName_->setFixedSize(84, 26);
     g->addWidget(pnlLedName_, 0, 1, 2, 1, Qt::AlignVCenter);
-    auto* states = new QButtonGroup(this);
-    rbOn_ = new QRadioButton(QString::fromLatin1(dialogs::offOnNames[1]), group);
-    rbOn_->setObjectName(QStringLiteral("rbOn"));
-    rbOff_ = new QRadioButton(QString::fromLatin1(dialogs::offOnNames[0]), group);
-    rbOff_->setObjectName(QStringLiteral("rbOff"));
-    states->addButton(rbOn_);
-    states->addButton(rbOff_);
-    g->addWidget(rbOn_, 0, 2);
-    g->addWidget(rbOff_, 1, 2);
-    g->setColumnStretch(3, 1);
+    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, dialogs::offOnNames);
     v->addWidget(group);
     edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
