@@ -252,27 +252,15 @@ void DataDialogsTest::pictures() {
             shoot(&v, "timer_wait_var" + suffix);
         }
         setCommand(ctx, model::If, model::cell::Timer, 2500, 10001);
-        {
-            TimerView v(ctx);
-            shoot(&v, "timer_cond" + suffix);
-        }
+        shootView<TimerView>(ctx, "timer_cond" + suffix);
         setCommand(ctx, model::Timer, model::cell::Timer, 0, 20000);
-        {
-            TimerView v(ctx);
-            shoot(&v, "timer_start" + suffix);
-        }
+        shootView<TimerView>(ctx, "timer_start" + suffix);
         setCommand(ctx, model::Var, model::cell::VarConst, 20 + 1, 1);
-        {
-            VarView v(ctx);
-            shoot(&v, "var_assign" + suffix);
-        }
+        shootView<VarView>(ctx, "var_assign" + suffix);
         ctx.io.subBoardMode = true;
         ctx.io.subBoardId = 0;
         setCommand(ctx, model::If, model::cell::VarSource, 1000 + 19 * 10 + 3, 6, 110000);
-        {
-            VarView v(ctx);
-            shoot(&v, "var_cond_master" + suffix);
-        }
+        shootView<VarView>(ctx, "var_cond_master" + suffix);
     }
     QVERIFY(true);
 }
@@ -290,9 +278,7 @@ void DataDialogsTest::placedFromThePalette() {
     ProgCanvas* canvas = main->canvas();
     const model::Program& p = ctx.store.at(0);
     auto statement = [&](int row) {
-        codegen::TextLines lines;
-        codegen::statementLines(ctx, p.items[static_cast<size_t>(row)], 0, lines);
-        return lines.empty() ? std::string() : lines[0];
+        return firstStatementLine(ctx, p.items[static_cast<size_t>(row)]);
     };
 
     // A new Wait opens at 1.0 s; "->" twice and OK.

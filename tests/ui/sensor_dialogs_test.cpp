@@ -333,47 +333,23 @@ void SensorDialogsTest::pictures() {
         ctx.io.subBoardMode = false;
         const QString suffix = lang ? QStringLiteral("_en") : QStringLiteral("_ja");
         setCommand(ctx, model::If, model::cell::Sensor, 0, 9 * 10 + 1);
-        {
-            SensorView v(ctx);
-            shoot(&v, "sensor" + suffix);
-        }
+        shootView<SensorView>(ctx, "sensor" + suffix);
         setCommand(ctx, model::If, model::cell::Sensor13, 0, 2);
-        {
-            SensorView v(ctx);
-            shoot(&v, "sensor_touch" + suffix);
-        }
+        shootView<SensorView>(ctx, "sensor_touch" + suffix);
         setCommand(ctx, model::If, model::cell::Dir, 90015, 100000);
-        {
-            DirView v(ctx);
-            shoot(&v, "dir" + suffix);
-        }
+        shootView<DirView>(ctx, "dir" + suffix);
         setCommand(ctx, model::Out, model::cell::Out, 4, 1);
-        {
-            OutView v(ctx);
-            shoot(&v, "out" + suffix);
-        }
+        shootView<OutView>(ctx, "out" + suffix);
         setCommand(ctx, model::GLedOn, model::cell::GLedOn, 4, 1);
-        {
-            LedView v(ctx);
-            shoot(&v, "led" + suffix);
-        }
+        shootView<LedView>(ctx, "led" + suffix);
         setCommand(ctx, model::Lcd, model::cell::Lcd, 40000 + 1 * 100 + 2, 3 * 10000 + 4 * 100);
-        {
-            LcdView v(ctx);
-            shoot(&v, "lcd" + suffix);
-        }
+        shootView<LcdView>(ctx, "lcd" + suffix);
         setCommand(ctx, model::Lcd, model::cell::Lcd, 0, 0, 0, "Hello Robot!");
-        {
-            LcdView v(ctx);
-            shoot(&v, "lcd_text" + suffix);
-        }
+        shootView<LcdView>(ctx, "lcd_text" + suffix);
         ctx.io.subBoardMode = true;
         ctx.io.subBoardId = 0;
         setCommand(ctx, model::If, model::cell::Sensor, 45, 20 * 10000 + 10, 130000);
-        {
-            SensorView v(ctx);
-            shoot(&v, "sensor_master" + suffix);
-        }
+        shootView<SensorView>(ctx, "sensor_master" + suffix);
     }
     QVERIFY(true);
 }
@@ -391,9 +367,7 @@ void SensorDialogsTest::placedFromThePalette() {
     ProgCanvas* canvas = main->canvas();
     const model::Program& p = ctx.store.at(0);
     auto statement = [&](int row) {
-        codegen::TextLines lines;
-        codegen::statementLines(ctx, p.items[static_cast<size_t>(row)], 0, lines);
-        return lines.empty() ? std::string() : lines[0];
+        return firstStatementLine(ctx, p.items[static_cast<size_t>(row)]);
     };
     auto clickCaption = [&](int row) {
         QTest::mouseClick(

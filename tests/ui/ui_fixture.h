@@ -16,6 +16,7 @@
 
 #include "app/app_context.h"
 #include "app/main_window.h"
+#include "codegen/statements.h"
 
 namespace flowtile::ui::test {
 
@@ -84,6 +85,20 @@ inline void shoot(QWidget* w, const QString& name, const char* folderVariable = 
     QApplication::processEvents();
     w->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name +
                    QStringLiteral(".png"));
+}
+
+// A picture of a freshly built dialog view over the edit command.
+template <class View>
+void shootView(app::AppContext& ctx, const QString& name) {
+    View v(ctx);
+    shoot(&v, name);
+}
+
+// The first line of a row's C statement ("" when it has none).
+inline std::string firstStatementLine(const app::AppContext& ctx, const model::FLOWTILE& row) {
+    codegen::TextLines lines;
+    codegen::statementLines(ctx, row, 0, lines);
+    return lines.empty() ? std::string() : lines[0];
 }
 
 // Shows the main window at 1200 x 800 as at start-up; returns Main's program
