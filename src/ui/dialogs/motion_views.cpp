@@ -141,11 +141,15 @@ ValueColumn* MotorView::addColumn(int channel, const QString& stem) {
     return c;
 }
 
-void MotorView::finish(QWidget* group) {
+void MotorView::finish(QWidget* group, std::function<int()> accept) {
     QVBoxLayout* v = baseLayout(base_, 8);
     v->addWidget(group);
     edtCmt_ = addCommentRow(ctx_, v, base_, channels_.comment, 160);
     v->addWidget(makeButtonRow());
+    connect(ok_, &QPushButton::clicked, this, [this, accept = std::move(accept)] {
+        channels_.comment = toCp(edtCmt_->text());
+        done(accept());
+    });
     redraw();
     // The first present channel's track bar has the focus at show.
     for (ValueColumn* c : columns_) {
@@ -190,11 +194,7 @@ SpeedView::SpeedView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, mod
         model_.iconClick(column(LeftChannel)->slider()->hasFocus());
         redraw();
     });
-    finish(group);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        model_.comment = toCp(edtCmt_->text());
-        done(model_.accept(ctx_));
-    });
+    finish(group, [this] { return model_.accept(ctx_); });
 }
 
 void SpeedView::redraw() {
@@ -212,11 +212,7 @@ Motor3chView::Motor3chView(app::AppContext& ctx, QWidget* parent) : MotorView(ct
     h->addWidget(addColumn(LeftChannel, QStringLiteral("L")));
     h->addWidget(addColumn(ExtraChannel, QStringLiteral("Ex")));
     h->addWidget(addColumn(RightChannel, QStringLiteral("R")));
-    finish(group);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        model_.comment = toCp(edtCmt_->text());
-        done(model_.accept(ctx_));
-    });
+    finish(group, [this] { return model_.accept(ctx_); });
 }
 
 ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
@@ -229,11 +225,7 @@ ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx,
     icon->setPixmap(glyphPixmap(QStringLiteral("exmotor"), QSize(48, 32), devicePixelRatioF()));
     h->addWidget(icon, 0, Qt::AlignVCenter);
     h->addWidget(addColumn(ExtraChannel, QStringLiteral("Ex")));
-    finish(group);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        model_.comment = toCp(edtCmt_->text());
-        done(model_.accept(ctx_));
-    });
+    finish(group, [this] { return model_.accept(ctx_); });
 }
 
 // ---- TfrmServo ---------------------------------------------------------------------------

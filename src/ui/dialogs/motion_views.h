@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <array>
+#include <functional>
 
 #include "dialogs/frame_dialog.h"
 #include "dialogs/motion_dialogs.h"
@@ -60,8 +61,9 @@ protected:
     MotorView(app::AppContext& ctx, dialogs::MotorChannels& model, QWidget* parent);
     // A column for a channel of the model, wired to it.
     ValueColumn* addColumn(int channel, const QString& stem);
-    // Group box, comment row and buttons around `group`'s contents.
-    void finish(QWidget* group);
+    // Group box, comment row and buttons around `group`'s contents; OK takes
+    // the comment and closes with what `accept` returns.
+    void finish(QWidget* group, std::function<int()> accept);
     virtual void redraw();
 
     app::AppContext& ctx_;
