@@ -237,25 +237,23 @@ int ProgWindow::selectedRowOrEnd() const {
     return row >= 0 && row < count ? row : count;
 }
 
-void ProgWindow::deleteSelected() {
+void ProgWindow::actOnSelected(editor::MenuItem item, const std::function<void(int)>& act) {
     const int row = canvas_->selectedRow();
-    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmDel)) return;
-    editor_.pmDelClick(slot_, row);
+    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(item)) return;
+    act(row);
     afterEdit();
+}
+
+void ProgWindow::deleteSelected() {
+    actOnSelected(editor::pmDel, [this](int row) { editor_.pmDelClick(slot_, row); });
 }
 
 void ProgWindow::cutSelected() {
-    const int row = canvas_->selectedRow();
-    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmCut)) return;
-    editor_.pmCutClick(slot_, row);
-    afterEdit();
+    actOnSelected(editor::pmCut, [this](int row) { editor_.pmCutClick(slot_, row); });
 }
 
 void ProgWindow::copySelected() {
-    const int row = canvas_->selectedRow();
-    if (row < 0 || !editor_.menuState(slot_, row).enabledItem(editor::pmCopy)) return;
-    editor_.pmCopyClick(slot_, row);
-    afterEdit();
+    actOnSelected(editor::pmCopy, [this](int row) { editor_.pmCopyClick(slot_, row); });
 }
 
 void ProgWindow::pasteAtSelected() {

@@ -7,13 +7,15 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
+#include <functional>
 
 namespace flowtile::app {
 struct AppContext;
 }
 namespace flowtile::editor {
 class Editor;
-}
+enum MenuItem : int;
+}  // namespace flowtile::editor
 
 namespace flowtile::ui {
 
@@ -67,6 +69,8 @@ protected:
 private:
     void afterEdit();
     int selectedRowOrEnd() const;
+    // Runs `act` on the selected row when its row menu offers `item`.
+    void actOnSelected(editor::MenuItem item, const std::function<void(int)>& act);
 
     app::AppContext& ctx_;
     editor::Editor& editor_;
