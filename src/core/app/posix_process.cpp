@@ -42,7 +42,7 @@ std::string resolveProgram(const std::string& program) {
     return {};
 }
 
-// Our environment with the spec's variables set or replaced.
+// Our environment with the variables of the process request set or replaced.
 std::vector<std::string> childEnvironment(const ProcessSpec& spec) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
