@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/app_context.h"
+#include "app/program_window.h"
 #include "app/text_file.h"
 #include "codegen/conditions.h"
 #include "model/program_file.h"
@@ -201,7 +202,9 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
                     model::readProgram(ctx, c.number, c.fileName);
                 }
                 generateFunction(ctx, memoBuild, c.number, false);
-                ctx.store.destroyProgram(c.number);
+                // Closed the ordinary way, so a window with unsaved changes
+                // asks first and is kept when the user declines.
+                app::closeProgramWindow(ctx, c.number);
             }
         }
     }

@@ -163,6 +163,40 @@ TEST_F(AssemblyTest, OpenSubProgramIsGeneratedFromItsCurrentRowsAndClosed) {
     EXPECT_FALSE(ctx.store.isOpen(1));
 }
 
+// Closing a called sub-program after generation asks about unsaved changes;
+// declining keeps the window and its rows.
+TEST_F(AssemblyTest, ModifiedOpenSubProgramIsClosedOnlyWhenTheUserAgrees) {
+    struct AnswerUi : app::UiPort {
+        app::Answer answer = app::Answer::No;
+        int asked = 0;
+        app::Answer ask(const std::string&, const std::string&, app::Icon,
+                        app::Buttons) override {
+            ++asked;
+            return answer;
+        }
+    } ui;
+    ctx.ui = &ui;
+    addRow(ctx.store.at(0), call(1, "Leg"));
+    for (const app::Answer answer : {app::Answer::No, app::Answer::Yes}) {
+        ui.answer = answer;
+        ui.asked = 0;
+        ctx.store.openProgram(1);
+        ctx.store.at(1).filePath = ctx.userFolder + "Leg.Fwt";
+        addRow(ctx.store.at(1), action(model::Stop));
+        ctx.store.setModified(1, true);
+        ctx.store.setCurrent(0);
+
+        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+        EXPECT_EQ(ui.asked, 1);
+        EXPECT_EQ(ctx.store.isOpen(1), answer == app::Answer::No);
+        if (answer == app::Answer::No) {
+            EXPECT_EQ(ctx.store.at(1).count(), 1);
+            EXPECT_TRUE(ctx.store.at(1).modified);
+        }
+        EXPECT_EQ(ctx.store.currentProgram, 0);
+    }
+}
+
 TEST_F(AssemblyTest, MissingSubProgramFileGivesAnEmptyFunction) {
     addRow(ctx.store.at(0), call(4, "Nowhere"));
     const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
