@@ -218,6 +218,8 @@ void DataDialogsTest::varBoardButtonsInMasterMode() {
     auto* menu = child<QMenu>(&view, "ppIdMenu");
     id1->click();
     QVERIFY(menu->isVisible());
+    // The menu opens 16 px right of the button's left edge and 16 px below it.
+    QCOMPARE(menu->pos(), id1->mapToGlobal(QPoint(16, id1->height() + 16)));
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 11);
     QCOMPARE(actions[2]->text(), QStringLiteral("I/O [2]"));

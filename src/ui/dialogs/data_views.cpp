@@ -291,7 +291,7 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
 void VarView::askBoard(int button) {
     QPushButton* b = button == 1 ? btnID1_ : btnID2_;
     ppIdMenu_->setProperty("asker", button);
-    ppIdMenu_->popup(b->mapToGlobal(QPoint(0, b->height())));
+    ppIdMenu_->popup(b->mapToGlobal(QPoint(16, b->height() + 16)));
 }
 
 void VarView::redraw() {
