@@ -240,6 +240,9 @@ bool FileCommands::openFile(const std::string& path) {
     Program& main = store.at(0);
     main.scrollV = 0;
     main.scrollH = 0;
+    // Main no longer holds the old file's rows: should the read fail, a later
+    // save must ask for a name instead of writing over the old file.
+    main.filePath.clear();
     store.setModified(0, false);
     const bool ok = model::readProgram(ctx, 0, path);
     if (ok) {

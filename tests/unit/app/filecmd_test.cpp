@@ -232,6 +232,23 @@ TEST_F(FileCommandsTest, OpenClosesTheSubProgramsAndReadsIntoMain) {
     EXPECT_EQ(port.openRequests[1].initialPath, dir / "Robot.Fwt");
 }
 
+TEST_F(FileCommandsTest, AFailedOpenLeavesMainWithoutTheOldFile) {
+    modifiedProgram(0);
+    ASSERT_TRUE(writeProgram(*ctx, 0, dir / "Robot.Fwt"));
+    ASSERT_TRUE(fc->openFile(dir / "Robot.Fwt"));
+    const std::string before = readBytes(dir / "Robot.Fwt");
+    ASSERT_FALSE(fc->openFile(dir / "Missing.Fwt"));
+    EXPECT_EQ(prog(0).count(), 0);
+
+    // New work in the emptied Main is not written over Robot.Fwt by the
+    // build's save: it has no file, so the save dialog asks (and is cancelled).
+    appendRow(prog(0), Wait, Wait);
+    ctx->store.setModified(0, true);
+    EXPECT_FALSE(fc->saveBeforeBuild());
+    EXPECT_EQ(port.saveRequests.size(), 1u);
+    EXPECT_EQ(readBytes(dir / "Robot.Fwt"), before);
+}
+
 TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedProgram) {
     modifiedProgram(0);
     modifiedProgram(1);
