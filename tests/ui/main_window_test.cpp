@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,7 @@ private slots:
     void closingAsksAndSavesSettings();
     void programWindowsCloseThroughTheStore();
     void codeStyleSwapsCanvasForText();
+    void policyDialogUpdateShowsTheSettingsWrite();
 };
 
 void MainWindowTest::paletteFollowsConfiguration() {
@@ -350,6 +352,29 @@ void MainWindowTest::codeStyleSwapsCanvasForText() {
     QVERIFY(w.commandPanel()->isVisible());
     QVERIFY(main->canvas()->isVisible());
     QVERIFY(!main->memo()->isVisible());
+}
+
+void MainWindowTest::policyDialogUpdateShowsTheSettingsWrite() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    test::startContext(ctx, dir);
+    ctx.settingsPath = dir.path().toStdString() + "/missing/folder/flowtile.ini";
+    MainWindow w(ctx);
+    w.show();
+    w.firstActivation();
+    ctx.settings.SetupDef = 2;
+
+    // New asks through the set-up policy dialog; Update stores "no change"
+    // and the failed settings write shows in the status bar at once.
+    answerNextModal([](QWidget* modal) {
+        QCOMPARE(modal->objectName(), QStringLiteral("frmMsgBox"));
+        modal->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    w.action(QStringLiteral("mmNew"))->trigger();
+    QCOMPARE(ctx.settings.SetupDef, 0);
+    QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Ini:NG"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1129,7 +1129,18 @@ app::Answer MainWindow::ask(const std::string& text, const std::string& caption,
 
 app::Answer MainWindow::messageDialog(int tag) {
     MsgBoxView view(ctx_, tag, this);
-    return view.exec() == 1 ? app::Answer::Ok : app::Answer::Cancel;
+    const int result = view.exec();
+    // Its Update button may have stored a new policy and written the
+    // settings: show the outcome ("Ini:NG") and the build save mode.
+    status_[0]->setText(fromCp(ctx_.mainStatus0));
+    const char* jobNames[3] = {"mmBuildOverWrite", "mmBuildConfirm", "mmBuildHistory"};
+    for (int m = 0; m < 3; ++m) {
+        if (QAction* a = action(QString::fromLatin1(jobNames[m])))
+            a->setChecked(ctx_.settings.BuildJob == m);
+    }
+    files_->refreshBuildMode();
+    status_[2]->setText(fromCp(files_->buildModeText));
+    return result == 1 ? app::Answer::Ok : app::Answer::Cancel;
 }
 
 void MainWindow::dispatch() { QCoreApplication::processEvents(); }
