@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,6 +146,9 @@ SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* 
         lblCmt_->hide();
         edtCmt_->hide();
         connect(btnProg_, &QPushButton::clicked, this, &SubProgView::pickFile);
+        // The name box looks like a field, so clicking it picks the file too.
+        pnlFname_->setCursor(Qt::PointingHandCursor);
+        pnlFname_->installEventFilter(this);
     } else {
         g->addWidget(lblCmt_, 0, 1);
         g->addWidget(edtCmt_, 0, 2);
@@ -163,6 +167,15 @@ SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* 
         }
         done(editor::kDialogOk);
     });
+}
+
+bool SubProgView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlFname_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pickFile();
+        return true;
+    }
+    return FrameDialog::eventFilter(watched, event);
 }
 
 void SubProgView::pickFile() {

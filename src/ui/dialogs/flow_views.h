@@ -52,6 +52,9 @@ public:
     SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent = nullptr);
     int run(const QRect& icon, editor::DialogRequest& request);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void pickFile();
 
