@@ -101,10 +101,14 @@ std::vector<std::string> sensorSourceList(const app::AppContext& ctx,
     return list;
 }
 
-std::string timeEntryText(const app::AppContext& ctx, int tenths) {
+std::string secondsText(const app::AppContext& ctx, double seconds) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%4.1f ", tenths / 10.0);
+    std::snprintf(buf, sizeof buf, "%4.1f ", seconds);
     return buf + ctx.msg(kMsgSeconds);
+}
+
+std::string timeEntryText(const app::AppContext& ctx, int tenths) {
+    return secondsText(ctx, tenths / 10.0);
 }
 
 std::vector<std::string> compassEntries(const model::IoConfig& io) {

@@ -111,7 +111,10 @@ std::vector<std::string> timerSourceList(const app::AppContext& ctx,
                                          const std::string& constantText);
 std::vector<std::string> sensorSourceList(const app::AppContext& ctx,
                                           const std::string& constantText);
-// "%4.1f " of tenths / 10 + message 126 (the time entry of the timer list).
+// A time as "%4.1f " seconds followed by the unit word (message 126): the
+// captions of Wait rows and timer conditions, and the timer list's entry.
+std::string secondsText(const app::AppContext& ctx, double seconds);
+// secondsText of tenths / 10 (the time entry of the timer list).
 std::string timeEntryText(const app::AppContext& ctx, int tenths);
 
 // Variable dialog lists and the stored-index mapping of the operand and

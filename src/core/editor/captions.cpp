@@ -26,7 +26,7 @@ char letter(int n) { return f::variableLetter(n); }
 // the milliseconds as seconds followed by the unit word.
 std::string timeText(const app::AppContext& ctx, int var, int ms, const char* varFormat) {
     if (var != 0) return cformat(varFormat, letter(var));
-    return cformat("%4.1f ", ms / 1000.0) + ctx.msg(126);
+    return dialogs::secondsText(ctx, ms / 1000.0);
 }
 
 std::string motorCaption(const FLOWTILE& r) {

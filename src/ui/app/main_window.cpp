@@ -467,7 +467,8 @@ void MainWindow::loadPictures() {
 }
 
 void MainWindow::layoutCommandPanel() {
-    const bool third = ctx_.io.advanced || ctx_.io.use6chMcb;
+    // The third column shows when it holds a command (Code or PWM).
+    const bool third = ctx_.palette.showCode || ctx_.palette.showMcb;
     const auto& edge =
         kPaletteButtons[static_cast<size_t>(paletteIndex(third ? "btnCode" : "btnTimer"))];
     const int width = edge.left + kPaletteButtonWidth + 8;
