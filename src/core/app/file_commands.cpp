@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/app_context.h"
+#include "app/open_program.h"
 #include "app/program_window.h"
 #include "app/text_file.h"
 #include "codegen/build_target.h"
@@ -198,13 +199,6 @@ bool FileCommands::open() {
     return openFile(path);
 }
 
-// The folder of a file, absolute, with a trailing '/'.
-static std::string absoluteFolder(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return model::folderPart(ec ? path : absolute.lexically_normal().string());
-}
-
 bool FileCommands::openFile(const std::string& path) {
     model::ProgramStore& store = ctx.store;
     if (!store.isOpen(0)) store.openProgram(0);
@@ -236,26 +230,10 @@ bool FileCommands::openFile(const std::string& path) {
             closeProgramWindow(ctx, s);
         }
     }
-    store.setCurrent(0);
-    Program& main = store.at(0);
-    main.scrollV = 0;
-    main.scrollH = 0;
-    // Main no longer holds the old file's rows: should the read fail, a later
-    // save must ask for a name instead of writing over the old file.
-    main.filePath.clear();
-    store.setModified(0, false);
-    const bool ok = model::readProgram(ctx, 0, path);
-    if (ok) {
-        const std::string folder = absoluteFolder(model::completeProgramName(ctx, path));
-        if (!folder.empty()) {
-            ctx.userFolder = folder;
-            if (::chdir(folder.c_str()) != 0) {
-                // The current folder only matters to relative names; keep going.
-            }
-        }
+    const bool ok = readIntoMain(ctx, path);
+    if (ok && ::chdir(ctx.userFolder.c_str()) != 0) {
+        // The current folder only matters to relative names; keep going.
     }
-    store.notifyRows(0);
-    refreshPalette(ctx);
     return ok;
 }
 

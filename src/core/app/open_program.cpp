@@ -17,25 +17,35 @@ bool openIntoMain(AppContext& ctx, const std::string& path) {
     store.clearProgram(0);
     main.cutChecked = false;
     main.copyChecked = false;
+    applySetupPolicy(ctx);
+    return readIntoMain(ctx, path);
+}
+
+bool readIntoMain(AppContext& ctx, const std::string& path) {
+    model::ProgramStore& store = ctx.store;
+    store.setCurrent(0);
+    model::Program& main = store.at(0);
     main.scrollV = 0;
     main.scrollH = 0;
+    main.filePath.clear();
     store.setModified(0, false);
-    applySetupPolicy(ctx);
-
     const bool ok = model::readProgram(ctx, 0, path);
     if (ok) {
         // The folder of the file actually read (a bare name lives in the user
         // folder already), kept absolute so that later bare names resolve
         // whatever the process's current folder is.
-        const std::string read = model::completeProgramName(ctx, path);
-        std::error_code ec;
-        const std::filesystem::path absolute = std::filesystem::absolute(read, ec);
-        const std::string folder =
-            model::folderPart(ec ? read : absolute.lexically_normal().string());
+        const std::string folder = absoluteFolder(model::completeProgramName(ctx, path));
         if (!folder.empty()) ctx.userFolder = folder;
     }
+    store.notifyRows(0);
     refreshPalette(ctx);
     return ok;
+}
+
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return model::folderPart(ec ? path : absolute.lexically_normal().string());
 }
 
 bool startInCodeStyle(const AppContext& ctx, const std::string& startFile) {

@@ -17,6 +17,16 @@ struct AppContext;
 // on failure Main's status text says why.
 bool openIntoMain(AppContext& ctx, const std::string& path);
 
+// The common tail of every Flowtile-style Open, once the programs and the
+// clipboard are cleared: Main becomes current with scroll positions 0, no
+// file path (so a failed read never leaves the old file's path behind) and
+// not modified; `path` is read into Main; on success the user folder becomes
+// the file's folder; the palette is refreshed.
+bool readIntoMain(AppContext& ctx, const std::string& path);
+
+// The folder of a file, absolute, with a trailing '/'.
+std::string absoluteFolder(const std::string& path);
+
 // The editing style the application starts in when a file is named on the
 // command line: a C text (extension ".c", any case) opens in the C-Code
 // style, any other file is read as an icon program in the Flowtile style, so
