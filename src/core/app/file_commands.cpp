@@ -38,17 +38,8 @@ long long fileModificationTime(const std::string& path) {
     return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
-// The name with its extension (of the file name part only) removed.
-static std::string withoutExtension(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
-    return name.substr(0, dot);
-}
-
-static std::string withExtension(const std::string& name, const char* extension) {
-    return withoutExtension(name) + extension;
-}
+using model::withExtension;
+using model::withoutExtension;
 
 static const char* styleExtension(bool codeStyle) { return codeStyle ? ".c" : ".Fwt"; }
 

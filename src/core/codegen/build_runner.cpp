@@ -135,14 +135,6 @@ std::string defaultBatchFile(const app::AppContext& ctx) {
     return ctx.programFolder + (ctx.io.boardArm ? app::kArmBatchPath : app::kPicBatchPath);
 }
 
-std::string withExtension(const std::string& path, const std::string& extension) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + extension;
-    return path.substr(0, dot) + extension;
-}
-
 // ---- the window -------------------------------------------------------------------
 
 BuildRunner::BuildRunner(app::AppContext& ctx, app::ProcessLauncher& launcher)

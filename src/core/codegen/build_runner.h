@@ -10,6 +10,7 @@
 
 #include "codegen/build_target.h"
 #include "codegen/statements.h"
+#include "model/program_store.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -57,7 +58,7 @@ std::string boardStatusText(const app::AppContext& ctx);
 std::string defaultBatchFile(const app::AppContext& ctx);
 
 // `path` with its extension (if any) replaced by `extension` (".bin", ".c" ...).
-std::string withExtension(const std::string& path, const std::string& extension);
+using model::withExtension;
 
 // ---- the window state -----------------------------------------------------------
 

@@ -109,4 +109,15 @@ std::string folderPart(const std::string& path) {
     return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 
+std::string withoutExtension(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+std::string withExtension(const std::string& path, const std::string& extension) {
+    return withoutExtension(path) + extension;
+}
+
 }  // namespace flowtile::model

@@ -88,5 +88,8 @@ std::string baseName(const std::string& path);
 std::string fileNamePart(const std::string& path);
 // Folder part with a trailing '/', or empty.
 std::string folderPart(const std::string& path);
+// The path with the extension of its file name part removed / replaced.
+std::string withoutExtension(const std::string& path);
+std::string withExtension(const std::string& path, const std::string& extension);
 
 }  // namespace flowtile::model
