@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/text_file.h"
-#include "codegen/assembly.h"
-#include "model/command.h"
+#include "core/context/app_context.h"
+#include "core/support/text_file.h"
+#include "core/codegen/assembly.h"
+#include "core/model/command.h"
 
 namespace {
 

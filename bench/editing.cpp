@@ -1,11 +1,11 @@
 // Editing a full program: pasting 500 copied rows into the middle of a
 // 500-row program (reaching the 1000-row limit) and cutting a 998-row block.
-#include "editor/editing.h"
+#include "core/editor/editing.h"
 
 #include <benchmark/benchmark.h>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
 
 using namespace flowtile;
 using namespace flowtile::model;

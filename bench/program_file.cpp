@@ -1,5 +1,6 @@
 // Reading and writing a 1000-row program file.
-#include "model/program_file.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -7,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 using namespace flowtile;
 
@@ -50,7 +51,7 @@ void BM_WriteProgram(benchmark::State& state) {
     fillProgram(ctx, static_cast<int>(state.range(0)));
     const std::string file = dir.path + "Bench.Fwt";
     for (auto _ : state) {
-        if (!model::writeProgram(ctx, 0, file)) state.SkipWithError("write failed");
+        if (!document::writeProgram(ctx, 0, file)) state.SkipWithError("write failed");
     }
 }
 BENCHMARK(BM_WriteProgram)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -60,9 +61,9 @@ void BM_ReadProgram(benchmark::State& state) {
     app::AppContext ctx;
     fillProgram(ctx, static_cast<int>(state.range(0)));
     const std::string file = dir.path + "Bench.Fwt";
-    if (!model::writeProgram(ctx, 0, file)) state.SkipWithError("write failed");
+    if (!document::writeProgram(ctx, 0, file)) state.SkipWithError("write failed");
     for (auto _ : state) {
-        if (!model::readProgram(ctx, 0, file)) state.SkipWithError("read failed");
+        if (!document::readProgram(ctx, 0, file)) state.SkipWithError("read failed");
     }
     state.counters["rows"] = ctx.store.at(0).count();
 }

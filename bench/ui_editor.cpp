@@ -10,12 +10,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/open_program.h"
-#include "editor/captions.h"
-#include "editor/editing.h"
-#include "editor/prog_window.h"
-#include "model/program_file.h"
+#include "core/context/app_context.h"
+#include "core/app/open_program.h"
+#include "core/document/captions.h"
+#include "core/editor/editing.h"
+#include "ui/editor/prog_window.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 using namespace flowtile;
 
@@ -80,7 +81,7 @@ struct Scene {
         }
         while (p.count() < 977) add(model::Wait, model::cell::Wait, 1000);
         path = folder + "Big.Fwt";
-        model::writeProgram(ctx, 0, path);
+        document::writeProgram(ctx, 0, path);
 
         window = std::make_unique<ui::ProgWindow>(ctx, *editor, 0);
         window->resize(1200, 800);

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "app/app_context.h"
-#include "app/main_window.h"
+#include "core/context/app_context.h"
+#include "ui/app/main_window.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(flowtile::app::kApplicationTitle));
+    QApplication::setApplicationName(QString::fromLatin1(flowtile::model::kApplicationTitle));
 
     // Arguments: an optional program file opened into Main; the hidden
     // "--screenshot FILE" renders the window after start-up and quits.

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/codepage.h"
-#include "app/process.h"
-#include "codegen/build_runner.h"
+#include "core/context/app_context.h"
+#include "core/support/codepage.h"
+#include "core/support/process.h"
+#include "core/codegen/build_runner.h"
 #include "commands.h"
 
 namespace flowtile::cli {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ui_port.h"
+#include "core/context/ui_port.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include "app/app_context.h"
-#include "codegen/assembly.h"
-#include "codegen/build_target.h"
+#include "core/context/app_context.h"
+#include "core/codegen/assembly.h"
+#include "core/codegen/build_target.h"
 #include "commands.h"
 
 namespace flowtile::cli {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/codepage.h"
+#include "core/context/app_context.h"
+#include "core/support/codepage.h"
 #include "commands.h"
 
 namespace flowtile::cli {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/codepage.h"
-#include "app/open_program.h"
+#include "core/context/app_context.h"
+#include "core/support/codepage.h"
+#include "core/app/open_program.h"
 #include "commands.h"
 
 namespace flowtile::cli {

@@ -14,15 +14,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/glyphs.h"
-#include "app/main_window.h"
-#include "app/qt_text.h"
-#include "codegen/statements.h"
-#include "dialogs/data_views.h"
-#include "editor/captions.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
+#include "core/codegen/statements.h"
+#include "ui/dialogs/data_views.h"
+#include "core/document/captions.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -297,7 +297,7 @@ void DataDialogsTest::placedFromThePalette() {
     QCOMPARE(p.count(), 1);
     QCOMPARE(p.items[0].cno, int(model::cell::Wait));
     QCOMPARE(p.items[0].val1, 1200);
-    QCOMPARE(editor::caption(ctx, p.items[0]), std::string("Wait: 1.2 sec"));
+    QCOMPARE(document::caption(ctx, p.items[0]), std::string("Wait: 1.2 sec"));
     QCOMPARE(statement(0), std::string("wait_ms(1200);"));
 
     // A new Var: C = A - 7, then OK.
@@ -313,7 +313,7 @@ void DataDialogsTest::placedFromThePalette() {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 300));
     QCOMPARE(p.count(), 2);
     QCOMPARE(p.items[1].cno, int(model::cell::VarConst));
-    QCOMPARE(editor::caption(ctx, p.items[1]), std::string("C = A - 7"));
+    QCOMPARE(document::caption(ctx, p.items[1]), std::string("C = A - 7"));
     QCOMPARE(statement(1), std::string("gV[VAR_C] = gV[VAR_A] - 7;"));
 
     // Re-editing and cancelling leaves the row as it was.
@@ -324,7 +324,7 @@ void DataDialogsTest::placedFromThePalette() {
     QTest::mouseClick(canvas, Qt::LeftButton, {},
                       canvas->toWidget(captionRect(1, 0, canvas->captionTextWidth(1)).center()));
     QCOMPARE(p.count(), 2);
-    QCOMPARE(editor::caption(ctx, p.items[1]), std::string("C = A - 7"));
+    QCOMPARE(document::caption(ctx, p.items[1]), std::string("C = A - 7"));
 
     // Re-editing with a source value: the row becomes VarSource.
     answerNextModal([&](QWidget* d) {
@@ -335,7 +335,7 @@ void DataDialogsTest::placedFromThePalette() {
     QTest::mouseClick(canvas, Qt::LeftButton, {},
                       canvas->toWidget(captionRect(1, 0, canvas->captionTextWidth(1)).center()));
     QCOMPARE(p.items[1].cno, int(model::cell::VarSource));
-    QCOMPARE(editor::caption(ctx, p.items[1]), std::string("C = A - Timer1"));
+    QCOMPARE(document::caption(ctx, p.items[1]), std::string("C = A - Timer1"));
     QCOMPARE(statement(1), std::string("gV[VAR_C] = gV[VAR_A] - get_timer(T1);"));
 }
 

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/qt_text.h"
-#include "editor/code_editor.h"
-#include "editor/editing.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "ui/app/qt_text.h"
+#include "ui/editor/code_editor.h"
+#include "core/editor/editing.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

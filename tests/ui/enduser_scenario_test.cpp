@@ -19,13 +19,13 @@
 #include <functional>
 #include <map>
 
-#include "app/glyphs.h"
-#include "app/main_window.h"
-#include "app/qt_text.h"
-#include "editor/code_editor.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
+#include "ui/editor/code_editor.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs/flow_views.h"
+#include "ui/dialogs/flow_views.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

@@ -1,7 +1,7 @@
 // The main window forwards to the core and shows what it holds: palette by
 // configuration, language switch, start-up file, inserting a block from the
 // palette through the condition chooser.
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -17,13 +17,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "editor/code_editor.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
-#include "model/program_file.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "ui/editor/code_editor.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -152,7 +153,7 @@ void MainWindowTest::startFileOpensIntoMain() {
         p.items[0].val1 = 1500;
         model::createRow(p, 1, model::Fwd);
         p.items[1].cno = model::Fwd;
-        QVERIFY(model::writeProgram(scratch, 0, toPath(file)));
+        QVERIFY(document::writeProgram(scratch, 0, toPath(file)));
     }
     app::AppContext ctx;
     test::startContext(ctx, dir);

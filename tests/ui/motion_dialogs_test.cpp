@@ -12,17 +12,17 @@
 #include <functional>
 #include <memory>
 
-#include "app/glyphs.h"
-#include "app/main_window.h"
-#include "app/qt_text.h"
-#include "codegen/statements.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/motion_views.h"
-#include "editor/editing.h"
-#include "editor/editor_port.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
+#include "core/codegen/statements.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "ui/dialogs/motion_views.h"
+#include "core/editor/editing.h"
+#include "core/context/editor_port.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

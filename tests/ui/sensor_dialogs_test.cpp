@@ -17,16 +17,16 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/glyphs.h"
-#include "app/main_window.h"
-#include "app/qt_text.h"
-#include "codegen/conditions.h"
-#include "codegen/statements.h"
-#include "dialogs/sensor_views.h"
-#include "editor/captions.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
+#include "core/document/conditions.h"
+#include "core/codegen/statements.h"
+#include "ui/dialogs/sensor_views.h"
+#include "core/document/captions.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -385,7 +385,7 @@ void SensorDialogsTest::placedFromThePalette() {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 200));
     QCOMPARE(p.count(), 1);
     QCOMPARE(p.items[0].sno, int(model::GLedOn));
-    QCOMPARE(editor::caption(ctx, p.items[0]), std::string("Green2-LED: on"));
+    QCOMPARE(document::caption(ctx, p.items[0]), std::string("Green2-LED: on"));
     QCOMPARE(statement(0), std::string("set_Led(4, LED_ON);"));
 
     // Re-edit and cancel: unchanged.
@@ -419,8 +419,8 @@ void SensorDialogsTest::placedFromThePalette() {
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 300));
     QCOMPARE(p.count(), 4);
     QCOMPARE(p.items[1].cno, int(model::cell::Sensor));
-    QCOMPARE(editor::caption(ctx, p.items[1]), "CN1 > 30%  //" + ctx.io.name[0]);
-    QCOMPARE(codegen::conditionText(ctx, p.items[1]), std::string("gAD[CN1] > 1228"));
+    QCOMPARE(document::caption(ctx, p.items[1]), "CN1 > 30%  //" + ctx.io.name[0]);
+    QCOMPARE(document::conditionText(ctx, p.items[1]), std::string("gAD[CN1] > 1228"));
 }
 
 QTEST_MAIN(SensorDialogsTest)

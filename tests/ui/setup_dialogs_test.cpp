@@ -14,16 +14,16 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/glyphs.h"
-#include "app/main_window.h"
-#include "app/qt_text.h"
-#include "codegen/statements.h"
-#include "dialogs/code_view.h"
-#include "dialogs/setup_view.h"
-#include "editor/captions.h"
-#include "editor/code_editor.h"
-#include "editor/editing.h"
-#include "editor/prog_window.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/main_window.h"
+#include "ui/app/qt_text.h"
+#include "core/codegen/statements.h"
+#include "ui/dialogs/code_view.h"
+#include "ui/dialogs/setup_view.h"
+#include "core/document/captions.h"
+#include "ui/editor/code_editor.h"
+#include "core/editor/editing.h"
+#include "ui/editor/prog_window.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -510,7 +510,7 @@ void SetupDialogsTest::codeRowFromThePaletteEditedAndCancelled() {
     QCOMPARE(p.count(), 1);
     QCOMPARE(p.items[0].sno, int(model::Code));
     QCOMPARE(p.items[0].cmt, std::string("x = 1;  \t// one"));
-    QVERIFY(editor::caption(ctx, p.items[0]).find("x = 1;") != std::string::npos);
+    QVERIFY(document::caption(ctx, p.items[0]).find("x = 1;") != std::string::npos);
     codegen::TextLines lines;
     codegen::statementLines(ctx, p.items[0], 0, lines);
     QCOMPARE(lines.size(), size_t(1));

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/main_window.h"
-#include "codegen/statements.h"
+#include "core/context/app_context.h"
+#include "ui/app/main_window.h"
+#include "core/codegen/statements.h"
 
 namespace flowtile::ui::test {
 

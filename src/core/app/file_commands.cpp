@@ -1,4 +1,4 @@
-#include "app/file_commands.h"
+#include "core/app/file_commands.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,16 +8,17 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/app_context.h"
-#include "app/open_program.h"
-#include "app/program_window.h"
-#include "app/text_file.h"
-#include "codegen/build_target.h"
-#include "codegen/code_library.h"
-#include "dialogs/repeat_dialog.h"
-#include "editor/captions.h"
-#include "editor/editing.h"
-#include "model/program_file.h"
+#include "core/context/app_context.h"
+#include "core/app/open_program.h"
+#include "core/context/program_window.h"
+#include "core/support/text_file.h"
+#include "core/codegen/build_target.h"
+#include "core/codegen/code_library.h"
+#include "core/dialogs/repeat_dialog.h"
+#include "core/document/captions.h"
+#include "core/editor/editing.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 namespace flowtile::app {
 
@@ -176,7 +177,7 @@ void FileCommands::closing() {
 }
 
 bool FileCommands::open() {
-    if (!confirmDiscard(kMsgConfirmOpen)) return false;
+    if (!confirmDiscard(kMsgDiscardChanges)) return false;
     const bool code = ctx.codeStyle();
     const Program& main = ctx.store.at(0);
     editor::FileDialogRequest req;
@@ -265,7 +266,7 @@ static void afterSubProgramSaved(AppContext& ctx, int slot, const std::string& f
     store.currentProgram = 0;
     bool changed = false;
     for (int r : rows) {
-        editor::refreshCaption(ctx, 0, r);
+        document::refreshCaption(ctx, 0, r);
         changed |= before[static_cast<size_t>(r)] != store.at(0).items[static_cast<size_t>(r)].cmt;
     }
     store.currentProgram = current;
@@ -298,7 +299,7 @@ bool FileCommands::saveWithDialog(int slot) {
         openDialogName = chosen;
         return true;
     }
-    if (!model::writeProgram(ctx, slot, chosen)) return false;
+    if (!document::writeProgram(ctx, slot, chosen)) return false;
     afterSubProgramSaved(ctx, slot, chosen);
     store.setModified(slot, false);
     const std::string folder = absoluteFolder(chosen);
@@ -358,7 +359,7 @@ bool FileCommands::saveBeforeBuild() {
             std::string name = withExtension(p.filePath, ".Fwt");
             saveDialogName = name;
             if (!confirmOrHistory(name)) return false;
-            if (model::writeProgram(ctx, s, name)) {
+            if (document::writeProgram(ctx, s, name)) {
                 afterSubProgramSaved(ctx, s, name);
                 store.setModified(s, false);
                 const std::string folder = absoluteFolder(name);

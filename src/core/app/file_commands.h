@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "core/context/message_ids.h"
 
 namespace flowtile::editor {
 class Editor;
@@ -27,10 +28,6 @@ using Clock = std::function<LocalTime()>;
 LocalTime systemClock();
 
 // Message numbers of the file commands.
-constexpr int kMsgConfirmNew = 41;
-constexpr int kMsgConfirmOpen = 189;
-constexpr int kMsgSaveChangesOf = 40;  // close query: caption + message 40
-constexpr int kMsgStyleDiscard = 42;
 
 // "%s_#%03d-%s%s": the name without extension (and without an earlier
 // history suffix), the counter (earlier + 1), "yymmdd-hhnnss" and ".Fwt"
@@ -39,10 +36,6 @@ std::string historyName(const std::string& name, const LocalTime& time, bool cod
 
 // "Mode : " + message 16, 17 or 18 for BuildJob 0, 1, 2.
 std::string buildSaveModeText(const AppContext& ctx);
-
-// Open/save dialog filters of the styles.
-inline constexpr const char* kFlowtileFilter = "Flowtile (*.Fwt)|*.Fwt|All Files (*.*)|*.*";
-inline constexpr const char* kCodeFilter = "C-Code (*.c)|*.c|All Files (*.*)|*.*";
 
 class FileCommands {
 public:

@@ -1,10 +1,11 @@
-#include "app/open_program.h"
+#include "core/app/open_program.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/app_context.h"
-#include "model/program_file.h"
+#include "core/context/app_context.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 namespace flowtile::app {
 
@@ -29,12 +30,12 @@ bool readIntoMain(AppContext& ctx, const std::string& path) {
     main.scrollH = 0;
     main.filePath.clear();
     store.setModified(0, false);
-    const bool ok = model::readProgram(ctx, 0, path);
+    const bool ok = document::readProgram(ctx, 0, path);
     if (ok) {
         // The folder of the file actually read (a bare name lives in the user
         // folder already), kept absolute so that later bare names resolve
         // whatever the process's current folder is.
-        const std::string folder = absoluteFolder(model::completeProgramName(ctx, path));
+        const std::string folder = absoluteFolder(document::completeProgramName(ctx, path));
         if (!folder.empty()) ctx.userFolder = folder;
     }
     store.notifyRows(0);

@@ -1,15 +1,17 @@
-#include "codegen/assembly.h"
+#include "core/codegen/assembly.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/app_context.h"
-#include "app/program_window.h"
-#include "app/text_file.h"
-#include "codegen/conditions.h"
-#include "model/program_file.h"
+#include "core/context/app_context.h"
+#include "core/context/program_window.h"
+#include "core/support/text_file.h"
+#include "core/document/conditions.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 namespace flowtile::codegen {
+using namespace flowtile::document;
 
 using model::FLOWTILE;
 
@@ -199,7 +201,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
                 if (c.number < 1 || c.number > model::kMaxSubProgram) continue;
                 if (!ctx.store.isOpen(c.number)) {
                     ctx.store.openProgram(c.number);
-                    model::readProgram(ctx, c.number, c.fileName);
+                    document::readProgram(ctx, c.number, c.fileName);
                 }
                 generateFunction(ctx, memoBuild, c.number, false);
                 // Closed the ordinary way, so a window with unsaved changes

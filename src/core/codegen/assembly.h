@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "codegen/build_target.h"
-#include "codegen/statements.h"
+#include "core/codegen/build_target.h"
+#include "core/codegen/statements.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -1,4 +1,4 @@
-#include "codegen/build_runner.h"
+#include "core/codegen/build_runner.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,10 +15,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/app_context.h"
-#include "app/process.h"
-#include "app/text_file.h"
-#include "codegen/assembly.h"
+#include "core/context/app_context.h"
+#include "core/support/process.h"
+#include "core/support/text_file.h"
+#include "core/codegen/assembly.h"
 
 namespace flowtile::codegen {
 
@@ -169,7 +169,7 @@ RunOutcome BuildRunner::run() {
     target = chooseTarget(ctx_);
     view.programFilePath = ctx_.store.current().filePath;
     if (target.buildFolder.empty() || !app::folderExists(target.buildFolder)) {
-        ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgCaptionConfirm), app::Icon::Warning,
+        ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgWarningCaption), app::Icon::Warning,
                      app::Buttons::Ok);
         ctx_.settings.BatFile_ = defaultBatchFile(ctx_);
         runBatchFileDialog();

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "codegen/build_target.h"
-#include "codegen/statements.h"
-#include "model/program_store.h"
+#include "core/codegen/build_target.h"
+#include "core/codegen/statements.h"
+#include "core/model/program_store.h"
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -20,13 +21,6 @@ class ProcessLauncher;
 namespace flowtile::codegen {
 
 // Message numbers of the build window.
-inline constexpr int kMsgBuildOk = 53;        // btnOk caption
-inline constexpr int kMsgBuildCancel = 54;    // btnCancel caption
-inline constexpr int kMsgBuildClose = 55;     // btnCancel caption after a success
-inline constexpr int kMsgNoBuildFolder = 57;  // caption message 43
-inline constexpr int kMsgBuildComplete = 58;  // caption "Complete!"
-inline constexpr int kMsgBuildFailed = 59;    // caption "Warning!"
-inline constexpr int kMsgCaptionConfirm = 43;
 inline constexpr const char* kProcessError = "Prosess Error!";
 inline constexpr const char* kBuildWindowCaption = "Flowtile Build";
 inline constexpr const char* kErrorFileName = "err.txt";

@@ -1,6 +1,6 @@
-#include "codegen/build_target.h"
+#include "core/codegen/build_target.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::codegen {
 

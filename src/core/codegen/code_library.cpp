@@ -1,10 +1,10 @@
-#include "codegen/code_library.h"
+#include "core/codegen/code_library.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "app/text_file.h"
+#include "core/context/app_context.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::codegen {
 

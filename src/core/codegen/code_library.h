@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "codegen/build_target.h"
+#include "core/codegen/build_target.h"
 
 namespace flowtile::app {
 struct AppContext;

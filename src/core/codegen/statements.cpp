@@ -1,11 +1,12 @@
-#include "codegen/statements.h"
+#include "core/codegen/statements.h"
 
-#include "app/app_context.h"
-#include "codegen/conditions.h"
-#include "dialogs/constants.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/document/conditions.h"
+#include "core/dialogs/constants.h"
+#include "core/model/fields.h"
 
 namespace flowtile::codegen {
+using namespace flowtile::document;
 
 namespace f = model::fields;
 using model::FLOWTILE;
@@ -190,7 +191,7 @@ bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal
                            500 + 20 * f::servoPosition(r.val1));
             return true;
         case Out:
-            text = cformat("set_Lat(%d, %s);", r.val1, listText(dialogs::levelMacros, r.val2));
+            text = cformat("set_Lat(%d, %s);", r.val1, listText(model::levelMacros, r.val2));
             return true;
         case Lcd:
             text = lcdStatement(r);
@@ -206,7 +207,7 @@ bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal
         return true;
     }
     if (isLed(r.sno)) {
-        text = cformat("set_Led(%d, %s);", r.val1, listText(dialogs::ledStateMacros, r.val2));
+        text = cformat("set_Led(%d, %s);", r.val1, listText(model::ledStateMacros, r.val2));
         return true;
     }
     if (isThreeChannel(r.sno)) {

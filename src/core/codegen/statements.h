@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/command.h"
+#include "core/model/command.h"
 
 namespace flowtile::app {
 struct AppContext;

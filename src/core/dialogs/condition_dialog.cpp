@@ -1,7 +1,7 @@
-#include "dialogs/condition_dialog.h"
+#include "core/dialogs/condition_dialog.h"
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::dialogs {
 

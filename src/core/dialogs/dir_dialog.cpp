@@ -1,17 +1,18 @@
-#include "dialogs/dir_dialog.h"
+#include "core/dialogs/dir_dialog.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/model/fields.h"
+#include "core/context/message_ids.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace fields = model::fields;
 
-constexpr int kMsgDirection = 112;
 
 static std::string degreesText(int degrees) {
     char buf[16];

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -21,8 +21,8 @@ struct DirDialog {
     bool hmc = false;  // HMC6352 compass: one axis, the axis buttons hidden
     int axis = 0;      // 0 Dir, 1 Pitch, 2 Roll
     // The vertical track bars run inverted: position = maximum - value.
-    Stepper angleBar{0, kMaxAngle, kMaxAngle};
-    Stepper toleranceBar{0, kMaxTolerance, kMaxTolerance - kShownForZeroTolerance};
+    model::Stepper angleBar{0, kMaxAngle, kMaxAngle};
+    model::Stepper toleranceBar{0, kMaxTolerance, kMaxTolerance - kShownForZeroTolerance};
     int angleEntry = 0;      // cmbJudge: 0 the constant, 1..16 variable A..P
     int toleranceEntry = 0;  // cmbLimit
     std::string comment;

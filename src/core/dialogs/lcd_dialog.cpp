@@ -1,12 +1,13 @@
-#include "dialogs/lcd_dialog.h"
+#include "core/dialogs/lcd_dialog.h"
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "model/command.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/model/command.h"
+#include "core/model/fields.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace fields = model::fields;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -53,9 +53,9 @@ struct LcdDialog {
     static std::string firstChars(const std::string& cp932, int chars);
 
 private:
-    bool isVariable(int entry) const { return entry >= 1 && entry <= kVariableCount; }
+    bool isVariable(int entry) const { return entry >= 1 && entry <= model::kVariableCount; }
     bool isConnector(int entry) const {
-        return entry > kVariableCount && entry <= kVariableCount + connectors;
+        return entry > model::kVariableCount && entry <= model::kVariableCount + connectors;
     }
     void applyFormatRule();
 };

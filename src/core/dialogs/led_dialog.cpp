@@ -1,12 +1,12 @@
-#include "dialogs/led_dialog.h"
+#include "core/dialogs/led_dialog.h"
 
 #include <array>
 #include <cstring>
 
-#include "app/app_context.h"
-#include "dialogs/constants.h"
-#include "editor/editor_port.h"
-#include "model/command.h"
+#include "core/context/app_context.h"
+#include "core/dialogs/constants.h"
+#include "core/context/editor_port.h"
+#include "core/model/command.h"
 
 namespace flowtile::dialogs {
 

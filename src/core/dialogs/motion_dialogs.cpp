@@ -1,16 +1,17 @@
-#include "dialogs/motion_dialogs.h"
+#include "core/dialogs/motion_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
-#include "model/command.h"
-#include "model/fields.h"
-#include "model/io_config.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/model/command.h"
+#include "core/model/fields.h"
+#include "core/model/io_config.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace f = model::fields;
 

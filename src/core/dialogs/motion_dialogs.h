@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -32,10 +32,10 @@ constexpr int kThreeChannelKindOffset = 24;
 // fastest forward) and the value-source list beside it.
 struct SpeedChannel {
     const char* prefix = "L";  // "L", "R" or "EX": the constant entry's label
-    Stepper bar = speedStepper(0);
+    model::Stepper bar = model::speedStepper(0);
     int entry = 0;  // 0 the constant, 1 .. 16 the variables A .. P
 
-    int speed() const { return speedOfPosition(bar.position); }
+    int speed() const { return model::speedOfPosition(bar.position); }
     // The track bar moved to show `speed` (clamped); the list returns to the
     // constant.
     void setSpeed(int speed);
@@ -45,7 +45,7 @@ struct SpeedChannel {
     void choose(int listEntry);
     // The constant entry: "L:%4d%%" with the track bar's speed.
     std::string constantText() const;
-    std::vector<std::string> sourceList() const { return motionSourceList(constantText()); }
+    std::vector<std::string> sourceList() const { return model::motionSourceList(constantText()); }
 
     // A three-channel or extra-motor channel value (speed x 100 -/+ variable).
     // A variable index the list does not hold opens on the constant.
@@ -132,7 +132,7 @@ struct ServoDialog {
     static constexpr int kCN8 = 7;
 
     int connector = kCN7;    // 0-based; -1 shows "CN0"
-    Stepper bar{0, 100, 0};  // position 0 .. 100 %
+    model::Stepper bar{0, 100, 0};  // position 0 .. 100 %
     std::string comment;
 
     void load(const app::AppContext& ctx);
@@ -152,7 +152,7 @@ struct ServoDialog {
 struct PwmOutput {
     bool modify = true;
     bool reverse = false;
-    Stepper bar = pwmStepper(50, 100);
+    model::Stepper bar = model::pwmStepper(50, 100);
     int entry = 0;  // 0 the duty, 1 .. 16 the variables A .. P
 
     int duty() const { return bar.maximum - bar.position; }
@@ -161,7 +161,7 @@ struct PwmOutput {
     void step(int delta) { setDuty(duty() + delta); }  // +10, +1, -1, -10
     void choose(int listEntry);
     std::string constantText() const;  // "%4d%%" of the duty
-    std::vector<std::string> sourceList() const { return motionSourceList(constantText()); }
+    std::vector<std::string> sourceList() const { return model::motionSourceList(constantText()); }
 
     // The stored channel code (0 .. 999) and back.
     void loadCode(int code);

@@ -1,8 +1,8 @@
-#include "dialogs/msgbox_dialog.h"
+#include "core/dialogs/msgbox_dialog.h"
 
 #include <algorithm>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::dialogs {
 

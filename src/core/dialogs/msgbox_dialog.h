@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -19,7 +20,6 @@ struct MsgBoxDialog {
     int ticked = 0;  // radio button ticked (0..2)
     bool updateEnabled = false;
 
-    static constexpr int kCaptionMessage = 44;
     static constexpr int kUpdateMessage = 45;
 
     void load(const app::AppContext& ctx, int tag);

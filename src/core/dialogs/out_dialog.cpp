@@ -1,9 +1,10 @@
-#include "dialogs/out_dialog.h"
+#include "core/dialogs/out_dialog.h"
 
-#include "app/app_context.h"
-#include "model/io_config.h"
+#include "core/context/app_context.h"
+#include "core/model/io_config.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 void OutDialog::load(const app::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;

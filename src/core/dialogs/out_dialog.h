@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -15,7 +16,6 @@ namespace flowtile::dialogs {
 
 struct OutDialog {
     // OK is refused with this message while no connector is an output.
-    static constexpr int kMsgNoOutput = 190;
 
     std::vector<int> connectors;  // cmbOutCn: the output connectors, 0-based, in order
     int selected = -1;            // index into connectors, -1 when the list is empty

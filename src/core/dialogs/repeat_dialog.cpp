@@ -1,11 +1,11 @@
-#include "dialogs/repeat_dialog.h"
+#include "core/dialogs/repeat_dialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::dialogs {
 

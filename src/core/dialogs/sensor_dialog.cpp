@@ -1,13 +1,14 @@
-#include "dialogs/sensor_dialog.h"
+#include "core/dialogs/sensor_dialog.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/model/fields.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace fields = model::fields;
 

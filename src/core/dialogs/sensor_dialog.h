@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -23,9 +23,9 @@ struct SensorDialog {
     int connector = 0;   // cmbSens: connector index, 0-based
     int comparison = 0;  // 0 "<", 1 ">", 2 "=="
     int valueEntry = 0;  // cmbVar: 0 threshold, 1..16 variable, 17.. connector
-    Stepper threshold{0, 100, kNewThreshold};
+    model::Stepper threshold{0, 100, kNewThreshold};
     bool master = false;  // I/O ID master mode: the board buttons are offered
-    BoardSelectors boards;
+    model::BoardSelectors boards;
     std::string sensorName;  // lblSensSym: user name of the chosen connector
     std::string comment;
 
@@ -36,7 +36,7 @@ struct SensorDialog {
     std::vector<std::string> valueList(const app::AppContext& ctx) const;
     // Entry 0 of the value list: "%3dcm" for a PING connector, else "%3d%%".
     std::string thresholdText(const app::AppContext& ctx) const;
-    const char* comparisonText() const { return compareNames[static_cast<size_t>(comparison)]; }
+    const char* comparisonText() const { return model::compareNames[static_cast<size_t>(comparison)]; }
     // lblVarSym: the user name of a connector chosen as the value, else "".
     std::string valueName(const app::AppContext& ctx) const;
 

@@ -1,10 +1,10 @@
-#include "dialogs/setup_dialog.h"
+#include "core/dialogs/setup_dialog.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::dialogs {
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -56,7 +57,6 @@ struct SetupMenuState {
 inline constexpr unsigned kInputColour = 0xF0CAA6;
 inline constexpr unsigned kOutputColour = 0xC0DCC0;
 
-inline constexpr int kMsgGraphTitle = 167;
 
 // Fixed captions of the dialog.
 inline constexpr std::array<const char*, kSetupCheckCount> kSetupCheckCaptions{

@@ -1,7 +1,7 @@
-#include "dialogs/subprog_dialog.h"
+#include "core/dialogs/subprog_dialog.h"
 
-#include "app/app_context.h"
-#include "app/file_commands.h"
+#include "core/context/app_context.h"
+#include "core/context/ui_port.h"
 
 namespace flowtile::dialogs {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;

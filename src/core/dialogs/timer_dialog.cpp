@@ -1,12 +1,15 @@
-#include "dialogs/timer_dialog.h"
+#include "core/dialogs/timer_dialog.h"
+
+#include "core/document/captions.h"
 
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "editor/editor_port.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/model/fields.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace f = model::fields;
 
@@ -28,7 +31,7 @@ void TimerDialog::load(const app::AppContext& ctx) {
 
     timerList.clear();
     for (int t = 0; t < kTimerCount; ++t) timerList.push_back(timerName(t));
-    valueList = timerSourceList(ctx, timeEntryText(ctx, time.position));
+    valueList = timerSourceList(ctx, document::timeEntryText(ctx, time.position));
 }
 
 int TimerDialog::groupMessage() const {
@@ -45,7 +48,7 @@ int TimerDialog::groupMessage() const {
 
 void TimerDialog::refreshTimeEntry(const app::AppContext& ctx) {
     if (valueList.empty()) valueList.emplace_back();
-    valueList[0] = timeEntryText(ctx, time.position);
+    valueList[0] = document::timeEntryText(ctx, time.position);
     valueEntry = 0;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -21,7 +21,7 @@ struct TimerDialog {
     int timer = 0;            // cmbTimer: 0..3 = Timer1..Timer4
     bool greater = false;     // btnIsUpper shows ">" (else "<")
     int valueEntry = 0;       // cmbVar: 0 the time, 1..16 the variables A..P
-    Stepper time{0, 600, 0};  // tBar, tenths of a second
+    model::Stepper time{0, 600, 0};  // tBar, tenths of a second
     std::string comment;
 
     std::vector<std::string> timerList;  // "Timer1" .. "Timer4"

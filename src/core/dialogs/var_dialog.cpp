@@ -1,15 +1,16 @@
-#include "dialogs/var_dialog.h"
+#include "core/dialogs/var_dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_context.h"
-#include "codegen/conditions.h"
-#include "dialogs/repeat_dialog.h"
-#include "editor/editor_port.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/document/conditions.h"
+#include "core/dialogs/repeat_dialog.h"
+#include "core/context/editor_port.h"
+#include "core/model/fields.h"
 
 namespace flowtile::dialogs {
+using namespace flowtile::model;
 
 namespace f = model::fields;
 
@@ -205,11 +206,11 @@ std::string VarDialog::preview(const app::AppContext& ctx) const {
     rec.val1 = target * 10000 + op1 * 1000 + storedOperand(ctx) * 10 + op2;
     rec.val2 = sourceChosen() ? storedValue(ctx) : typedNumber();
     rec.val3 = 0;  // the board captions are added below, I/O[0] included
-    std::string text = codegen::varExpressionText(ctx, rec, false);
+    std::string text = document::varExpressionText(ctx, rec, false);
     if (!boardsShown) return text;
     if (hasOperand()) {
         // After "A op1 ": the operand's board.
-        const size_t at = 2 + std::strlen(codegen::varOp1Text(op1)) + 1;
+        const size_t at = 2 + std::strlen(document::varOp1Text(op1)) + 1;
         if (at <= text.size()) text.insert(at, boardButtonCaption(boards.id2) + ":");
     }
     return boardButtonCaption(boards.id1) + ":" + text;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/constants.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -32,7 +32,7 @@ struct VarDialog {
     // I/O ID master mode: the two board selectors.
     bool boardsShown = false;
     bool board2Shown = false;
-    BoardSelectors boards;
+    model::BoardSelectors boards;
 
     std::vector<std::string> targetList;   // cmbVar1
     std::vector<std::string> op1List;      // cmbOpe1

@@ -1,14 +1,16 @@
-#include "editor/editing.h"
+#include "core/editor/editing.h"
 
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "app/program_window.h"
-#include "dialogs/constants.h"
-#include "editor/captions.h"
-#include "model/program_file.h"
+#include "core/context/app_context.h"
+#include "core/context/program_window.h"
+#include "core/dialogs/constants.h"
+#include "core/document/captions.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 namespace flowtile::editor {
+using namespace flowtile::document;
 
 using namespace model;
 
@@ -310,11 +312,11 @@ void Editor::applyDefaults(DialogKind kind) {
             if (ec.cno == Fwd3ch && ec.val1 == 0 && ec.val2 == 0) ec.val1 = ec.val2 = 5000;
             break;
         case DialogKind::Led:
-            if (ec.val1 >= dialogs::ledCount(ctx.io) || ec.val1 < 0) ec.val1 = 0;
+            if (ec.val1 >= model::ledCount(ctx.io) || ec.val1 < 0) ec.val1 = 0;
             if (ec.val2 > 1 || ec.val2 < 0) ec.val2 = 0;
             break;
         case DialogKind::Out:
-            if (ec.val1 >= dialogs::connectorCount(ctx.io) || ec.val1 < 0) ec.val1 = 0;
+            if (ec.val1 >= model::connectorCount(ctx.io) || ec.val1 < 0) ec.val1 = 0;
             if (ec.val2 > 1 || ec.val2 < 0) ec.val2 = 0;
             break;
         default:
@@ -441,7 +443,7 @@ bool Editor::runSubProgDialog(int slot, int row) {
         if (!existed) store.openProgram(n);
         port.showProgramWindow(n);
         // An open window with unsaved changes is shown as it is, not re-read.
-        if (!name.empty() && !(existed && store.at(n).modified)) readProgram(ctx, n, name);
+        if (!name.empty() && !(existed && store.at(n).modified)) document::readProgram(ctx, n, name);
     }
     return true;
 }

@@ -7,8 +7,9 @@
 #include <array>
 #include <string>
 
-#include "editor/editor_port.h"
-#include "model/command.h"
+#include "core/context/editor_port.h"
+#include "core/model/command.h"
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -17,11 +18,6 @@ struct AppContext;
 namespace flowtile::editor {
 
 // Message numbers used by the editor.
-constexpr int kMsgPlacementRefused = 122;  // caption message 43, OK, warning
-constexpr int kMsgConfirmDelete = 123;     // caption message 44, Yes/No, warning
-constexpr int kMsgWarningCaption = 43;
-constexpr int kMsgDeleteCaption = 44;
-constexpr int kMsgMenuFirst = 114;  // 114..120: the editing menu items in order
 
 // The editing menu items in their order.
 enum MenuItem : int { pmCnd = 0, pmCut, pmCopy, pmPaste, pmDel, pmErase, pmCancel };

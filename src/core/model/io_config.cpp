@@ -1,4 +1,4 @@
-#include "model/io_config.h"
+#include "core/model/io_config.h"
 
 namespace flowtile::model {
 

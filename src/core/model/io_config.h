@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "model/profile.h"
+#include "core/model/profile.h"
 
 namespace flowtile::model {
 

@@ -3,6 +3,9 @@
 
 namespace flowtile::model {
 
+inline constexpr const char* kApplicationTitle = "Flowtile for Vantor";
+inline constexpr const char* kVersionText = "Ver.1.1.5";
+
 enum ProductProfile : int {
     ProfilePelta = 0,
     ProfileKS5X = 1,

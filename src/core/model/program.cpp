@@ -1,4 +1,4 @@
-#include "model/program.h"
+#include "core/model/program.h"
 
 #include <algorithm>
 

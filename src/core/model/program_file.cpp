@@ -1,4 +1,4 @@
-#include "model/program_file.h"
+#include "core/model/program_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,19 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/text_file.h"
-#include "editor/captions.h"
+#include "core/model/io_config.h"
+#include "core/model/program.h"
+#include "core/model/program_store.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::model {
 
 namespace {
-
-constexpr const char* kCantOpen = "Can't Open ... ";
-constexpr const char* kCantSave = "Can't Save ... ";
-// Rows read between two calls of the event pump: often enough to keep the
-// window alive, rarely enough that a 1000-row file stays fast.
-constexpr int kRowsPerDispatch = 64;
 
 std::string setupOrRowLine(int number, int sno, int cno, int v1, int v2, int v3,
                            const std::string& cmt) {
@@ -82,20 +77,6 @@ bool startsWith(const std::string& s, std::string_view prefix) {
     return s.size() >= prefix.size() && std::string_view(s).substr(0, prefix.size()) == prefix;
 }
 
-struct FileLine {
-    enum Kind { ConnectorName, ArmUse, ArmConnectors, Row } kind;
-    int a = 0;  // connector number; armCnA; sno
-    int b = 0;  // armCnB; cno
-    std::array<int, 3> values{};
-    bool firstSetupForm = true;  // a row line beginning with "[0000]"
-    std::string text;            // connector name or comment
-};
-
-struct ParsedFile {
-    std::string title;
-    std::vector<FileLine> lines;
-};
-
 // Parses one line after the title; false for a malformed recognised line.
 // Unrecognised lines are skipped (`keep` false).
 bool parseLine(const std::string& line, FileLine& out, bool& keep) {
@@ -151,7 +132,7 @@ bool readHead(const std::string& path, std::string& bytes) {
 
 // Parses the whole file; on failure `badLine` is the 1-based line number
 // (0 when the file cannot be read).
-bool parseFile(const std::string& path, ParsedFile& parsed, int& badLine) {
+bool parseFile(const std::string& path, ParsedProgramFile& parsed, int& badLine) {
     badLine = 0;
     std::string bytes;
     if (!readHead(path, bytes)) return false;
@@ -179,99 +160,36 @@ bool parseFile(const std::string& path, ParsedFile& parsed, int& badLine) {
     return true;
 }
 
-// Message number of the product warning for a title line, 0 for none.
-int productWarning(const std::string& title) {
-    if (title.find("KS5X") != std::string::npos) return 0;
-    if (title.find("KS5-UP") != std::string::npos) return 138;
-    if (title.find("KS5") != std::string::npos) return 139;
-    if (title.find("RV4") != std::string::npos) return 140;
-    return 0;
-}
-
-bool pinsLcdOff(ProductProfile profile) {
-    return profile == ProfilePelta || profile == ProfileKS5X;
-}
-
-void applyRowLine(app::AppContext& ctx, int slot, const FileLine& line) {
-    IoConfig& io = ctx.io;
-    Program& p = ctx.store.at(slot);
-    const int sno = line.a;
-    const int cno = line.b;
-    if (sno == IoSetup) {
-        io.setupCellKind = cno;
-        io.setupComment = line.text;
-        io.setupValues[0] = line.values[0];
-        io.setupValues[1] = line.values[1];
-        io.setupValues[2] = line.values[2];
-        io.decodeSetup(ctx.store.currentProgram, cno, io.setupValues);
-        if (line.values[0] != kStandardVal1 || line.values[1] != kStandardVal2) {
-            ctx.palette.setupOption = true;
-        } else if (ctx.settings.SetupDef == 1) {
-            ctx.palette.setupOption = false;
-        }
-        // An older file is saved again in the current layout.
-        if (!line.firstSetupForm) ctx.store.setModified(slot, true);
-    } else if (sno == BlockEnd) {
-        appendRow(p, BlockEnd, cno);
-    } else if (sno == Else || sno == Continue || sno == Break) {
-        appendRow(p, sno, cell::None);
-    } else if (appendRow(p, sno, cno)) {
-        FLOWTILE& rec = p.items.back();
-        rec.val1 = line.values[0];
-        rec.val2 = line.values[1];
-        rec.val3 = line.values[2];
-        rec.cmt = line.text;
-        editor::refreshCaption(ctx, slot, p.count() - 1);
-    }
-
-    // Commands in use make the palette offer them.
-    switch (sno) {
-        case Pwm:
-            io.use6chMcb = true;
-            io.advanced = true;
-            break;
-        case Continue:
-        case SubProg:
-        case Code:
-            io.advanced = true;
-            break;
-        case Servo:
-            io.hasServo = true;
-            break;
-        case Lcd:
-            io.useLcd = true;
-            if (pinsLcdOff(ctx.profile)) io.advanced = true;
-            break;
-        default:
-            break;
-    }
-    if (sno == Out || cno == cell::Out) io.hasOutput = true;
-}
-
 }  // namespace
 
 std::string mainWindowCaption() {
-    return std::string(app::kApplicationTitle) + "  [ " + app::kVersionText + " ]";
+    return std::string(kApplicationTitle) + "  [ " + kVersionText + " ]";
 }
 
-std::string completeProgramName(const app::AppContext& ctx, const std::string& fileName) {
+std::string completeProgramName(const std::string& userFolder, const std::string& fileName) {
     if (fileNamePart(fileName).find('.') != std::string::npos) return fileName;
     // A bare name (a sub-program named by a call row) stays in the user folder.
     if (fileName.empty() || fileName.find('/') != std::string::npos ||
         fileName.find("..") != std::string::npos) {
         return {};
     }
-    std::string folder = ctx.userFolder;
+    std::string folder = userFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + fileName + ".Fwt";
 }
 
-bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
-    if (slot < 0 || slot >= kProgramSlots) return false;
-    Program& p = ctx.store.at(slot);
-    const IoConfig& io = ctx.io;
-    const std::string caption = windowCaption(slot, baseName(fileName));
+support::Expected<ParsedProgramFile> parseProgramFile(const std::string& path) {
+    ParsedProgramFile parsed;
+    int badLine = 0;
+    if (!parseFile(path, parsed, badLine)) {
+        return support::Failure{path, badLine, 0,
+                                badLine > 0 ? "a line the reader cannot take" : "cannot be read"};
+    }
+    return parsed;
+}
 
+std::vector<std::string> programFileLines(const Program& p, const IoConfig& io,
+                                          const std::string& caption) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(p.count()) + kMaxConnectors + 4);
     lines.push_back("Title:" + caption + " " + mainWindowCaption());
@@ -295,88 +213,23 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
         lines.push_back(
             setupOrRowLine(r + 1, rec.sno, rec.cno, rec.val1, rec.val2, rec.val3, rec.cmt));
     }
-
-    // Never write a file that could not be read back.
-    int badLine = 0;
-    for (size_t i = 0; i < lines.size() && badLine == 0; ++i) {
-        if (!isReadableLine(lines[i])) badLine = static_cast<int>(i) + 1;
-    }
-    if (badLine > 0 || fileName.empty() || isReadOnlyFile(fileName) ||
-        !app::writeTextFileAtomic(fileName, lines, true)) {
-        p.statusText = kCantSave + fileName;
-        if (badLine > 0) p.statusText += " (line " + std::to_string(badLine) + ")";
-        ctx.store.notifyStatus(slot);
-        return false;
-    }
-    p.statusText = fileName;
-    p.filePath = fileName;
-    p.caption = caption;
-    ctx.store.notifyStatus(slot);
-    return true;
+    return lines;
 }
 
-bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
-    if (slot < 0 || slot >= kProgramSlots) return false;
-    Program& p = ctx.store.at(slot);
-    const std::string path = completeProgramName(ctx, fileName);
-    ParsedFile parsed;
-    int badLine = 0;
-    if (path.empty() || !parseFile(path, parsed, badLine)) {
-        p.statusText = kCantOpen + (path.empty() ? fileName : path);
-        if (badLine > 0) p.statusText += " (line " + std::to_string(badLine) + ")";
-        ctx.store.notifyStatus(slot);
-        return false;
-    }
-
-    IoConfig& io = ctx.io;
-    p.clearRows();
-    p.items.reserve(parsed.lines.size());
-    p.statusText = fileName;
-    p.filePath = path;
-    ctx.palette.setupOption = false;
-    if (pinsLcdOff(ctx.profile)) {
-        io.useLcd = false;
-        ctx.palette.showLcd = false;
-    }
-
-    if (const int warning = productWarning(parsed.title)) {
-        const std::string& text = ctx.msg(warning);
-        if (!text.empty()) ctx.ui->ask(text, "Warning", app::Icon::Warning, app::Buttons::Ok);
-    }
-
-    p.caption = windowCaption(slot, baseName(path));
-    io.setBoard(false);
-    io.armCnA() = 0;
-    io.armCnB() = 0;
-
-    int rowLines = 0;
-    for (const FileLine& line : parsed.lines) {
-        switch (line.kind) {
-            case FileLine::ConnectorName:
-                if (line.a >= 1 && line.a <= io.connectorCount) {
-                    io.name[static_cast<size_t>(line.a - 1)] = line.text;
-                }
-                break;
-            case FileLine::ArmUse:
-                io.setBoard(true);
-                break;
-            case FileLine::ArmConnectors:
-                io.armCnA() = line.a;
-                io.armCnB() = line.b;
-                break;
-            case FileLine::Row:
-                applyRowLine(ctx, slot, line);
-                if (++rowLines % kRowsPerDispatch == 0) ctx.ui->dispatch();
-                break;
+support::Status writeProgramFile(const std::string& path, const std::vector<std::string>& lines) {
+    // Never write a file that could not be read back.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!isReadableLine(lines[i])) {
+            return support::Failure{path, static_cast<int>(i) + 1, 0,
+                                    "a line the reader would refuse"};
         }
     }
-
-    if (io.use6chMcb || io.hasOutput || io.hasServo || io.advanced) {
-        ctx.palette.setupOption = true;
+    if (path.empty()) return support::Failure{path, 0, 0, "no file name"};
+    if (isReadOnlyFile(path)) return support::Failure{path, 0, 0, "the file is read-only"};
+    if (!app::writeTextFileAtomic(path, lines, true)) {
+        return support::Failure{path, 0, 0, "cannot be written"};
     }
-    ctx.store.notifyRows(slot);
-    ctx.store.notifyStatus(slot);
-    return true;
+    return {};
 }
 
 }  // namespace flowtile::model

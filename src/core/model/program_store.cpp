@@ -1,4 +1,4 @@
-#include "model/program_store.h"
+#include "core/model/program_store.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/program.h"
+#include "core/model/program.h"
 
 namespace flowtile::model {
 

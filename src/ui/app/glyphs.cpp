@@ -1,11 +1,11 @@
-#include "app/glyphs.h"
+#include "ui/app/glyphs.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstring>
 
-#include "model/command.h"
+#include "core/model/command.h"
 
 static void initGlyphResources() { Q_INIT_RESOURCE(icons); }
 

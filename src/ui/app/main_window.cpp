@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -21,18 +21,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/glyphs.h"
-#include "app/open_program.h"
-#include "app/program_window.h"
-#include "app/qt_text.h"
-#include "dialogs/code_view.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/flow_views.h"
-#include "dialogs/msgbox_view.h"
-#include "dialogs/setup_view.h"
-#include "editor/code_editor.h"
-#include "editor/prog_canvas.h"
-#include "editor/prog_window.h"
+#include "ui/app/glyphs.h"
+#include "core/app/open_program.h"
+#include "core/context/program_window.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/code_view.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "ui/dialogs/flow_views.h"
+#include "ui/dialogs/msgbox_view.h"
+#include "ui/dialogs/setup_view.h"
+#include "ui/editor/code_editor.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
 
 namespace flowtile::ui {
 
@@ -101,8 +101,8 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     ctx_.ui = this;
     ctx_.store.observer = this;
 
-    setWindowTitle(QString::fromLatin1(app::kApplicationTitle) + QStringLiteral("  [ ") +
-                   QString::fromLatin1(app::kVersionText) + QStringLiteral(" ]"));
+    setWindowTitle(QString::fromLatin1(model::kApplicationTitle) + QStringLiteral("  [ ") +
+                   QString::fromLatin1(model::kVersionText) + QStringLiteral(" ]"));
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         resize(g.width() - 40, g.height() - 80);
@@ -592,7 +592,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::openDroppedFile(const QString& path) {
     if (ctx_.codeStyle()) return;
     syncTextToCore();
-    if (!files_->confirmDiscard(app::kMsgConfirmOpen)) return;
+    if (!files_->confirmDiscard(flowtile::kMsgDiscardChanges)) return;
     files_->openFile(toPath(QFileInfo(path).absoluteFilePath()));
     refreshPalette();
     refreshUserPath();
@@ -930,7 +930,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 // Main is never destroyed: it is minimised, after offering to
                 // start a new program.
                 syncTextToCore();
-                if (files_->confirmDiscard(app::kMsgDiscardChanges)) {
+                if (files_->confirmDiscard(flowtile::kMsgDiscardChanges)) {
                     if (!ctx_.codeStyle()) files_->clearAllPrograms();
                     files_->startNewProgram();
                     refreshPalette();

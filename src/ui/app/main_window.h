@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/file_commands.h"
-#include "editor/editing.h"
-#include "editor/editor_port.h"
-#include "model/program_store.h"
+#include "core/context/app_context.h"
+#include "core/app/file_commands.h"
+#include "core/editor/editing.h"
+#include "core/context/editor_port.h"
+#include "core/model/program_store.h"
 
 class QActionGroup;
 class QMdiSubWindow;

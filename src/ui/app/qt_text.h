@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "app/codepage.h"
+#include "core/support/codepage.h"
 
 namespace flowtile::ui {
 

@@ -1,4 +1,4 @@
-#include "dialogs/code_view.h"
+#include "ui/dialogs/code_view.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/app_context.h"
-#include "app/qt_text.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/constants.h"
-#include "editor/code_editor.h"
-#include "editor/editor_port.h"
-#include "editor/prog_window.h"
-#include "editor/row_geometry.h"
+#include "core/context/app_context.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "core/dialogs/constants.h"
+#include "ui/editor/code_editor.h"
+#include "core/context/editor_port.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
 
@@ -184,7 +184,7 @@ void CodeLibraryView::prepare() {
     commentRow_->setVisible(!codeStyle_);
     btnOk_->setVisible(!codeStyle_);
     btnCancel_->setText(codeStyle_ ? QStringLiteral("Close") : QStringLiteral("Cancel"));
-    lblCmt_->setText(fromCp(ctx_.msg(dialogs::kMsgComment)));
+    lblCmt_->setText(fromCp(ctx_.msg(flowtile::kMsgComment)));
 
     if (codeStyle_) {
         // The library window keeps no code of its own: pick by the current selection.

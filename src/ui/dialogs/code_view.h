@@ -13,7 +13,7 @@
 #include <array>
 #include <functional>
 
-#include "codegen/code_library.h"
+#include "core/codegen/code_library.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -1,16 +1,16 @@
-#include "dialogs/data_views.h"
+#include "ui/dialogs/data_views.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/dialog_widgets.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "ui/dialogs/dialog_widgets.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::ui {
 
@@ -191,8 +191,8 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         g->addWidget(l, 0, column);
         return l;
     };
-    label(dialogs::kMsgVariable, "lblVar1", 1);
-    label(dialogs::kMsgVariable, "lblVar2", 4);
+    label(flowtile::kMsgVariable, "lblVar1", 1);
+    label(flowtile::kMsgVariable, "lblVar2", 4);
     label(132, "lblOpe2", 5);
     QLabel* lblValue = label(133, "lblValue", 6);
     lblValue->setToolTip(QString::fromUtf8(
@@ -244,8 +244,8 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
 
     ppIdMenu_ = new QMenu(this);
     ppIdMenu_->setObjectName(QStringLiteral("ppIdMenu"));
-    for (int board = 0; board < dialogs::kBoardCount; ++board) {
-        QAction* a = ppIdMenu_->addAction(QString::fromStdString(dialogs::boardMenuEntry(board)));
+    for (int board = 0; board < model::kBoardCount; ++board) {
+        QAction* a = ppIdMenu_->addAction(QString::fromStdString(model::boardMenuEntry(board)));
         connect(a, &QAction::triggered, this, [this, board] {
             model_.chooseBoard(ctx_, ppIdMenu_->property("asker").toInt(), board);
             redraw();
@@ -310,10 +310,10 @@ void VarView::redraw() {
     }
     btnID1_->setVisible(model_.boardsShown);
     btnID1_->setEnabled(model_.boards.enabled1);
-    btnID1_->setText(QString::fromStdString(dialogs::boardButtonCaption(model_.boards.id1)));
+    btnID1_->setText(QString::fromStdString(model::boardButtonCaption(model_.boards.id1)));
     btnID2_->setVisible(model_.board2Shown);
     btnID2_->setEnabled(model_.boards.enabled2);
-    btnID2_->setText(QString::fromStdString(dialogs::boardButtonCaption(model_.boards.id2)));
+    btnID2_->setText(QString::fromStdString(model::boardButtonCaption(model_.boards.id2)));
     pnlExpression_->setText(fromCp(model_.preview(ctx_)));
     redrawing_ = false;
 }

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QSlider>
 
-#include "dialogs/frame_dialog.h"
-#include "dialogs/timer_dialog.h"
-#include "dialogs/var_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
+#include "core/dialogs/timer_dialog.h"
+#include "core/dialogs/var_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -1,13 +1,13 @@
-#include "dialogs/dialog_widgets.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/qt_text.h"
-#include "dialogs/constants.h"
+#include "core/context/app_context.h"
+#include "ui/app/qt_text.h"
+#include "core/dialogs/constants.h"
 
 namespace flowtile::ui {
 
@@ -35,7 +35,7 @@ QLineEdit* addTextRow(QVBoxLayout* v, QWidget* parent, const QString& label,
 
 QLineEdit* addCommentRow(app::AppContext& ctx, QVBoxLayout* v, QWidget* parent,
                          const std::string& comment, int minimumWidth) {
-    return addTextRow(v, parent, fromCp(ctx.msg(dialogs::kMsgComment)), comment, minimumWidth);
+    return addTextRow(v, parent, fromCp(ctx.msg(flowtile::kMsgComment)), comment, minimumWidth);
 }
 
 }  // namespace flowtile::ui

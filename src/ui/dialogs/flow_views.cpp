@@ -1,4 +1,4 @@
-#include "dialogs/flow_views.h"
+#include "ui/dialogs/flow_views.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "dialogs/constants.h"
-#include "dialogs/dialog_widgets.h"
+#include "core/context/app_context.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "core/dialogs/constants.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
@@ -134,7 +134,7 @@ SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* 
     ckEdit_ = new QCheckBox(fromCp(ctx_.msg(128)), group);
     ckEdit_->setObjectName(QStringLiteral("ckEdit"));
     ckEdit_->setChecked(model_.editTicked);
-    lblCmt_ = new QLabel(fromCp(ctx_.msg(dialogs::kMsgComment)), group);
+    lblCmt_ = new QLabel(fromCp(ctx_.msg(flowtile::kMsgComment)), group);
     lblCmt_->setObjectName(QStringLiteral("lblCmt"));
     edtCmt_ = new QLineEdit(fromCp(model_.comment), group);
     edtCmt_->setObjectName(QStringLiteral("edtCmt"));

@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "dialogs/condition_dialog.h"
-#include "dialogs/frame_dialog.h"
-#include "dialogs/repeat_dialog.h"
-#include "dialogs/subprog_dialog.h"
-#include "editor/editor_port.h"
+#include "core/dialogs/condition_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
+#include "core/dialogs/repeat_dialog.h"
+#include "core/dialogs/subprog_dialog.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -1,4 +1,4 @@
-#include "dialogs/frame_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/glyphs.h"
-#include "editor/editor_port.h"
-#include "editor/row_geometry.h"
+#include "ui/app/glyphs.h"
+#include "core/context/editor_port.h"
+#include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
 

@@ -1,4 +1,4 @@
-#include "dialogs/motion_views.h"
+#include "ui/dialogs/motion_views.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -7,12 +7,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/constants.h"
-#include "dialogs/dialog_widgets.h"
+#include "core/context/app_context.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "core/dialogs/constants.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 

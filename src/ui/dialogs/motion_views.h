@@ -12,8 +12,8 @@
 #include <array>
 #include <functional>
 
-#include "dialogs/frame_dialog.h"
-#include "dialogs/motion_dialogs.h"
+#include "ui/dialogs/frame_dialog.h"
+#include "core/dialogs/motion_dialogs.h"
 
 namespace flowtile::app {
 struct AppContext;

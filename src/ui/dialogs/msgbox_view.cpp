@@ -1,4 +1,4 @@
-#include "dialogs/msgbox_view.h"
+#include "ui/dialogs/msgbox_view.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/qt_text.h"
+#include "core/context/app_context.h"
+#include "ui/app/qt_text.h"
 
 namespace flowtile::ui {
 
@@ -15,7 +15,7 @@ MsgBoxView::MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMsgBox"));
     model_.load(ctx_, tag);
-    setWindowTitle(fromCp(ctx_.msg(dialogs::MsgBoxDialog::kCaptionMessage)));
+    setWindowTitle(fromCp(ctx_.msg(flowtile::kMsgDeleteCaption)));
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "dialogs/msgbox_dialog.h"
+#include "core/dialogs/msgbox_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

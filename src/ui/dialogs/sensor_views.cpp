@@ -1,4 +1,4 @@
-#include "dialogs/sensor_views.h"
+#include "ui/dialogs/sensor_views.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -13,14 +13,14 @@
 #include <tuple>
 #include <utility>
 
-#include "app/app_context.h"
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "dialogs/command_dialogs.h"
-#include "dialogs/constants.h"
-#include "dialogs/dialog_widgets.h"
-#include "editor/editor_port.h"
-#include "model/command.h"
+#include "core/context/app_context.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "core/dialogs/constants.h"
+#include "ui/dialogs/dialog_widgets.h"
+#include "core/context/editor_port.h"
+#include "core/model/command.h"
 
 namespace flowtile::ui {
 
@@ -215,8 +215,8 @@ SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
 
     ppIdMenu_ = new QMenu(this);
     ppIdMenu_->setObjectName(QStringLiteral("ppIdMenu"));
-    for (int b = 0; b < dialogs::kBoardCount; ++b) {
-        QAction* a = ppIdMenu_->addAction(QString::fromStdString(dialogs::boardMenuEntry(b)));
+    for (int b = 0; b < model::kBoardCount; ++b) {
+        QAction* a = ppIdMenu_->addAction(QString::fromStdString(model::boardMenuEntry(b)));
         connect(a, &QAction::triggered, this, [this, b] {
             model_.chooseBoard(ppIdMenu_->property("button").toInt(), b);
             refresh();
@@ -286,8 +286,8 @@ void SensorView::refresh() {
     btnIsUpper_->setText(QString::fromLatin1(model_.comparisonText()));
     btnID1_->setVisible(model_.board1Visible());
     btnID2_->setVisible(model_.board2Visible());
-    btnID1_->setText(QString::fromStdString(dialogs::boardButtonCaption(model_.boards.id1)));
-    btnID2_->setText(QString::fromStdString(dialogs::boardButtonCaption(model_.boards.id2)));
+    btnID1_->setText(QString::fromStdString(model::boardButtonCaption(model_.boards.id1)));
+    btnID2_->setText(QString::fromStdString(model::boardButtonCaption(model_.boards.id2)));
     setText(edtCmt_, model_.comment);
     // The dialog's width follows what is shown.
     base_->layout()->activate();
@@ -316,7 +316,7 @@ DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     static const char* axisNames[3] = {"rbDir", "rbPitch", "rbRoll"};
     for (int a = 0; a < 3; ++a) {
         rbAxis_[a] = new QRadioButton(
-            QString::fromLatin1(dialogs::axisNames[static_cast<size_t>(a)]), axisRow_);
+            QString::fromLatin1(model::axisNames[static_cast<size_t>(a)]), axisRow_);
         rbAxis_[a]->setObjectName(QString::fromLatin1(axisNames[a]));
         axes->addButton(rbAxis_[a], a);
         ah->addWidget(rbAxis_[a]);
@@ -469,7 +469,7 @@ OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     lblOutSym_ = nameLabel("lblOutSym", group);
     lblOutSym_->setMinimumWidth(80);
     g->addWidget(lblOutSym_, 1, 1);
-    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, dialogs::lowHighNames);
+    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, model::lowHighNames);
     v->addWidget(group);
     edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());
@@ -526,7 +526,7 @@ LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     pnlLedName_->setAlignment(Qt::AlignCenter);
     pnlLedName_->setFixedSize(84, 26);
     g->addWidget(pnlLedName_, 0, 1, 2, 1, Qt::AlignVCenter);
-    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, dialogs::offOnNames);
+    std::tie(rbOn_, rbOff_) = addOnOff(this, g, group, model::offOnNames);
     v->addWidget(group);
     edtCmt_ = addCommentRow(ctx_, v, base_, model_.comment, 180);
     v->addWidget(makeButtonRow());

@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include "dialogs/dir_dialog.h"
-#include "dialogs/frame_dialog.h"
-#include "dialogs/lcd_dialog.h"
-#include "dialogs/led_dialog.h"
-#include "dialogs/out_dialog.h"
-#include "dialogs/sensor_dialog.h"
+#include "core/dialogs/dir_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
+#include "core/dialogs/lcd_dialog.h"
+#include "core/dialogs/led_dialog.h"
+#include "core/dialogs/out_dialog.h"
+#include "core/dialogs/sensor_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -1,4 +1,4 @@
-#include "dialogs/setup_view.h"
+#include "ui/dialogs/setup_view.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/qt_text.h"
-#include "dialogs/constants.h"
-#include "editor/editor_port.h"
+#include "core/context/app_context.h"
+#include "ui/app/qt_text.h"
+#include "core/dialogs/constants.h"
+#include "core/context/editor_port.h"
 
 namespace flowtile::ui {
 
@@ -146,12 +146,12 @@ SetupView::SetupView(app::AppContext& ctx, QWidget* parent)
     // Comment and graph title stretch to the panel's right edge.
     auto* texts = new QGridLayout;
     texts->setHorizontalSpacing(4);
-    auto* lblCmt = new QLabel(fromCp(ctx_.msg(dialogs::kMsgComment)), base_);
+    auto* lblCmt = new QLabel(fromCp(ctx_.msg(flowtile::kMsgComment)), base_);
     lblCmt->setObjectName(QStringLiteral("lblCmt"));
     edtCmt_ = new QLineEdit(base_);
     edtCmt_->setObjectName(QStringLiteral("edtCmt"));
     edtCmt_->setAttribute(Qt::WA_InputMethodEnabled, true);
-    auto* lblGraph = new QLabel(fromCp(ctx_.msg(dialogs::kMsgGraphTitle)), base_);
+    auto* lblGraph = new QLabel(fromCp(ctx_.msg(flowtile::kMsgGraphTitle)), base_);
     lblGraph->setObjectName(QStringLiteral("lblGraphTitle"));
     edtGraphTitle_ = new QLineEdit(base_);
     edtGraphTitle_->setObjectName(QStringLiteral("edtGraphTitle"));

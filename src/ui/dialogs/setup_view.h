@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <array>
 
-#include "dialogs/frame_dialog.h"
-#include "dialogs/setup_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
+#include "core/dialogs/setup_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

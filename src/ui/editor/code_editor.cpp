@@ -1,4 +1,4 @@
-#include "editor/code_editor.h"
+#include "ui/editor/code_editor.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>

@@ -1,14 +1,14 @@
-#include "editor/prog_canvas.h"
+#include "ui/editor/prog_canvas.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/app_context.h"
-#include "app/glyphs.h"
-#include "app/qt_text.h"
-#include "editor/row_geometry.h"
+#include "core/context/app_context.h"
+#include "ui/app/glyphs.h"
+#include "ui/app/qt_text.h"
+#include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
 

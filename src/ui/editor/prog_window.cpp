@@ -1,4 +1,4 @@
-#include "editor/prog_window.h"
+#include "ui/editor/prog_window.h"
 
 #include <QGridLayout>
 #include <QMenu>
@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/app_context.h"
-#include "app/qt_text.h"
-#include "editor/code_editor.h"
-#include "editor/editing.h"
-#include "editor/prog_canvas.h"
-#include "editor/row_geometry.h"
+#include "core/context/app_context.h"
+#include "ui/app/qt_text.h"
+#include "ui/editor/code_editor.h"
+#include "core/editor/editing.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
 
@@ -200,7 +200,7 @@ void ProgWindow::openEditMenu(int row) {
     QAction* chosen[7] = {};
     for (const Entry& e : entries) {
         if (e.item == editor::pmCut || e.item == editor::pmErase) menu.addSeparator();
-        QAction* a = menu.addAction(fromCp(ctx_.msg(editor::kMsgMenuFirst + e.item)));
+        QAction* a = menu.addAction(fromCp(ctx_.msg(flowtile::kMsgMenuFirst + e.item)));
         a->setObjectName(QString::fromLatin1(e.name));
         a->setEnabled(state.enabledItem(e.item));
         // Cut and Copy show a check mark while they are the last clipboard

@@ -6,13 +6,15 @@
 #include <climits>
 #include <memory>
 
-#include "app/file_commands.h"
+#include "core/app/file_commands.h"
 #include "app/temp_folder.h"
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 #include "editor/editing_fakes.h"
-#include "model/program_file.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 using namespace flowtile;
+using namespace flowtile::document;
 using namespace flowtile::model;
 using app::Answer;
 using app::FileCommands;

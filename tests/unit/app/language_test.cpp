@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/messages.h"
+#include "core/context/messages.h"
 #include "app/temp_folder.h"
 
 using namespace flowtile::app;

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "core/context/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/ini_file.h"
+#include "core/context/app_context.h"
+#include "core/support/ini_file.h"
 #include "app/temp_folder.h"
 
 using namespace flowtile::app;

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "temp_folder.h"
 
 using namespace flowtile;

@@ -1,4 +1,4 @@
-#include "app/codepage.h"
+#include "core/support/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The type header and the assembly of User.c from Main and its sub-programs.
-#include "codegen/assembly.h"
+#include "core/codegen/assembly.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/app_context.h"
-#include "app/text_file.h"
+#include "core/context/app_context.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::codegen {
 namespace {

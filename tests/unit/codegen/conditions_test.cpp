@@ -1,11 +1,12 @@
 // Conditions, value sources and variable texts (build and display forms).
-#include "codegen/conditions.h"
+#include "core/document/conditions.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::codegen {
+using namespace flowtile::document;
 namespace {
 
 using model::FLOWTILE;

@@ -1,9 +1,9 @@
 // The statement generator: one line (or none) per row, and the function frame.
-#include "codegen/statements.h"
+#include "core/codegen/statements.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::codegen {
 namespace {

@@ -1,8 +1,8 @@
-#include "codegen/code_library.h"
+#include "core/codegen/code_library.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/temp_folder.h"
 
 using namespace flowtile;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/temp_folder.h"
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 #include "cli_runner.h"
-#include "codegen/build_runner.h"
+#include "core/codegen/build_runner.h"
 
 using flowtile::testing::copySourceFolder;
 using flowtile::testing::haveCommand;

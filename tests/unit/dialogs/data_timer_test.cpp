@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "dialogs/timer_dialog.h"
+#include "core/dialogs/timer_dialog.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;

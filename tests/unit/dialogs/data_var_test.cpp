@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/var_dialog.h"
+#include "core/dialogs/var_dialog.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;

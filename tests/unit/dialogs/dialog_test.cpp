@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/temp_folder.h"
-#include "dialogs/condition_dialog.h"
-#include "dialogs/constants.h"
-#include "dialogs/msgbox_dialog.h"
-#include "dialogs/repeat_dialog.h"
-#include "dialogs/subprog_dialog.h"
+#include "core/dialogs/condition_dialog.h"
+#include "core/dialogs/constants.h"
+#include "core/document/captions.h"
+#include "core/dialogs/msgbox_dialog.h"
+#include "core/dialogs/repeat_dialog.h"
+#include "core/dialogs/subprog_dialog.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;
@@ -220,7 +221,7 @@ TEST(DialogConstants, NamesSteppersAndBoardSelectors) {
 
     ctx.lang.LangMsg[0][130] = "Var";
     ctx.lang.LangMsg[0][126] = "sec";
-    const auto list = sensorSourceList(ctx, timeEntryText(ctx, 15));
+    const auto list = sensorSourceList(ctx, document::timeEntryText(ctx, 15));
     EXPECT_EQ(list[0], " 1.5 sec");
     EXPECT_EQ(list[1], "Var A");
     EXPECT_EQ(list.size(), 1u + 16u + 10u);

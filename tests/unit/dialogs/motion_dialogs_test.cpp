@@ -1,11 +1,11 @@
 // The motion dialog models: kinds derived from speeds, channel values, the
 // speed icon's transformations, the servo connector choice and PWM codes.
-#include "dialogs/motion_dialogs.h"
+#include "core/dialogs/motion_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/editing_fakes.h"
-#include "model/fields.h"
+#include "core/model/fields.h"
 
 using namespace flowtile;
 using namespace flowtile::model;

@@ -1,13 +1,13 @@
 // The sensor, direction, output, LED and LCD dialog models.
 #include <gtest/gtest.h>
 
-#include "codegen/conditions.h"
-#include "dialogs/dir_dialog.h"
-#include "dialogs/lcd_dialog.h"
-#include "dialogs/led_dialog.h"
-#include "dialogs/out_dialog.h"
-#include "dialogs/sensor_dialog.h"
-#include "editor/captions.h"
+#include "core/document/conditions.h"
+#include "core/dialogs/dir_dialog.h"
+#include "core/dialogs/lcd_dialog.h"
+#include "core/dialogs/led_dialog.h"
+#include "core/dialogs/out_dialog.h"
+#include "core/dialogs/sensor_dialog.h"
+#include "core/document/captions.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;
@@ -430,7 +430,7 @@ TEST_F(SensorDialogs, LcdPacksLineFormatAndItems) {
     EXPECT_EQ(ec().cno, cell::Lcd);
     EXPECT_EQ(ec().val1, 151718);
     EXPECT_EQ(ec().val2, 192000);
-    EXPECT_EQ(editor::caption(*ctx,
+    EXPECT_EQ(document::caption(*ctx,
                               [&] {
                                   FLOWTILE r;
                                   r.sno = Lcd;
@@ -509,8 +509,8 @@ TEST_F(SensorDialogs, EditorRowsFollowTheDialogs) {
     EXPECT_EQ(row.val1, 30);
     EXPECT_EQ(row.val2, 21);
     EXPECT_EQ(row.cmt, "PING");
-    EXPECT_EQ(editor::caption(*ctx, row), "CN3 > 30cm  //PING");
-    EXPECT_EQ(codegen::conditionText(*ctx, row), "get_ping(CN3) > 300");
+    EXPECT_EQ(document::caption(*ctx, row), "CN3 > 30cm  //PING");
+    EXPECT_EQ(document::conditionText(*ctx, row), "get_ping(CN3) > 300");
 
     // Cancelled re-edit leaves the row as it was.
     outcome = editor::kDialogCancel;

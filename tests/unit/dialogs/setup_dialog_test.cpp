@@ -1,4 +1,4 @@
-#include "dialogs/setup_dialog.h"
+#include "core/dialogs/setup_dialog.h"
 
 #include <gtest/gtest.h>
 

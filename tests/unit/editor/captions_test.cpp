@@ -1,11 +1,12 @@
 // Row captions by cell kind, with the comment suffix rules.
-#include "editor/captions.h"
+#include "core/document/captions.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::editor {
+using namespace flowtile::document;
 namespace {
 
 using model::FLOWTILE;

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_context.h"
-#include "editor/editing.h"
-#include "editor/editor_port.h"
-#include "model/program.h"
+#include "core/context/app_context.h"
+#include "core/editor/editing.h"
+#include "core/context/editor_port.h"
+#include "core/model/program.h"
 
 namespace flowtile::testing {
 

@@ -1,8 +1,8 @@
-#include "editor/editing.h"
+#include "core/editor/editing.h"
 
 #include <gtest/gtest.h>
 
-#include "app/program_window.h"
+#include "core/context/program_window.h"
 #include "editor/editing_fakes.h"
 
 using namespace flowtile;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/program.h"
+#include "core/model/program.h"
 
 using namespace flowtile::model;
 

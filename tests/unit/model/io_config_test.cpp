@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
-#include "model/io_config.h"
-#include "model/program_store.h"
+#include "core/context/app_context.h"
+#include "core/model/io_config.h"
+#include "core/model/program_store.h"
 
 using namespace flowtile::model;
 using flowtile::app::AppContext;

@@ -1,4 +1,5 @@
-#include "model/program_file.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/open_program.h"
+#include "core/context/app_context.h"
+#include "core/app/open_program.h"
 #include "app/temp_folder.h"
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 
 using namespace flowtile;
 using namespace flowtile::model;
+using namespace flowtile::document;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;

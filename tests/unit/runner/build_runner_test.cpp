@@ -1,4 +1,4 @@
-#include "codegen/build_runner.h"
+#include "core/codegen/build_runner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_context.h"
-#include "app/process.h"
+#include "core/context/app_context.h"
+#include "core/support/process.h"
 #include "app/temp_folder.h"
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 
 using namespace flowtile;
 using codegen::BuildRunner;

@@ -1,4 +1,4 @@
-#include "app/process.h"
+#include "core/support/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

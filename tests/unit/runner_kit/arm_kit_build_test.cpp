@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/temp_folder.h"
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 #include "cli_runner.h"
 
 using flowtile::testing::CommandRun;

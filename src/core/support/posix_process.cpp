@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/process.h"
+#include "core/support/process.h"
 
 extern char** environ;
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/ini_file.h"
-#include "app/settings.h"
-#include "app/text_file.h"
+#include "core/support/ini_file.h"
+#include "core/context/settings.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::app {
 

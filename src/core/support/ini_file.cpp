@@ -1,8 +1,8 @@
-#include "app/ini_file.h"
+#include "core/support/ini_file.h"
 
 #include <climits>
 
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::app {
 

@@ -1,10 +1,10 @@
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::app {
 
 void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::string& settingsPath) {
-    const ProfileChoice choice = selectProfile(kApplicationTitle);
+    const ProfileChoice choice = selectProfile(model::kApplicationTitle);
     ctx.profile = choice.profile;
     ctx.profileLabel = choice.label;
     ctx.programFolder = model::folderPart(executablePath);

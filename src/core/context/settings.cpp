@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "core/context/settings.h"
 
-#include "model/program_store.h"
+#include "core/model/program_store.h"
 
 namespace flowtile::app {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "model/io_config.h"
-#include "model/profile.h"
+#include "core/model/io_config.h"
+#include "core/model/profile.h"
 
 namespace flowtile::app {
 

@@ -1,21 +1,24 @@
 // Row captions: the kind-specific summary of a row's parameters, followed by
 // its comment.
-#include "editor/captions.h"
+#include "core/document/captions.h"
 
-#include "app/app_context.h"
-#include "codegen/conditions.h"
-#include "dialogs/constants.h"
-#include "model/fields.h"
+#include <cstdio>
 
-namespace flowtile::editor {
+#include "core/context/app_context.h"
+#include "core/document/conditions.h"
+#include "core/context/message_ids.h"
+#include "core/model/command_tables.h"
+#include "core/model/fields.h"
+
+namespace flowtile::document {
 
 namespace f = model::fields;
-using codegen::cformat;
+using document::cformat;
 using model::FLOWTILE;
 
 namespace {
 
-using codegen::listText;
+using document::listText;
 
 // "無条件ループ" in the file code page (CP932).
 const char kInfiniteLoopJa[] = "\x96\xb3\x8f\xf0\x8c\x8f\x83\x8b\x81\x5b\x83\x76";
@@ -26,7 +29,7 @@ char letter(int n) { return f::variableLetter(n); }
 // the milliseconds as seconds followed by the unit word.
 std::string timeText(const app::AppContext& ctx, int var, int ms, const char* varFormat) {
     if (var != 0) return cformat(varFormat, letter(var));
-    return dialogs::secondsText(ctx, ms / 1000.0);
+    return secondsText(ctx, ms / 1000.0);
 }
 
 std::string motorCaption(const FLOWTILE& r) {
@@ -72,7 +75,7 @@ std::string sensorCaption(const app::AppContext& ctx, const FLOWTILE& r) {
     const model::IoConfig& io = ctx.io;
     const int x = f::sensorOperand(r.val2);
     const int c = f::sensorConnector(r.val2, io.boardArm);
-    const char* op = codegen::comparisonText(f::sensorOp(r.val2));
+    const char* op = document::comparisonText(f::sensorOp(r.val2));
     const int b = f::sensorBoard(r.val3);
     const int e = f::sensorOperandBoard(r.val3);
     std::string operand;
@@ -97,7 +100,7 @@ std::string dirCaption(const app::AppContext& ctx, const FLOWTILE& r) {
     std::string t = ctx.io.useHmc
                         ? cformat("Dir(HMC) == %s (+/-)", angle.c_str())
                         : cformat("%s == %s (+/-)",
-                                  listText(dialogs::axisNames, f::dirAxis(r.val2)), angle.c_str());
+                                  listText(model::axisNames, f::dirAxis(r.val2)), angle.c_str());
     const int tv = f::dirToleranceVar(r.val2);
     t += tv != 0 ? std::string(1, letter(tv)) : cformat("%3d", f::dirTolerance(r.val1));
     return t;
@@ -159,11 +162,11 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
         case c::Timer:
             if (r.sno == model::Timer) return cformat("Timer%d: Start", f::timerIndex(r.val2) + 1);
             return cformat("Timer%d %s ", f::timerIndex(r.val2) + 1,
-                           codegen::comparisonText(f::timerOp(r.val2))) +
+                           document::comparisonText(f::timerOp(r.val2))) +
                    timeText(ctx, f::timerVar(r.val2), r.val1, "%c");
         case c::VarConst:
         case c::VarSource:
-            return codegen::varExpressionText(ctx, r, false);
+            return document::varExpressionText(ctx, r, false);
         case c::Code:
             return r.cmt;
         case c::Pwm:
@@ -172,7 +175,7 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
             return cformat("CN%d: %3d%%", f::servoConnector(r.val1), f::servoPosition(r.val1));
         case c::Out:
             return cformat(r.sno == model::Out ? "OUT CN%d = %s" : "OUT CN%d == %s", r.val1 + 1,
-                           listText(dialogs::lowHighNames, r.val2));
+                           listText(model::lowHighNames, r.val2));
         case c::Lcd:
             return lcdCaption(r);
         case c::ExMotor:
@@ -182,8 +185,8 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
     }
     if (model::isTwoWheelMotor(kind)) return motorCaption(r);
     if (model::isLed(kind)) {
-        return cformat("%s: %s", dialogs::ledName(ctx.io, r.val1),
-                       listText(dialogs::offOnNames, r.val2));
+        return cformat("%s: %s", model::ledName(ctx.io, r.val1),
+                       listText(model::offOnNames, r.val2));
     }
     if (model::isThreeChannel(kind)) {
         return channelCaption(r.val1, "L", true) + channelCaption(r.val3, "EX", true) +
@@ -214,4 +217,14 @@ void refreshCaption(app::AppContext& ctx, int slot, int row) {
     p.captions[static_cast<size_t>(row)] = caption(ctx, p.items[static_cast<size_t>(row)]);
 }
 
-}  // namespace flowtile::editor
+std::string secondsText(const app::AppContext& ctx, double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%4.1f ", seconds);
+    return buf + ctx.msg(kMsgSeconds);
+}
+
+std::string timeEntryText(const app::AppContext& ctx, int tenths) {
+    return secondsText(ctx, tenths / 10.0);
+}
+
+}  // namespace flowtile::document

@@ -4,16 +4,13 @@
 
 #include <string>
 
-#include "app/messages.h"
-#include "app/settings.h"
-#include "app/ui_port.h"
-#include "model/io_config.h"
-#include "model/program_store.h"
+#include "core/context/messages.h"
+#include "core/context/settings.h"
+#include "core/context/ui_port.h"
+#include "core/model/io_config.h"
+#include "core/model/program_store.h"
 
 namespace flowtile::app {
-
-inline constexpr const char* kApplicationTitle = "Flowtile for Vantor";
-inline constexpr const char* kVersionText = "Ver.1.1.5";
 
 // Which palette commands and shell controls the configuration offers.
 struct PaletteState {

@@ -6,13 +6,13 @@
 #include <array>
 #include <string>
 
-#include "model/command.h"
+#include "core/model/command.h"
 
 namespace flowtile::app {
 struct AppContext;
 }
 
-namespace flowtile::codegen {
+namespace flowtile::document {
 
 // printf into a std::string (the generated text and the captions follow C
 // printf semantics: "%4d", "%4.1f", "%03d", "0x%02X").
@@ -58,4 +58,4 @@ std::string sourceText(const app::AppContext& ctx, int s);
 // C text of a second value source t (0 counts as 1).
 std::string secondSourceText(const app::AppContext& ctx, int t);
 
-}  // namespace flowtile::codegen
+}  // namespace flowtile::document

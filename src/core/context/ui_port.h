@@ -7,6 +7,11 @@
 
 namespace flowtile::app {
 
+// Open/save dialog filters of the styles.
+inline constexpr const char* kFlowtileFilter = "Flowtile (*.Fwt)|*.Fwt|All Files (*.*)|*.*";
+inline constexpr const char* kCodeFilter = "C-Code (*.c)|*.c|All Files (*.*)|*.*";
+
+
 enum class Icon { None, Information, Warning, Question, Error };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };

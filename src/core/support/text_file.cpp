@@ -1,4 +1,4 @@
-#include "app/text_file.h"
+#include "core/support/text_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "core/context/messages.h"
 
 namespace flowtile::app {
 

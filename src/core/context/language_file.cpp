@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ini_file.h"
-#include "app/messages.h"
-#include "app/text_file.h"
+#include "core/support/ini_file.h"
+#include "core/context/messages.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::app {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "model/command.h"
+#include "core/model/command.h"
 
 namespace flowtile::app {
 struct AppContext;
 }
 
-namespace flowtile::editor {
+namespace flowtile::document {
 
 // Caption of a record, with the comment suffix, for the current language and
 // I/O configuration. Empty for rows without a caption button.
@@ -18,4 +18,10 @@ std::string caption(const app::AppContext& ctx, const model::FLOWTILE& row);
 // Recomputes and stores the caption of row `row` of program `slot`.
 void refreshCaption(app::AppContext& ctx, int slot, int row);
 
-}  // namespace flowtile::editor
+// A time as "%4.1f " seconds followed by the unit word (message 126): the
+// captions of Wait rows and timer conditions, and the timer list's entry.
+std::string secondsText(const app::AppContext& ctx, double seconds);
+// secondsText of tenths / 10 (the time entry of the timer list).
+std::string timeEntryText(const app::AppContext& ctx, int tenths);
+
+}  // namespace flowtile::document

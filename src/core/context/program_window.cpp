@@ -1,6 +1,6 @@
-#include "app/program_window.h"
+#include "core/context/program_window.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::app {
 

@@ -1,13 +1,13 @@
-#include "codegen/conditions.h"
+#include "core/document/conditions.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app_context.h"
-#include "dialogs/constants.h"
-#include "model/fields.h"
+#include "core/context/app_context.h"
+#include "core/dialogs/constants.h"
+#include "core/model/fields.h"
 
-namespace flowtile::codegen {
+namespace flowtile::document {
 
 namespace f = model::fields;
 using model::FLOWTILE;
@@ -269,9 +269,9 @@ std::string varDisplay(const app::AppContext& ctx, const FLOWTILE& r) {
 
 }  // namespace
 
-const char* comparisonText(int index) { return listText(dialogs::compareNames, index); }
-const char* varOp1Text(int index) { return listText(dialogs::varOperators1, index); }
-const char* varOp2Text(int index) { return listText(dialogs::varOperators2, index); }
+const char* comparisonText(int index) { return listText(model::compareNames, index); }
+const char* varOp1Text(int index) { return listText(model::varOperators1, index); }
+const char* varOp2Text(int index) { return listText(model::varOperators2, index); }
 
 std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
     namespace c = model::cell;
@@ -294,9 +294,9 @@ std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
         case c::RLedOff:
         case c::RLedOn:
             return cformat("get_Led(%d) == %s", rec.val1,
-                           listText(dialogs::ledStateMacros, rec.val2));
+                           listText(model::ledStateMacros, rec.val2));
         case c::Out:
-            return cformat("get_Lat(%d) == %s", rec.val1, listText(dialogs::levelMacros, rec.val2));
+            return cformat("get_Lat(%d) == %s", rec.val1, listText(model::levelMacros, rec.val2));
         default:
             return {};
     }
@@ -332,4 +332,4 @@ std::string secondSourceText(const app::AppContext& ctx, int t) {
     return sourceText(ctx, t);
 }
 
-}  // namespace flowtile::codegen
+}  // namespace flowtile::document

@@ -1,11 +1,11 @@
 // Closing a sub-program window with its question.
 #pragma once
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 
 struct AppContext;
 
-constexpr int kMsgDiscardChanges = 189;  // caption message 43, Yes/No, question
 
 // Closes Sub-n (n >= 1), asking first when it has unsaved changes. True when
 // the window is gone (or never existed); false when the user declined. Main
