@@ -1,0 +1,594 @@
+// flowtile-vboard over its pseudo-terminal, driven byte by byte as a host would.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vboard_process.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr int kWaitMs = 5000;  // generous: the machine may be busy
+constexpr uint8_t kAck = 0xCC, kNak = 0x33;
+
+// The host's end of the line: the terminal opened raw.
+class Port {
+public:
+    explicit Port(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        termios tio{};
+        ::tcgetattr(fd_, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(fd_, TCSANOW, &tio);
+    }
+    ~Port() { close(); }
+    bool isOpen() const { return fd_ >= 0; }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    void write(const Bytes& bytes) {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void write(const std::string& text) { write(Bytes(text.begin(), text.end())); }
+    bool tryWrite(const std::string& text) {
+        return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
+    // One byte within the time, or nullopt (time-out, or the line went away).
+    std::optional<uint8_t> readByte(int timeoutMs = kWaitMs) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLIN) == 0) return std::nullopt;
+        uint8_t b = 0;
+        if (::read(fd_, &b, 1) != 1) return std::nullopt;
+        return b;
+    }
+    // The first non-zero byte (zero bytes are dropped by the host, as on the real line).
+    std::optional<uint8_t> readNonZero(int timeoutMs = kWaitMs) {
+        for (;;) {
+            auto b = readByte(timeoutMs);
+            if (!b || *b != 0) return b;
+        }
+    }
+    // One line without its CR LF; nullopt on time-out.
+    std::optional<std::string> readLine(int timeoutMs = kWaitMs) {
+        std::string line;
+        for (;;) {
+            auto b = readByte(timeoutMs);
+            if (!b) return std::nullopt;
+            if (*b == '\n' && !line.empty() && line.back() == '\r') {
+                line.pop_back();
+                return line;
+            }
+            line += static_cast<char>(*b);
+        }
+    }
+    // Text until it ends with the given tail.
+    std::optional<std::string> readUntil(const std::string& tail, int timeoutMs = kWaitMs) {
+        std::string text;
+        while (text.size() < tail.size() ||
+               text.compare(text.size() - tail.size(), tail.size(), tail) != 0) {
+            auto b = readByte(timeoutMs);
+            if (!b) return std::nullopt;
+            text += static_cast<char>(*b);
+        }
+        return text;
+    }
+    // Whatever arrives within the time.
+    std::string drain(int ms) {
+        std::string text;
+        while (auto b = readByte(ms)) text += static_cast<char>(*b);
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/vboard_test_XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the event log holds the text (the board writes it right after acting).
+bool logHas(const std::string& path, const std::string& text, int timeoutMs = kWaitMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        if (readText(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// ---- ARM boot-loader packets ----------------------------------------------------
+
+Bytes packet(const Bytes& data) {
+    uint8_t sum = 0;
+    for (uint8_t b : data) sum = static_cast<uint8_t>(sum + b);
+    Bytes out{static_cast<uint8_t>(data.size() + 2), sum};
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes downloadCommand(uint32_t address, uint32_t size) {
+    return {0x21,
+            static_cast<uint8_t>(address >> 24),
+            static_cast<uint8_t>(address >> 16),
+            static_cast<uint8_t>(address >> 8),
+            static_cast<uint8_t>(address),
+            static_cast<uint8_t>(size >> 24),
+            static_cast<uint8_t>(size >> 16),
+            static_cast<uint8_t>(size >> 8),
+            static_cast<uint8_t>(size)};
+}
+
+// Sends a packet and returns the board's answer byte (ACK, NAK) or 0 on time-out.
+uint8_t sendPacket(Port& port, const Bytes& data, int timeoutMs = kWaitMs) {
+    port.write(packet(data));
+    return port.readNonZero(timeoutMs).value_or(0);
+}
+
+// GET_STATUS: ACK, the status packet 03 st st, and the host's ACK of it.
+uint8_t getStatus(Port& port) {
+    if (sendPacket(port, {0x23}) != kAck) return 0;
+    auto size = port.readNonZero();
+    auto sum = port.readByte();
+    auto status = port.readByte();
+    if (!size || !sum || !status || *size != 3 || *sum != *status) return 0;
+    port.write(Bytes{kAck});
+    return *status;
+}
+
+// A command with its status, as the download does it.
+uint8_t command(Port& port, const Bytes& data) {
+    if (sendPacket(port, data) != kAck) return 0;
+    return getStatus(port);
+}
+
+Bytes testImage(size_t size) {
+    Bytes image(size);
+    for (size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>((i * 7 + i / 256) ^ 0x5A);
+    return image;
+}
+
+void sendImage(Port& port, const Bytes& image) {
+    for (size_t offset = 0; offset < image.size(); offset += 240) {
+        const size_t chunk = std::min<size_t>(240, image.size() - offset);
+        Bytes data{0x24};
+        data.insert(data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset),
+                    image.begin() + static_cast<std::ptrdiff_t>(offset + chunk));
+        ASSERT_EQ(command(port, data), 0x40) << "send-data at offset " << offset;
+    }
+}
+
+constexpr uint32_t kAppStart = 0x2800;
+constexpr size_t kArmFlash = 256 * 1024;
+
+struct ArmLoaderTest : ::testing::Test {
+    TempDir dir;
+    std::string flash = dir.file("flash.bin");
+    std::string log = dir.file("events.log");
+};
+
+TEST_F(ArmLoaderTest, DownloadWritesTheImageByteForByteAndResetStartsTheProgram) {
+    VboardProcess board({"--arm-loader", "--flash", flash, "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    ASSERT_TRUE(port.isOpen());
+
+    EXPECT_EQ(sendPacket(port, {0x20}), kAck);
+    EXPECT_EQ(getStatus(port), 0x40);
+
+    // First the whole image with its first KiB blanked, then that KiB, as the download does.
+    const Bytes image = testImage(1500);
+    Bytes blanked = image;
+    std::fill(blanked.begin(), blanked.begin() + 1024, 0xFF);
+    ASSERT_EQ(command(port, downloadCommand(kAppStart, 1500)), 0x40);
+    sendImage(port, blanked);
+    ASSERT_EQ(command(port, downloadCommand(kAppStart, 1024)), 0x40);
+    sendImage(port, Bytes(image.begin(), image.begin() + 1024));
+
+    Bytes expected(kArmFlash, 0xFF);
+    std::copy(image.begin(), image.end(), expected.begin() + kAppStart);
+    EXPECT_EQ(readFile(flash), expected);
+
+    EXPECT_EQ(sendPacket(port, {0x25}), kAck);
+    auto banner = port.readLine();
+    ASSERT_TRUE(banner);
+    EXPECT_NE(banner->find("Vantor"), std::string::npos) << *banner;
+    EXPECT_TRUE(logHas(log, "arm reset"));
+}
+
+TEST_F(ArmLoaderTest, StatusCodesForBadCommandsAndRanges) {
+    VboardProcess board({"--arm-loader", "--flash", flash, "--flash-size", "262144"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    struct Case {
+        const char* what;
+        Bytes data;
+        uint8_t status;
+    };
+    const std::vector<Case> cases = {
+        {"download into the loader", downloadCommand(0x0000, 16), 0x43},
+        {"download just below the application", downloadCommand(kAppStart - 4, 8), 0x43},
+        {"download past the end of flash", downloadCommand(kArmFlash - 8, 16), 0x43},
+        {"send data without a download", {0x24, 1, 2, 3}, 0x43},
+        {"unknown command", {0x30}, 0x41},
+        {"download with a short parameter list", {0x21, 0x00, 0x00, 0x28}, 0x42},
+        {"download of the last KiB", downloadCommand(kArmFlash - 1024, 1024), 0x40},
+        {"download of 16 bytes", downloadCommand(kAppStart, 16), 0x40},
+        {"17 bytes of data", Bytes(1 + 17, 0x24), 0x43},
+        {"16 bytes of data", Bytes(1 + 16, 0x24), 0x40},
+        {"one byte more", {0x24, 0x00}, 0x43},
+        {"send data without data", {0x24}, 0x42},
+    };
+    for (const auto& c : cases) EXPECT_EQ(command(port, c.data), c.status) << c.what;
+}
+
+TEST_F(ArmLoaderTest, PacketWithABadChecksumIsNakedAndNotActedOn) {
+    VboardProcess board({"--arm-loader", "--flash", flash, "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    const Bytes image = testImage(1024);
+    ASSERT_EQ(command(port, downloadCommand(kAppStart, 1024)), 0x40);
+    sendImage(port, Bytes(image.begin(), image.begin() + 480));
+
+    // A send-data packet and a download (which would erase) with wrong checksums.
+    Bytes data{0x24};
+    data.insert(data.end(), image.begin() + 480, image.begin() + 720);
+    Bytes bad = packet(data);
+    bad[1] ^= 0x01;
+    port.write(bad);
+    EXPECT_EQ(port.readNonZero(), kNak);
+    bad = packet(downloadCommand(kAppStart, 1024));
+    bad[1] ^= 0x80;
+    port.write(bad);
+    EXPECT_EQ(port.readNonZero(), kNak);
+
+    Bytes expected(kArmFlash, 0xFF);
+    std::copy(image.begin(), image.begin() + 480, expected.begin() + kAppStart);
+    EXPECT_EQ(readFile(flash), expected);
+    EXPECT_TRUE(logHas(log, "arm nak checksum"));
+
+    // The transfer goes on where it stood.
+    sendImage(port, Bytes(image.begin() + 480, image.end()));
+    std::copy(image.begin(), image.end(), expected.begin() + kAppStart);
+    EXPECT_EQ(readFile(flash), expected);
+}
+
+TEST_F(ArmLoaderTest, AnyByteOtherThanAckAfterAStatusPacketLosesStep) {
+    VboardProcess board({"--arm-loader", "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    ASSERT_EQ(sendPacket(port, {0x23}), kAck);
+    ASSERT_EQ(port.readNonZero(), 0x03);
+    port.readByte();
+    port.readByte();
+    // The host goes on with a ping instead of acknowledging the status: its size
+    // byte is taken as the (wrong) acknowledgement and the rest is out of step.
+    port.write(packet({0x20}));
+    EXPECT_TRUE(logHas(log, "arm status ack missing: got 03 (sync lost)"));
+    EXPECT_EQ(port.readNonZero(300), std::nullopt);
+}
+
+TEST_F(ArmLoaderTest, ApplicationHandsOverToTheLoaderAfterAutoBaudAnd21) {
+    VboardProcess board({"--arm-app", "--flash", flash, "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("Ver\r");
+    auto banner = port.readLine();
+    ASSERT_TRUE(banner);
+    EXPECT_NE(banner->find("Vantor"), std::string::npos);
+    // The application does not speak packets.
+    port.write(packet({0x20}));
+    EXPECT_EQ(port.readNonZero(300), std::nullopt);
+
+    port.write(Bytes{0x55, 0x55});
+    EXPECT_EQ(port.readNonZero(), kAck);
+    port.write(Bytes{0x21});
+    ASSERT_TRUE(logHas(log, "board enter loader"));
+    // The host closes and opens the port again before it pings.
+    port.close();
+    Port again(board.path());
+    EXPECT_EQ(sendPacket(again, {0x20}), kAck);
+    EXPECT_EQ(command(again, downloadCommand(kAppStart, 240)), 0x40);
+}
+
+// ---- PIC hex loader --------------------------------------------------------------
+
+std::string hexRecord(uint16_t address, uint8_t type, const Bytes& data) {
+    uint8_t sum = static_cast<uint8_t>(data.size() + (address >> 8) + (address & 0xFF) + type);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address,
+                  type);
+    std::string text = buf;
+    for (uint8_t b : data) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        text += buf;
+        sum = static_cast<uint8_t>(sum + b);
+    }
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<uint8_t>(-sum) & 0xFF);
+    return text + buf;
+}
+
+TEST(PicLoader, AcceptsRecordsWritesTheImageAndRejectsBadOnes) {
+    TempDir dir;
+    const std::string flash = dir.file("pic.bin"), log = dir.file("events.log");
+    VboardProcess board({"--pic-loader", "KS5X Loader2620", "--flash", flash, "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("Reset\r");
+    EXPECT_EQ(port.readLine(), "KS5X Loader2620");
+    ASSERT_TRUE(port.readUntil("Update?(y/n):"));
+    port.write("y");
+    ASSERT_TRUE(port.readUntil("Please send [.hex] file.\r\n"));
+
+    const Bytes data = testImage(16);
+    port.write(hexRecord(0x0000, 0x04, {0x00, 0x00}) + "\r");
+    EXPECT_EQ(port.readByte(), '.');
+    port.write(hexRecord(0x0100, 0x00, data) + "\r");
+    EXPECT_EQ(port.readByte(), '.');
+
+    std::string bad = hexRecord(0x0200, 0x00, data);
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    port.write(bad + "\r");
+    EXPECT_EQ(port.readLine(), "Checksum error");
+    port.write(hexRecord(0xFF00, 0x00, data) + "\r");  // inside the loader at the top
+    EXPECT_EQ(port.readLine(), "out of range");
+    port.write(hexRecord(0x0000, 0x01, {}) + "\r");
+    EXPECT_EQ(port.readByte(), '.');
+
+    Bytes expected(64 * 1024, 0xFF);
+    std::copy(data.begin(), data.end(), expected.begin() + 0x100);
+    EXPECT_EQ(readFile(flash), expected);
+
+    port.write("R");
+    auto banner = port.readLine();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(*banner, "KS5X 18F2620 V130515");
+    EXPECT_TRUE(logHas(log, "pic run"));
+}
+
+// ---- board program ---------------------------------------------------------------
+
+// Column (from 1) of connector k's four digits in a value line.
+size_t valueColumn(int k) {
+    size_t p = 5;
+    for (int i = 1; i < k; ++i) p += i <= 8 ? 9 : 10;
+    return p;
+}
+
+struct BoardCase {
+    const char* word;
+    int connectors;
+};
+
+class BoardProgramTest : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(BoardProgramTest, AnswersVerStreamsValueLinesAndObeysLeds) {
+    const BoardCase c = GetParam();
+    TempDir dir;
+    const std::string log = dir.file("events.log");
+    VboardProcess board({"--board", c.word, "--log", log, "--stream-ms", "20"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("\x02Ver\r\n");  // STX head and CR LF end, as the host may frame it
+    auto banner = port.readLine();
+    ASSERT_TRUE(banner);
+    EXPECT_NE(banner->find(c.word), std::string::npos);
+
+    port.write("L0:1\r");
+    ASSERT_TRUE(logHas(log, "board led 0 on"));
+    port.write("S0:1\r");
+    auto roles = port.readLine();
+    ASSERT_TRUE(roles);
+    EXPECT_EQ(roles->rfind("io[0]=", 0), 0u) << *roles;
+    // Role digit of connector i at 7 + 8i (i < 10), 88 + 9(i - 10) beyond.
+    for (int i = 0; i < c.connectors; ++i) {
+        const size_t column = i < 10 ? 7 + 8 * i : 88 + 9 * (i - 10);
+        ASSERT_LT(column - 1, roles->size());
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>((*roles)[column - 1]))) << i;
+    }
+    for (int n = 0; n < 3; ++n) {
+        auto line = port.readLine();
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->rfind("CN1=", 0), 0u) << *line;
+        ASSERT_GT(line->size(), 89u);
+        for (int k = 1; k <= c.connectors; ++k) {
+            const std::string field = line->substr(valueColumn(k) - 1, 4);
+            EXPECT_EQ(field.find_first_not_of("0123456789"), std::string::npos)
+                << k << ": " << *line;
+            EXPECT_EQ(line->substr(valueColumn(k) - 2 - (k < 10 ? 3 : 4), k < 10 ? 4 : 5),
+                      "CN" + std::to_string(k) + "=");
+        }
+        // Green LED just before P(n+1), red LED 1 at it.
+        const size_t next = valueColumn(c.connectors + 1);
+        EXPECT_EQ((*line)[next - 2], '1') << *line;
+        EXPECT_EQ((*line)[next - 1], '0') << *line;
+    }
+    port.write("S0:0\r");
+    ASSERT_TRUE(logHas(log, "board stream sensors off"));
+    port.drain(100);  // lines already on their way
+    EXPECT_EQ(port.drain(300), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardProgramTest,
+                         ::testing::Values(BoardCase{"Vantor", 20}, BoardCase{"KS5X", 10}),
+                         [](const auto& info) { return std::string(info.param.word); });
+
+TEST(BoardProgram, CommandsAreLoggedAndClockAndStreamsAnswer) {
+    TempDir dir;
+    const std::string log = dir.file("events.log");
+    VboardProcess board(
+        {"--board", "Vantor", "--log", log, "--compass-ms", "20", "--pixy-ms", "20"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("O3:1\rs7:1500\rL4:1\rset_pixy:0,120 \r");
+    EXPECT_TRUE(logHas(log, "board output 3 on"));
+    EXPECT_TRUE(logHas(log, "board servo 7 1500"));
+    EXPECT_TRUE(logHas(log, "board led 4 on"));
+    EXPECT_TRUE(logHas(log, "board pixy threshold 120"));
+
+    port.write("Ts1:2018\rTs2:0208\rTs3:1405\rTs4:09\r");
+    EXPECT_EQ(port.readLine(), "Ts:1");
+    port.write("Tg\r");
+    auto clock = port.readLine();
+    ASSERT_TRUE(clock);
+    ASSERT_EQ(clock->size(), 16u);
+    EXPECT_EQ(clock->substr(0, 12), "Tg2018020814");  // minutes may have moved on
+
+    port.write("S1:1\r");
+    auto compass = port.readLine();
+    ASSERT_TRUE(compass);
+    EXPECT_EQ(compass->rfind("D:", 0), 0u);
+    EXPECT_EQ(compass->size(), 13u);
+    port.write("S1:0\rS4:1\r");
+    std::optional<std::string> pixy;
+    do pixy = port.readLine();
+    while (pixy && pixy->rfind("#Pixy", 0) != 0);
+    ASSERT_TRUE(pixy);
+    EXPECT_EQ(pixy->substr(6, 3), "001");
+    EXPECT_EQ((*pixy)[25], ',');  // a second block follows
+}
+
+TEST(BoardProgram, WirelessLinesNameEachValue) {
+    VboardProcess board({"--board", "Vantor", "--wireless", "--stream-ms", "20"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("S0:1\r");
+    port.readLine();  // roles
+    auto line = port.readLine();
+    ASSERT_TRUE(line);
+    ASSERT_GT(line->size(), 89u);
+    for (int k = 1; k <= 20; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof name, "AD%02d=", k);
+        EXPECT_NE(line->find(name), std::string::npos) << name;
+    }
+}
+
+// ---- faults and pacing -----------------------------------------------------------
+
+struct DisconnectCase {
+    const char* mode;
+    bool exits;
+};
+
+class DisconnectTest : public ::testing::TestWithParam<DisconnectCase> {};
+
+TEST_P(DisconnectTest, TheLineClosesMidStream) {
+    TempDir dir;
+    const std::string log = dir.file("events.log");
+    VboardProcess board({"--board", "Vantor", "--stream-ms", "10", "--disconnect-after-sent", "300",
+                         "--on-disconnect", GetParam().mode, "--log", log});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("S0:1\r");
+    // Bytes still in the terminal when it closes are lost, as on a pulled cable.
+    size_t received = 0;
+    while (port.readByte()) ++received;
+    EXPECT_GT(received, 0u);
+    EXPECT_LE(received, 300u);
+    EXPECT_TRUE(logHas(log, "fault disconnect (sent bytes)"));
+    EXPECT_FALSE(port.tryWrite("S0:0\r")) << "the terminal is hung up";
+    if (GetParam().exits) {
+        EXPECT_EQ(board.waitExit(kWaitMs), 0);
+    } else {
+        EXPECT_EQ(board.waitExit(300), VboardProcess::kStillRunning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DisconnectTest,
+                         ::testing::Values(DisconnectCase{"exit", true},
+                                           DisconnectCase{"hangup", false}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+TEST(Faults, DroppedAckNakEveryAndSilence) {
+    {
+        VboardProcess board({"--arm-loader", "--drop-reply", "1"});
+        Port port(board.path());
+        EXPECT_EQ(sendPacket(port, {0x20}, 500), 0) << "first ACK dropped";
+        EXPECT_EQ(sendPacket(port, {0x20}), kAck);
+    }
+    {
+        VboardProcess board({"--arm-loader", "--nak-every", "2"});
+        Port port(board.path());
+        EXPECT_EQ(sendPacket(port, {0x20}), kAck);
+        EXPECT_EQ(sendPacket(port, downloadCommand(kAppStart, 16)), kNak);
+        EXPECT_EQ(getStatus(port), 0x40);  // the refused download did not change it
+    }
+    {
+        VboardProcess board({"--arm-loader", "--silent-after-packets", "2"});
+        Port port(board.path());
+        EXPECT_EQ(sendPacket(port, {0x20}), kAck);
+        port.write(packet({0x20}));
+        EXPECT_EQ(port.readNonZero(500), std::nullopt);
+    }
+    {
+        VboardProcess board({"--arm-loader", "--corrupt-byte", "2"});
+        Port port(board.path());
+        EXPECT_EQ(sendPacket(port, {0x20}), static_cast<uint8_t>(~kAck));
+    }
+}
+
+TEST(Pacing, TheBoardWritesNoFasterThanTheBaudRate) {
+    // 2400 bit/s: 240 bytes a second. A busy machine only makes it slower.
+    VboardProcess board({"--board", "Vantor", "--baud", "2400", "--stream-ms", "10"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("S0:1\r");
+    ASSERT_TRUE(port.readByte());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 240; ++i) ASSERT_TRUE(port.readByte());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+}
+
+TEST(Options, HelpNamesTheModesAndUnknownOptionsFail) {
+    const std::string command = VboardProcess::binary() + " --help";
+    std::FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
+    EXPECT_EQ(::pclose(out), 0);
+    for (const char* option :
+         {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash", "--baud",
+          "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+    VboardProcess bad({"--no-such-option"});
+    EXPECT_FALSE(bad.started());
+    EXPECT_EQ(bad.waitExit(kWaitMs), 2);
+}
+
+}  // namespace
