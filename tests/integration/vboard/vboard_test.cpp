@@ -285,20 +285,50 @@ TEST_F(ArmLoaderTest, PacketWithABadChecksumIsNakedAndNotActedOn) {
     EXPECT_EQ(readFile(flash), expected);
 }
 
-TEST_F(ArmLoaderTest, AnyByteOtherThanAckAfterAStatusPacketLosesStep) {
-    VboardProcess board({"--arm-loader", "--log", log});
+struct StatusAckCase {
+    const char* name;
+    std::vector<std::string> extra;
+    const char* logText;
+    bool resets;
+};
+
+class StatusAckTest : public ::testing::TestWithParam<StatusAckCase> {};
+
+// A reset packet sent right after a status packet, without acknowledging it.
+TEST_P(StatusAckTest, ByteOtherThanAckAfterAStatusPacket) {
+    TempDir dir;
+    const std::string log = dir.file("events.log");
+    std::vector<std::string> args{"--arm-loader", "--log", log};
+    args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
+    VboardProcess board(args);
     ASSERT_TRUE(board.started());
     Port port(board.path());
     ASSERT_EQ(sendPacket(port, {0x23}), kAck);
     ASSERT_EQ(port.readNonZero(), 0x03);
     port.readByte();
     port.readByte();
-    // The host goes on with a ping instead of acknowledging the status: its size
-    // byte is taken as the (wrong) acknowledgement and the rest is out of step.
-    port.write(packet({0x20}));
-    EXPECT_TRUE(logHas(log, "arm status ack missing: got 03 (sync lost)"));
-    EXPECT_EQ(port.readNonZero(300), std::nullopt);
+    port.write(packet({0x25}));
+    EXPECT_TRUE(logHas(log, GetParam().logText));
+    if (GetParam().resets) {
+        EXPECT_EQ(port.readNonZero(), kAck);
+        EXPECT_TRUE(logHas(log, "arm reset"));
+    } else {
+        // Strict: the size byte was taken as the (wrong) acknowledgement; the rest
+        // is out of step and nothing answers.
+        EXPECT_EQ(port.readNonZero(300), std::nullopt);
+        EXPECT_EQ(readText(log).find("arm reset"), std::string::npos);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StatusAckTest,
+    ::testing::Values(
+        StatusAckCase{"strict", {}, "arm status ack missing: got 03 (sync lost)", false},
+        StatusAckCase{"lenient",
+                      {"--lenient-status-ack"},
+                      "arm status ack missing: got 03 (taken as the next packet)",
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArmLoaderTest, ApplicationHandsOverToTheLoaderAfterAutoBaudAnd21) {
     VboardProcess board({"--arm-app", "--flash", flash, "--log", log});
@@ -478,6 +508,33 @@ TEST(BoardProgram, CommandsAreLoggedAndClockAndStreamsAnswer) {
     ASSERT_TRUE(pixy);
     EXPECT_EQ(pixy->substr(6, 3), "001");
     EXPECT_EQ((*pixy)[25], ',');  // a second block follows
+}
+
+TEST(BoardProgram, ScriptSetsRolesAndValues) {
+    TempDir dir;
+    const std::string script = dir.file("values.txt");
+    std::ofstream(script) << "# two PING sensors and fixed values\n"
+                             "roles 1300000000\n"
+                             "CN1 const 1234\n"
+                             "CN2 step 100 100 500\n"
+                             "heading const 90\n";
+    VboardProcess board(
+        {"--board", "KS5X", "--script", script, "--stream-ms", "20", "--compass-ms", "20"});
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+    port.write("O2:1\rS0:1\r");
+    auto roles = port.readLine();
+    ASSERT_TRUE(roles);
+    EXPECT_EQ(roles->substr(0, 24), "io[0]=1 io[1]=3 io[2]=0 ");
+    auto line = port.readLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->substr(0, 27), "CN1=1234 CN2=0100 CN3=1023 ") << "output CN3 is on";
+    port.write("S0:0\rS1:1\r");
+    std::optional<std::string> compass;
+    do compass = port.readLine();
+    while (compass && compass->rfind("D:", 0) != 0);
+    ASSERT_TRUE(compass);
+    EXPECT_EQ(compass->substr(0, 6), "D:090,");
 }
 
 TEST(BoardProgram, WirelessLinesNameEachValue) {
