@@ -74,6 +74,14 @@ public:
             line += static_cast<char>(*b);
         }
     }
+    // The next line that begins with the prefix (lines of other streams still on their way are
+    // skipped).
+    std::optional<std::string> readLineStarting(const std::string& prefix) {
+        for (;;) {
+            auto line = readLine();
+            if (!line || line->rfind(prefix, 0) == 0) return line;
+        }
+    }
     // Text until it ends with the given tail.
     std::optional<std::string> readUntil(const std::string& tail, int timeoutMs = kWaitMs) {
         std::string text;
@@ -502,9 +510,7 @@ TEST(BoardProgram, CommandsAreLoggedAndClockAndStreamsAnswer) {
     EXPECT_EQ(compass->rfind("D:", 0), 0u);
     EXPECT_EQ(compass->size(), 13u);
     port.write("S1:0\rS4:1\r");
-    std::optional<std::string> pixy;
-    do pixy = port.readLine();
-    while (pixy && pixy->rfind("#Pixy", 0) != 0);
+    auto pixy = port.readLineStarting("#Pixy");
     ASSERT_TRUE(pixy);
     EXPECT_EQ(pixy->substr(6, 3), "001");
     EXPECT_EQ((*pixy)[25], ',');  // a second block follows
@@ -513,7 +519,7 @@ TEST(BoardProgram, CommandsAreLoggedAndClockAndStreamsAnswer) {
 TEST(BoardProgram, ScriptSetsRolesAndValues) {
     TempDir dir;
     const std::string script = dir.file("values.txt");
-    std::ofstream(script) << "# two PING sensors and fixed values\n"
+    std::ofstream(script) << "# a PING sensor, an output and fixed values\n"
                              "roles 1300000000\n"
                              "CN1 const 1234\n"
                              "CN2 step 100 100 500\n"
@@ -530,9 +536,7 @@ TEST(BoardProgram, ScriptSetsRolesAndValues) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->substr(0, 27), "CN1=1234 CN2=0100 CN3=1023 ") << "output CN3 is on";
     port.write("S0:0\rS1:1\r");
-    std::optional<std::string> compass;
-    do compass = port.readLine();
-    while (compass && compass->rfind("D:", 0) != 0);
+    auto compass = port.readLineStarting("D:");
     ASSERT_TRUE(compass);
     EXPECT_EQ(compass->substr(0, 6), "D:090,");
 }
