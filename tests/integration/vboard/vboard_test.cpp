@@ -621,6 +621,42 @@ TEST(Faults, DroppedAckNakEveryAndSilence) {
     }
 }
 
+// Serial input of any content must not stop the board; the program and the PIC
+// loader, being line based, answer again after the next line end.
+TEST(Faults, GarbageOnTheLineDoesNotStopTheBoard) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* probe;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {{"--board", "Vantor"}, "\rVer\r", "Vantor"},
+        {{"--pic-loader", "NB Loader2620"}, "\rReset\r", "NB Loader2620"},
+        {{"--arm-loader"}, nullptr, nullptr},
+        {{"--arm-app"}, "\rVer\r", "Vantor"},
+    };
+    uint32_t seed = 12345;
+    for (const auto& c : cases) {
+        VboardProcess board(c.args);
+        ASSERT_TRUE(board.started());
+        Port port(board.path());
+        std::string garbage(20000, '\0');
+        for (char& ch : garbage) {
+            seed = seed * 1103515245u + 12345u;
+            ch = static_cast<char>(seed >> 16);
+            if (ch == 0x55)
+                ch = 0x56;  // 55 55 21 would rightly hand the program over to the loader
+        }
+        for (size_t i = 0; i < garbage.size(); i += 1000) port.tryWrite(garbage.substr(i, 1000));
+        port.drain(300);
+        EXPECT_EQ(board.waitExit(0), VboardProcess::kStillRunning) << c.args[0];
+        if (c.probe == nullptr) continue;
+        port.write(std::string(c.probe));
+        auto line = port.readLineStarting(c.answer);
+        EXPECT_TRUE(line) << c.args[0];
+    }
+}
+
 TEST(Pacing, TheBoardWritesNoFasterThanTheBaudRate) {
     // 2400 bit/s: 240 bytes a second. A busy machine only makes it slower.
     VboardProcess board({"--board", "Vantor", "--baud", "2400", "--stream-ms", "10"});
