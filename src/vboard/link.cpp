@@ -93,6 +93,11 @@ bool Link::open(std::string& error) {
         return false;
     }
     slavePath_ = name;
+    // Open and close the terminal once: from then on the master reports a
+    // hang-up until a program opens it, so the board knows nobody listens
+    // (a fresh pseudo-terminal does not report that).
+    int slave = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave >= 0) ::close(slave);
     termios tio{};
     if (::tcgetattr(fd_, &tio) == 0) {
         ::cfmakeraw(&tio);
