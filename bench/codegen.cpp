@@ -74,7 +74,7 @@ struct Fixture {
         fs::create_directories(dir / "User");
         fs::create_directories(dir / "Build");
         ctx.userFolder = (dir / "User").string() + "/";
-        ctx.settings.BatFile_ = (dir / "Build" / "BuildPath.Bat").string();
+        ctx.settings.batchFile = (dir / "Build" / "BuildPath.Bat").string();
         const std::string sub = fwtFile(model::kMaxRows);
         for (int n = 1; n <= model::kMaxSubProgram; ++n) {
             app::writeFileAtomic(ctx.userFolder + "Sub" + std::to_string(n) + ".Fwt", sub);

@@ -49,7 +49,7 @@ struct Scene {
         ctx.lang.LangFile[1] = data + "English.Txt";
         ctx.lang.loadLanguage(0);
         ctx.lang.loadLanguage(1);
-        ctx.settings.DatPath_ = folder;
+        ctx.settings.dataFolder = folder;
         ctx.userFolder = folder;
         editor = std::make_unique<editor::Editor>(ctx, port);
         ctx.store.openProgram(0);

@@ -1,15 +1,27 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the full build (core, desktop app,
-# command-line tool, kit) with ctest, then the unit tests again under the
-# address and undefined-behaviour sanitizers.
+# command-line tool, virtual board, kit) with ctest, a Release build of the
+# core and the command-line tool as a user builds them, then the unit tests
+# again under the address and undefined-behaviour sanitizers. Warnings are
+# errors here (FLOWTILE_WERROR), not in a user's build.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-debian.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+LAUNCHER=""
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+fi
+# shellcheck disable=SC2086
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOWTILE_WERROR=ON $LAUNCHER
 cmake --build build -j "$JOBS"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON \
-  -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF
+# shellcheck disable=SC2086
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFLOWTILE_BUILD_UI=OFF \
+  -DFLOWTILE_BUILD_TESTS=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
+cmake --build build-release -j "$JOBS"
+# shellcheck disable=SC2086
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
+  -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")

@@ -43,7 +43,7 @@ int runBuild(int argc, char** argv) {
     BuildConsoleUi ui;
     ctx.ui = &ui;
     startCore(ctx, options);
-    ctx.settings.EdtStyle = false;  // a program file is an icon program
+    ctx.settings.codeStyle = false;  // a program file is an icon program
     if (!openMainOrReport(ctx, file)) return kExitError;
     if (ctx.store.at(0).count() == 0) {
         std::fprintf(stderr, "flowtilec build: %s has no rows to build\n", file.c_str());

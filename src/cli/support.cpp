@@ -76,7 +76,7 @@ void startCore(app::AppContext& ctx, const CoreOptions& options) {
                                 ? app::settingsPathFor(model::folderPart(exe) + "flowtile")
                                 : options.ini;
     app::startApplication(ctx, exe, ini);
-    if (options.language >= 0) ctx.settings.LANG_NO_ = options.language;
+    if (options.language >= 0) ctx.settings.language = options.language;
 }
 
 int usageError(const char* usageLine, const std::string& why) {

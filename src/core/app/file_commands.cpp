@@ -68,7 +68,7 @@ std::string historyName(const std::string& name, const LocalTime& time, bool cod
 }
 
 std::string buildSaveModeText(const AppContext& ctx) {
-    int m = ctx.settings.BuildJob;
+    int m = ctx.settings.buildSavePolicy;
     if (m < 0 || m > 2) m = 1;
     return "Mode : " + ctx.msg(16 + m);
 }
@@ -149,7 +149,7 @@ void FileCommands::startNewProgram() {
     main.filePath.clear();
     main.statusText.clear();
     main.caption = model::windowCaption(0, "New");
-    main.textLines = codegen::cCodeTemplate(codegen::chooseTarget(ctx), ctx.settings.TAB_Spc_);
+    main.textLines = codegen::cCodeTemplate(codegen::chooseTarget(ctx), ctx.settings.tabSpaces);
     main.textFileTime = 0;
     store.notifyRows(0);
     store.notifyStatus(0);
@@ -164,7 +164,7 @@ bool FileCommands::newProgram(int message) {
 
 void FileCommands::closing() {
     ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                          ? ctx.settings.PortName + ":OK"
+                          ? ctx.settings.portName + ":OK"
                           : std::string("Ini:NG");
     editor.clearClipboard();
     model::ProgramStore& store = ctx.store;
@@ -293,7 +293,7 @@ bool FileCommands::saveWithDialog(int slot) {
     req.defaultExtension = code ? "c" : "Fwt";
     std::string chosen = editor.port.chooseSaveFile(req);
     if (chosen.empty()) return false;
-    if (ctx.settings.BuildJob == 2) chosen = historyName(chosen);
+    if (ctx.settings.buildSavePolicy == 2) chosen = historyName(chosen);
     if (code) {
         if (!writeCodeText(chosen)) return false;
         openDialogName = chosen;
@@ -313,12 +313,12 @@ bool FileCommands::save() {
 }
 
 bool FileCommands::confirmOrHistory(std::string& name) {
-    if (ctx.settings.BuildJob == 1) {
+    if (ctx.settings.buildSavePolicy == 1) {
         const Answer a = ctx.ui->messageDialog(0);
         refreshBuildMode();
         if (a != Answer::Ok) return false;
     }
-    if (ctx.settings.BuildJob == 2) name = historyName(name);
+    if (ctx.settings.buildSavePolicy == 2) name = historyName(name);
     return true;
 }
 
@@ -413,7 +413,7 @@ bool FileCommands::switchToFlowtile() {
             ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(43), Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
-    ctx.settings.EdtStyle = false;
+    ctx.settings.codeStyle = false;
     main.textLines.clear();
     main.clearRows();
     main.modified = false;
@@ -421,7 +421,7 @@ bool FileCommands::switchToFlowtile() {
     main.textFileTime = 0;
     store.notifyRows(0);
     refreshEmptyStatus(ctx, 0);
-    if (ctx.settings.SetupDef != 0) applySetupPolicy(ctx);
+    if (ctx.settings.setupPolicy != 0) applySetupPolicy(ctx);
     refreshPalette(ctx);
     return true;
 }
@@ -440,14 +440,14 @@ bool FileCommands::switchToCode() {
             ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(43), Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
-    ctx.settings.EdtStyle = true;
+    ctx.settings.codeStyle = true;
     for (int s = 1; s < kProgramSlots; ++s) {
         if (store.isOpen(s)) store.at(s).modified = false;
     }
     clearAllPrograms();
     ctx.palette.setupOption = true;
     startNewProgram();
-    if (ctx.settings.SetupDef != 0) applySetupPolicy(ctx);
+    if (ctx.settings.setupPolicy != 0) applySetupPolicy(ctx);
     refreshPalette(ctx);
     return true;
 }
@@ -467,14 +467,14 @@ void FileCommands::setupAccepted() {
 
 void FileCommands::setBuildJob(int mode) {
     if (mode < 0 || mode > 2) return;
-    ctx.settings.BuildJob = mode;
+    ctx.settings.buildSavePolicy = mode;
     refreshBuildMode();
 }
 
 void FileCommands::refreshBuildMode() { buildModeText = buildSaveModeText(ctx); }
 
 void FileCommands::setLanguage(int index) {
-    ctx.settings.LANG_NO_ = index == 1 ? 1 : 0;
+    ctx.settings.language = index == 1 ? 1 : 0;
     refreshBuildMode();
 }
 

@@ -171,7 +171,7 @@ RunOutcome BuildRunner::run() {
     if (target.buildFolder.empty() || !app::folderExists(target.buildFolder)) {
         ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgWarningCaption), app::Icon::Warning,
                      app::Buttons::Ok);
-        ctx_.settings.BatFile_ = defaultBatchFile(ctx_);
+        ctx_.settings.batchFile = defaultBatchFile(ctx_);
         runBatchFileDialog();
         return RunOutcome::NoBuildFolder;
     }
@@ -225,7 +225,7 @@ bool BuildRunner::compile() {
     std::string first;
     {
         std::string bytes;
-        if (app::readFileBytes(ctx_.settings.BatFile_, bytes)) {
+        if (app::readFileBytes(ctx_.settings.batchFile, bytes)) {
             const auto lines = app::splitLines(bytes);
             if (!lines.empty()) first = lines.front();
         }
@@ -346,17 +346,17 @@ void BuildRunner::errorListClick(int line, int column) {
 
 void BuildRunner::chooseBatchFile(const std::string& path) {
     if (path.empty()) return;
-    ctx_.settings.BatFile_ = path;
+    ctx_.settings.batchFile = path;
     target = chooseTarget(ctx_);
     view.status1 = target.buildFolder;
     ctx_.mainStatus0 = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath)
-                           ? ctx_.settings.PortName + ":OK"
+                           ? ctx_.settings.portName + ":OK"
                            : "Ini:NG";
 }
 
 void BuildRunner::runBatchFileDialog() {
     if (!askBatchFile) return;
-    chooseBatchFile(askBatchFile(ctx_.settings.BatFile_));
+    chooseBatchFile(askBatchFile(ctx_.settings.batchFile));
 }
 
 int BuildRunner::cancelResult() const { return cancelCloses_ ? 1 : 2; }

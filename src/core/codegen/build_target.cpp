@@ -9,7 +9,7 @@ BuildTarget chooseTarget(const app::AppContext& ctx) {
     BuildTarget t;
     t.arm = io.boardArm;
     t.subBoard = io.isSubBoard();
-    t.buildFolder = model::folderPart(ctx.settings.BatFile_);
+    t.buildFolder = model::folderPart(ctx.settings.batchFile);
     if (t.arm) {
         t.batchName = "cltm4c1233.Bat";
         t.headerName = "Q_Type.h";

@@ -2,7 +2,7 @@
 
 #include "core/context/app_context.h"
 #include "core/document/conditions.h"
-#include "core/dialogs/constants.h"
+#include "core/model/command_tables.h"
 #include "core/model/fields.h"
 
 namespace flowtile::codegen {
@@ -15,7 +15,7 @@ namespace {
 
 char letter(int n) { return f::variableLetter(n); }
 
-// Two-wheel motor (rule M).
+// Two-wheel motor: one call with both speeds.
 std::string motorStatement(const FLOWTILE& r) {
     if (r.val3 == 0) return cformat("motor(%d, %d);", r.val1, r.val2);
     const int a = f::motorLeftVar(r.val3);
@@ -25,14 +25,14 @@ std::string motorStatement(const FLOWTILE& r) {
     return cformat("motor(%d, gV[VAR_%c]);", r.val1, letter(b));
 }
 
-// Wait (rule W): a time variable is passed by its 0-based gV index.
+// Wait: a time variable is passed by its 0-based gV index.
 std::string waitStatement(const FLOWTILE& r) {
     const int c = f::waitVar(r.val2);
     const std::string arg = c != 0 ? cformat("(UINT)gV[%d]", c - 1) : cformat("%d", r.val1);
     return "wait_ms(" + arg + ");";
 }
 
-// PWM (rule P): one assignment per changed channel, then pwm_out().
+// PWM: one assignment per changed channel, then pwm_out().
 void pwmStatements(const FLOWTILE& r, std::vector<std::string>& lines) {
     for (int i = 0; i < 6; ++i) {
         const int g = f::pwmChannel(r.val1, r.val2, r.val3, i);
@@ -53,7 +53,7 @@ void pwmStatements(const FLOWTILE& r, std::vector<std::string>& lines) {
     lines.push_back("pwm_out();");
 }
 
-// LCD (rule L): empty when the mode's items fail their test.
+// LCD: empty when the mode's items fail their test.
 std::string lcdStatement(const FLOWTILE& r) {
     const int line = f::lcdLine(r.val1) + 1;
     const int mode = f::lcdMode(r.val1);
@@ -117,7 +117,7 @@ const std::string& separatorLine() {
 }
 
 void emitLine(const app::AppContext& ctx, TextLines& out, int depth, const std::string& text) {
-    const int unit = ctx.settings.TAB_Spc_ > 0 ? ctx.settings.TAB_Spc_ : 0;
+    const int unit = ctx.settings.tabSpaces > 0 ? ctx.settings.tabSpaces : 0;
     const int levels = depth + 1 > 0 ? depth + 1 : 0;
     std::string line(static_cast<size_t>(unit) * static_cast<size_t>(levels), ' ');
     line += text;

@@ -15,19 +15,19 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     // settings file: the set-up dialog unpacks it when shown, and a stale
     // packed default would silently replace the user's roles.
     ctx.io.encodeSetup();
-    ctx.userFolder = ctx.settings.DatPath_;
-    ctx.lang.LangFile[0] = ctx.settings.LANG_0__;
-    ctx.lang.LangFile[1] = ctx.settings.LANG_1__;
+    ctx.userFolder = ctx.settings.dataFolder;
+    ctx.lang.LangFile[0] = ctx.settings.languageFile[0];
+    ctx.lang.LangFile[1] = ctx.settings.languageFile[1];
     ctx.lang.loadLanguage(0);
     ctx.lang.loadLanguage(1);
     if (ctx.profile == model::ProfilePelta) {
         ctx.palette.setupOption = true;
         ctx.io.useLcd = false;
     } else if (ctx.profile == model::ProfileKS5X) {
-        ctx.palette.setupOption = ctx.settings.SetupDef != 1;
+        ctx.palette.setupOption = ctx.settings.setupPolicy != 1;
         ctx.io.useLcd = false;
     } else {
-        ctx.palette.setupOption = ctx.settings.SetupDef != 1;
+        ctx.palette.setupOption = ctx.settings.setupPolicy != 1;
         ctx.io.useLcd = true;
     }
     ctx.palette.showLcd = ctx.io.useLcd;
@@ -65,7 +65,7 @@ void applyDefaultSetup(AppContext& ctx, int flag) {
 }
 
 void applySetupPolicy(AppContext& ctx) {
-    const int policy = ctx.settings.SetupDef;
+    const int policy = ctx.settings.setupPolicy;
     bool reset = policy == 1;
     if (policy == 2) reset = ctx.ui->messageDialog(1) == Answer::Ok;
     if (reset) {

@@ -38,9 +38,9 @@ struct AppContext {
     bool buildRunning = false;  // variable texts use the build form while set
     UiPort* ui = &silentUi;
 
-    int language() const { return settings.LANG_NO_ == 1 ? 1 : 0; }
+    int language() const { return settings.language == 1 ? 1 : 0; }
     const std::string& msg(int number) const { return lang.msg(language(), number); }
-    bool codeStyle() const { return settings.EdtStyle; }
+    bool codeStyle() const { return settings.codeStyle; }
 
 private:
     SilentUi silentUi;

@@ -11,45 +11,45 @@ namespace flowtile::app {
 
 using model::ProductProfile;
 
-// Settings fields are named after their keys in the settings file. Strings
-// are 8-bit text in the file code page. Paths use '/'.
+// The settings record. Each field's comment names its key in the settings
+// file (settings_file.cpp reads and writes those exact keys). Strings are
+// 8-bit text in the file code page. Paths use '/'.
 struct AppSettings {
     // COMPORT
-    std::string PortName = "COM1";
-    int BaudRate = 115200;
-    int ByteSize = 8;
-    int StopBits = 1;
-    std::string Parity__ = "NONE";
-    bool RTS_Cont = false;
-    std::string SendHead = "NONE";
-    std::string SendDlmt = "CR";
-    std::string RecvHead = "NONE";
-    std::string RecvDlmt = "CRLF";
-    int RecvTout = 100;
-    int SendTout = 0;
-    int Ack_Tout = 1000;
+    std::string portName = "COM1";          // PortName
+    int baudRate = 115200;                  // BaudRate
+    int byteSize = 8;                       // ByteSize
+    int stopBits = 1;                       // StopBits
+    std::string parity = "NONE";            // Parity__
+    bool rtsControl = false;                // RTS_Cont
+    std::string sendHead = "NONE";          // SendHead
+    std::string sendDelimiter = "CR";       // SendDlmt
+    std::string receiveHead = "NONE";       // RecvHead
+    std::string receiveDelimiter = "CRLF";  // RecvDlmt
+    int receiveTimeout = 100;               // RecvTout
+    int sendTimeout = 0;                    // SendTout
+    int ackTimeout = 1000;                  // Ack_Tout
     // PRJ
-    std::string DatPath_;   // default: program folder + "User/"
-    std::string BatFile_;   // default: program folder + the board's batch path
-    bool EdtStyle = false;  // false: icon programs, true: C-Code text
-    int TAB_Spc_ = 4;
-    int SetupDef = 1;
-    int BuildJob = 1;
-    bool MCU2620_ = false;  // mirrors IoConfig::mcu2620
-    bool ARMUSE__ = true;   // mirrors IoConfig::boardArm
-    std::string GraphDatPath;
-    std::string GraphTitle;  // mirrors IoConfig::graphTitle
+    std::string dataFolder;       // DatPath_: default: program folder + "User/"
+    std::string batchFile;        // BatFile_: default: program folder + the board's batch path
+    bool codeStyle = false;       // EdtStyle: false: icon programs, true: C-Code text
+    int tabSpaces = 4;            // TAB_Spc_
+    int setupPolicy = 1;          // SetupDef
+    int buildSavePolicy = 1;      // BuildJob
+    bool mcu2620 = false;         // MCU2620_: mirrors IoConfig::mcu2620
+    bool armBoard = true;         // ARMUSE__: mirrors IoConfig::boardArm
+    std::string graphDataFolder;  // GraphDatPath
+    std::string graphTitle;       // GraphTitle: mirrors IoConfig::graphTitle
     // FRM
-    int FuncPnl = 4;
-    int PixyThresold = 0;
-    std::string WSCOLOR;     // as read; the colour below is what is used
-    unsigned wsColor = 0xC0DCC0;  // BGR 0x00BBGGRR
-    std::string PRODUCT;
-    std::string WPAPER;
+    int functionPanel = 4;                // FuncPnl
+    int pixyThreshold = 0;                // PixyThresold
+    std::string workspaceColourText;      // WSCOLOR: as read; the colour below is what is used
+    unsigned workspaceColour = 0xC0DCC0;  // BGR 0x00BBGGRR
+    std::string productPicture;           // PRODUCT
+    std::string wallpaper;                // WPAPER
     // LANGUAGE
-    int LANG_NO_ = 0;  // 0 Japanese, 1 English
-    std::string LANG_0__;
-    std::string LANG_1__;
+    int language = 0;                         // LANG_NO_: 0 Japanese, 1 English
+    std::array<std::string, 2> languageFile;  // LANG_0__ Japanese, LANG_1__ English
     // Unsaved serial-link state flags of the communication settings window.
     bool comChanged = false;
     bool comSearched = false;
@@ -83,7 +83,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 // Rewrites every key. Returns false on a write failure (the caller shows
 // "Ini:NG"); on success the caller shows PortName + ":OK".
 // The board kind, MCU and graph title are written from the I/O configuration,
-// which holds the live values (AppSettings::ARMUSE__, MCU2620_ and GraphTitle
+// which holds the live values (AppSettings::armBoard, MCU2620_ and GraphTitle
 // are its mirrors). Keys of the file that are not ours (PixyThresold among
 // them) stay as they are. A failed write leaves the old file intact.
 bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath);
@@ -93,7 +93,7 @@ bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::st
 
 // Sets the sensor-graph title in both places that hold it.
 inline void setGraphTitle(AppSettings& s, model::IoConfig& io, const std::string& title) {
-    s.GraphTitle = title;
+    s.graphTitle = title;
     io.graphTitle = title;
 }
 

@@ -88,60 +88,60 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     ini.load(settingsPath);
 
     // 3-4. Serial line.
-    s.PortName = ini.getString(kComPort, "PortName", d.PortName);
-    s.BaudRate = ini.getInt(kComPort, "BaudRate", d.BaudRate);
-    s.ByteSize = ini.getInt(kComPort, "ByteSize", d.ByteSize);
-    s.StopBits = ini.getInt(kComPort, "StopBits", d.StopBits);
-    s.Parity__ = ini.getString(kComPort, "Parity__", d.Parity__);
-    s.RTS_Cont = ini.getBool(kComPort, "RTS_Cont", d.RTS_Cont);
-    s.SendHead = ini.getString(kComPort, "SendHead", d.SendHead);
-    s.SendDlmt = ini.getString(kComPort, "SendDlmt", d.SendDlmt);
-    s.RecvHead = ini.getString(kComPort, "RecvHead", d.RecvHead);
-    s.RecvDlmt = ini.getString(kComPort, "RecvDlmt", d.RecvDlmt);
-    s.RecvTout = ini.getInt(kComPort, "RecvTout", d.RecvTout);
-    s.SendTout = ini.getInt(kComPort, "SendTout", d.SendTout);
-    s.Ack_Tout = ini.getInt(kComPort, "Ack_Tout", d.Ack_Tout);
+    s.portName = ini.getString(kComPort, "PortName", d.portName);
+    s.baudRate = ini.getInt(kComPort, "BaudRate", d.baudRate);
+    s.byteSize = ini.getInt(kComPort, "ByteSize", d.byteSize);
+    s.stopBits = ini.getInt(kComPort, "StopBits", d.stopBits);
+    s.parity = ini.getString(kComPort, "Parity__", d.parity);
+    s.rtsControl = ini.getBool(kComPort, "RTS_Cont", d.rtsControl);
+    s.sendHead = ini.getString(kComPort, "SendHead", d.sendHead);
+    s.sendDelimiter = ini.getString(kComPort, "SendDlmt", d.sendDelimiter);
+    s.receiveHead = ini.getString(kComPort, "RecvHead", d.receiveHead);
+    s.receiveDelimiter = ini.getString(kComPort, "RecvDlmt", d.receiveDelimiter);
+    s.receiveTimeout = ini.getInt(kComPort, "RecvTout", d.receiveTimeout);
+    s.sendTimeout = ini.getInt(kComPort, "SendTout", d.sendTimeout);
+    s.ackTimeout = ini.getInt(kComPort, "Ack_Tout", d.ackTimeout);
 
     // 5. Project and window.
-    s.DatPath_ = ini.getString(kPrj, "DatPath_", userFolder);
-    s.BatFile_ = ini.getString(kPrj, "BatFile_", batchFile);
-    s.EdtStyle = ini.getBool(kPrj, "EdtStyle", d.EdtStyle);
-    s.TAB_Spc_ = ini.getInt(kPrj, "TAB_Spc_", d.TAB_Spc_);
-    s.SetupDef = ini.getInt(kPrj, "SetupDef", d.SetupDef);
-    s.BuildJob = ini.getInt(kPrj, "BuildJob", d.BuildJob);
-    s.FuncPnl = ini.getInt(kFrm, "FuncPnl", d.FuncPnl);
-    s.PixyThresold = ini.getInt(kFrm, "PixyThresold", d.PixyThresold);
+    s.dataFolder = ini.getString(kPrj, "DatPath_", userFolder);
+    s.batchFile = ini.getString(kPrj, "BatFile_", batchFile);
+    s.codeStyle = ini.getBool(kPrj, "EdtStyle", d.codeStyle);
+    s.tabSpaces = ini.getInt(kPrj, "TAB_Spc_", d.tabSpaces);
+    s.setupPolicy = ini.getInt(kPrj, "SetupDef", d.setupPolicy);
+    s.buildSavePolicy = ini.getInt(kPrj, "BuildJob", d.buildSavePolicy);
+    s.functionPanel = ini.getInt(kFrm, "FuncPnl", d.functionPanel);
+    s.pixyThreshold = ini.getInt(kFrm, "PixyThresold", d.pixyThreshold);
 
     // 6. Languages; a file that is gone falls back to the one beside the program.
     const std::string japanese = programFolder + "Japanese.Txt";
     const std::string english = programFolder + "English.Txt";
-    s.LANG_NO_ = ini.getInt(kLanguage, "LANG_NO_", d.LANG_NO_);
-    s.LANG_0__ = ini.getString(kLanguage, "LANG_0__", japanese);
-    s.LANG_1__ = ini.getString(kLanguage, "LANG_1__", english);
-    if (!fileExists(s.LANG_0__)) s.LANG_0__ = japanese;
-    if (!fileExists(s.LANG_1__)) s.LANG_1__ = english;
+    s.language = ini.getInt(kLanguage, "LANG_NO_", d.language);
+    s.languageFile[0] = ini.getString(kLanguage, "LANG_0__", japanese);
+    s.languageFile[1] = ini.getString(kLanguage, "LANG_1__", english);
+    if (!fileExists(s.languageFile[0])) s.languageFile[0] = japanese;
+    if (!fileExists(s.languageFile[1])) s.languageFile[1] = english;
 
     // 7-8. Look of the main window, by profile.
     const ProfileDefaults pd = profileDefaults(profile);
-    s.WSCOLOR = ini.getString(kFrm, "WSCOLOR", "");
-    s.MCU2620_ = ini.getBool(kPrj, "MCU2620_", pd.mcu2620);
-    s.PRODUCT = ini.getString(kFrm, "PRODUCT", pd.product);
-    s.WPAPER = ini.getString(kFrm, "WPAPER", pd.wallpaper);
-    if (!parseColourText(s.WSCOLOR, s.wsColor)) s.wsColor = pd.colour;
-    io.mcu2620 = s.MCU2620_;
+    s.workspaceColourText = ini.getString(kFrm, "WSCOLOR", "");
+    s.mcu2620 = ini.getBool(kPrj, "MCU2620_", pd.mcu2620);
+    s.productPicture = ini.getString(kFrm, "PRODUCT", pd.product);
+    s.wallpaper = ini.getString(kFrm, "WPAPER", pd.wallpaper);
+    if (!parseColourText(s.workspaceColourText, s.workspaceColour)) s.workspaceColour = pd.colour;
+    io.mcu2620 = s.mcu2620;
 
     // 9. Board kind and graph settings are read only for the ARM product.
     const bool vantor = profile == model::ProfileVantor;
     if (vantor) {
-        io.setBoard(ini.getBool(kPrj, "ARMUSE__", d.ARMUSE__));
-        s.GraphDatPath = ini.getString(kPrj, "GraphDatPath", graphFolder);
-        s.GraphTitle = ini.getString(kPrj, "GraphTitle", "");
+        io.setBoard(ini.getBool(kPrj, "ARMUSE__", d.armBoard));
+        s.graphDataFolder = ini.getString(kPrj, "GraphDatPath", graphFolder);
+        s.graphTitle = ini.getString(kPrj, "GraphTitle", "");
     } else {
-        s.GraphDatPath = graphFolder;
-        s.GraphTitle.clear();
+        s.graphDataFolder = graphFolder;
+        s.graphTitle.clear();
     }
-    s.ARMUSE__ = io.boardArm;
-    io.graphTitle = s.GraphTitle;
+    s.armBoard = io.boardArm;
+    io.graphTitle = s.graphTitle;
 
     // 10. Connector names and roles.
     std::array<std::string, model::kMaxConnectors> names;
@@ -171,42 +171,42 @@ bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::st
         }
     }
 
-    ini.set(kComPort, "PortName", s.PortName);
-    ini.setInt(kComPort, "BaudRate", s.BaudRate);
-    ini.setInt(kComPort, "ByteSize", s.ByteSize);
-    ini.setInt(kComPort, "StopBits", s.StopBits);
-    ini.set(kComPort, "Parity__", s.Parity__);
-    ini.setBool(kComPort, "RTS_Cont", s.RTS_Cont);
-    ini.set(kComPort, "SendHead", s.SendHead);
-    ini.set(kComPort, "SendDlmt", s.SendDlmt);
-    ini.set(kComPort, "RecvHead", s.RecvHead);
-    ini.set(kComPort, "RecvDlmt", s.RecvDlmt);
-    ini.setInt(kComPort, "RecvTout", s.RecvTout);
-    ini.setInt(kComPort, "SendTout", s.SendTout);
-    ini.setInt(kComPort, "Ack_Tout", s.Ack_Tout);
+    ini.set(kComPort, "PortName", s.portName);
+    ini.setInt(kComPort, "BaudRate", s.baudRate);
+    ini.setInt(kComPort, "ByteSize", s.byteSize);
+    ini.setInt(kComPort, "StopBits", s.stopBits);
+    ini.set(kComPort, "Parity__", s.parity);
+    ini.setBool(kComPort, "RTS_Cont", s.rtsControl);
+    ini.set(kComPort, "SendHead", s.sendHead);
+    ini.set(kComPort, "SendDlmt", s.sendDelimiter);
+    ini.set(kComPort, "RecvHead", s.receiveHead);
+    ini.set(kComPort, "RecvDlmt", s.receiveDelimiter);
+    ini.setInt(kComPort, "RecvTout", s.receiveTimeout);
+    ini.setInt(kComPort, "SendTout", s.sendTimeout);
+    ini.setInt(kComPort, "Ack_Tout", s.ackTimeout);
 
-    ini.set(kPrj, "DatPath_", s.DatPath_);
-    ini.set(kPrj, "BatFile_", s.BatFile_);
-    ini.setBool(kPrj, "EdtStyle", s.EdtStyle);
-    ini.setInt(kPrj, "TAB_Spc_", s.TAB_Spc_);
-    ini.setInt(kPrj, "SetupDef", s.SetupDef);
-    ini.setInt(kPrj, "BuildJob", s.BuildJob);
+    ini.set(kPrj, "DatPath_", s.dataFolder);
+    ini.set(kPrj, "BatFile_", s.batchFile);
+    ini.setBool(kPrj, "EdtStyle", s.codeStyle);
+    ini.setInt(kPrj, "TAB_Spc_", s.tabSpaces);
+    ini.setInt(kPrj, "SetupDef", s.setupPolicy);
+    ini.setInt(kPrj, "BuildJob", s.buildSavePolicy);
     ini.setBool(kPrj, "MCU2620_", io.mcu2620);
 
-    ini.setInt(kLanguage, "LANG_NO_", s.LANG_NO_);
-    ini.set(kLanguage, "LANG_0__", s.LANG_0__);
-    ini.set(kLanguage, "LANG_1__", s.LANG_1__);
+    ini.setInt(kLanguage, "LANG_NO_", s.language);
+    ini.set(kLanguage, "LANG_0__", s.languageFile[0]);
+    ini.set(kLanguage, "LANG_1__", s.languageFile[1]);
 
-    ini.setInt(kFrm, "FuncPnl", s.FuncPnl);
-    ini.set(kFrm, "PRODUCT", s.PRODUCT);
-    ini.set(kFrm, "WPAPER", s.WPAPER);
-    ini.set(kFrm, "WSCOLOR", colourText(s.wsColor));
+    ini.setInt(kFrm, "FuncPnl", s.functionPanel);
+    ini.set(kFrm, "PRODUCT", s.productPicture);
+    ini.set(kFrm, "WPAPER", s.wallpaper);
+    ini.set(kFrm, "WSCOLOR", colourText(s.workspaceColour));
 
     for (int i = 0; i < 10; ++i) ini.set(kCnName, connectorKey(i), io.name[static_cast<size_t>(i)]);
     for (int i = 0; i < 10; ++i) ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
 
     ini.setBool(kPrj, "ARMUSE__", io.boardArm);
-    ini.set(kPrj, "GraphDatPath", s.GraphDatPath);
+    ini.set(kPrj, "GraphDatPath", s.graphDataFolder);
     ini.set(kPrj, "GraphTitle", io.graphTitle);
 
     if (io.boardArm) {

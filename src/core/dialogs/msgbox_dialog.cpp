@@ -7,7 +7,7 @@
 namespace flowtile::dialogs {
 
 int MsgBoxDialog::policy(const app::AppContext& ctx) const {
-    return tag == 0 ? ctx.settings.BuildJob : ctx.settings.SetupDef;
+    return tag == 0 ? ctx.settings.buildSavePolicy : ctx.settings.setupPolicy;
 }
 
 void MsgBoxDialog::load(const app::AppContext& ctx, int dialogTag) {
@@ -33,12 +33,12 @@ void MsgBoxDialog::tick(int index) {
 
 void MsgBoxDialog::update(app::AppContext& ctx) {
     if (tag == 0) {
-        ctx.settings.BuildJob = ticked;
+        ctx.settings.buildSavePolicy = ticked;
     } else {
-        ctx.settings.SetupDef = ticked;
+        ctx.settings.setupPolicy = ticked;
     }
     if (app::saveSettings(ctx.settings, ctx.io, ctx.settingsPath)) {
-        ctx.mainStatus0 = ctx.settings.PortName + ":OK";
+        ctx.mainStatus0 = ctx.settings.portName + ":OK";
     } else {
         ctx.mainStatus0 = "Ini:NG";
     }

@@ -63,7 +63,7 @@ std::optional<Refusal> SubProgDialog::accept(app::AppContext& ctx) {
 }
 
 std::string SubProgDialog::initialFolder(const app::AppContext& ctx) const {
-    return ctx.settings.DatPath_;
+    return ctx.settings.dataFolder;
 }
 
 std::string SubProgDialog::fileFilter(const app::AppContext& ctx) {

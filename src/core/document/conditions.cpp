@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/context/app_context.h"
-#include "core/dialogs/constants.h"
+#include "core/model/command_tables.h"
 #include "core/model/fields.h"
 
 namespace flowtile::document {

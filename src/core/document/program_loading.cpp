@@ -43,7 +43,7 @@ void applyRowLine(app::AppContext& ctx, int slot, const FileLine& line) {
         io.decodeSetup(ctx.store.currentProgram, cno, io.setupValues);
         if (line.values[0] != kStandardVal1 || line.values[1] != kStandardVal2) {
             ctx.palette.setupOption = true;
-        } else if (ctx.settings.SetupDef == 1) {
+        } else if (ctx.settings.setupPolicy == 1) {
             ctx.palette.setupOption = false;
         }
         // An older file is saved again in the current layout.

@@ -4,7 +4,7 @@
 
 #include "core/context/app_context.h"
 #include "core/context/program_window.h"
-#include "core/dialogs/constants.h"
+#include "core/model/command_tables.h"
 #include "core/document/captions.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"

@@ -362,7 +362,7 @@ void MainWindow::buildMenus() {
     project->addSeparator();
     QMenu* buildPath = addMenu(project, "mmBuildPath", 13);
     a = addItem(buildPath, "mmBuildPathName", 0,
-                fromPath(model::folderPart(ctx_.settings.BatFile_)));
+                fromPath(model::folderPart(ctx_.settings.batchFile)));
     a->setEnabled(false);
     QMenu* job = addMenu(project, "mmBuildJob", 15);
     auto* jobGroup = new QActionGroup(this);
@@ -371,7 +371,7 @@ void MainWindow::buildMenus() {
         a = addItem(job, jobNames[m], 16 + m);
         a->setCheckable(true);
         a->setActionGroup(jobGroup);
-        a->setChecked(ctx_.settings.BuildJob == m);
+        a->setChecked(ctx_.settings.buildSavePolicy == m);
         connect(a, &QAction::triggered, this, [this, m] { buildJobClick(m); });
     }
 
@@ -411,9 +411,9 @@ void MainWindow::buildMenus() {
     connect(a, &QAction::toggled, this, [this](bool on) { editor_->deleteConfirmation = on; });
     a = addItem(option, "mmFuncPnl", 170);
     a->setCheckable(true);
-    a->setChecked(ctx_.settings.FuncPnl == 4);
+    a->setChecked(ctx_.settings.functionPanel == 4);
     connect(a, &QAction::triggered, this, &MainWindow::funcPnlClick);
-    funcPnlClick(ctx_.settings.FuncPnl == 4);
+    funcPnlClick(ctx_.settings.functionPanel == 4);
     a = addItem(option, "mmSetupButton", 30);
     a->setCheckable(true);
     a->setChecked(ctx_.palette.setupOption);
@@ -448,11 +448,11 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::loadPictures() {
-    const QString product = resolveBeside(ctx_, ctx_.settings.PRODUCT);
+    const QString product = resolveBeside(ctx_, ctx_.settings.productPicture);
     QPixmap pm;
     if (!product.isEmpty() && QFileInfo::exists(product)) pm.load(product);
     imgProduct_->setProperty("source", pm);
-    QString wallpaper = resolveBeside(ctx_, ctx_.settings.WPAPER);
+    QString wallpaper = resolveBeside(ctx_, ctx_.settings.wallpaper);
     if (wallpaper.isEmpty() || !QFileInfo::exists(wallpaper)) {
         wallpaper = resolveBeside(ctx_, app::profileDefaults(ctx_.profile).wallpaper);
     }
@@ -551,7 +551,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     hide();
     const bool saved = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath);
-    ctx_.mainStatus0 = saved ? ctx_.settings.PortName + ":OK" : "Ini:NG";
+    ctx_.mainStatus0 = saved ? ctx_.settings.portName + ":OK" : "Ini:NG";
     status_[0]->setText(fromCp(ctx_.mainStatus0));
     editor_->clearClipboard();
     closePrograms();
@@ -674,7 +674,7 @@ void MainWindow::setupClick() {
 }
 
 void MainWindow::funcPnlClick(bool right) {
-    ctx_.settings.FuncPnl = right ? 4 : 3;
+    ctx_.settings.functionPanel = right ? 4 : 3;
     if (auto* h = qobject_cast<QHBoxLayout*>(
             pnlFunction_->parentWidget() ? pnlFunction_->parentWidget()->layout() : nullptr)) {
         h->removeWidget(pnlFunction_);
@@ -761,7 +761,7 @@ void MainWindow::lookLabelDoubleClick() {
 }
 
 void MainWindow::chooseLookPicture(bool wallpaper) {
-    std::string& setting = wallpaper ? ctx_.settings.WPAPER : ctx_.settings.PRODUCT;
+    std::string& setting = wallpaper ? ctx_.settings.wallpaper : ctx_.settings.productPicture;
     QFileDialog dlg(this);
     dlg.setObjectName(QStringLiteral("dlgPictureOpen"));
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -778,9 +778,9 @@ void MainWindow::chooseLookPicture(bool wallpaper) {
 }
 
 void MainWindow::chooseWorkspaceColour() {
-    const QColor c = QColorDialog::getColor(fromBgr(ctx_.settings.wsColor), this);
+    const QColor c = QColorDialog::getColor(fromBgr(ctx_.settings.workspaceColour), this);
     if (!c.isValid()) return;
-    ctx_.settings.wsColor = toBgr(c);
+    ctx_.settings.workspaceColour = toBgr(c);
     for (ProgWindow* w : windows_) {
         if (w) w->canvas()->update();
     }
@@ -1137,7 +1137,7 @@ app::Answer MainWindow::messageDialog(int tag) {
     const char* jobNames[3] = {"mmBuildOverWrite", "mmBuildConfirm", "mmBuildHistory"};
     for (int m = 0; m < 3; ++m) {
         if (QAction* a = action(QString::fromLatin1(jobNames[m])))
-            a->setChecked(ctx_.settings.BuildJob == m);
+            a->setChecked(ctx_.settings.buildSavePolicy == m);
     }
     files_->refreshBuildMode();
     status_[2]->setText(fromCp(files_->buildModeText));

@@ -139,7 +139,7 @@ void ProgCanvas::drawButton(QPainter& p, const QRect& r, bool down) const {
 
 void ProgCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), fromBgr(ctx_.settings.wsColor));
+    p.fillRect(rect(), fromBgr(ctx_.settings.workspaceColour));
     const int top = canvasTop(vpos_);
     const int left = canvasLeft(hpos_);
 

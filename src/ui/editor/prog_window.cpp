@@ -45,7 +45,7 @@ ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, Q
 
     memo_ = new CodeEditor(this);
     memo_->setObjectName(QStringLiteral("memoCode"));
-    memo_->setTabWidthBlanks(ctx.settings.TAB_Spc_);
+    memo_->setTabWidthBlanks(ctx.settings.tabSpaces);
     memo_->hide();
     outer->addWidget(memo_, 1);
 
@@ -273,7 +273,7 @@ void ProgWindow::setCodeStyle(bool on) {
     base_->setVisible(!on);
     memo_->setVisible(on);
     if (on) {
-        memo_->setTabWidthBlanks(ctx_.settings.TAB_Spc_);
+        memo_->setTabWidthBlanks(ctx_.settings.tabSpaces);
         loadTextFromCore();
     } else {
         loadingText_ = true;

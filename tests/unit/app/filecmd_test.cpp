@@ -54,10 +54,10 @@ protected:
         char buf[PATH_MAX];
         cwd = getcwd(buf, sizeof buf) ? buf : "/";
         ctx->userFolder = dir.path();
-        ctx->settings.DatPath_ = dir.path();
+        ctx->settings.dataFolder = dir.path();
         ctx->settingsPath = dir / "Flowtile.ini";
-        ctx->settings.SetupDef = 0;
-        ctx->settings.BuildJob = 0;
+        ctx->settings.setupPolicy = 0;
+        ctx->settings.buildSavePolicy = 0;
         fc = std::make_unique<FileCommands>(*ed, [this] {
             LocalTime t = now;
             now.second += 1;
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(FileCommandsTest, SaveWithHistoryNamesCountsUp) {
-    ctx->settings.BuildJob = 2;
+    ctx->settings.buildSavePolicy = 2;
     modifiedProgram(0);
     port.saveChoices = {dir / "Robot.Fwt"};
     ASSERT_TRUE(fc->save());
@@ -134,7 +134,7 @@ TEST_F(FileCommandsTest, SaveBeforeBuildWritesSubProgramsBeforeMain) {
 }
 
 TEST_F(FileCommandsTest, SaveBeforeBuildAsksUnderTheConfirmPolicy) {
-    ctx->settings.BuildJob = 1;
+    ctx->settings.buildSavePolicy = 1;
     modifiedProgram(0, dir / "Main.Fwt");
     ui.dialogAnswers = {Answer::Cancel};
     EXPECT_FALSE(fc->saveBeforeBuild());
@@ -143,7 +143,7 @@ TEST_F(FileCommandsTest, SaveBeforeBuildAsksUnderTheConfirmPolicy) {
     EXPECT_TRUE(prog().modified);
 
     // The dialog may switch to history names; the save follows the new policy.
-    ui.onMessageDialog = [&](int) { ctx->settings.BuildJob = 2; };
+    ui.onMessageDialog = [&](int) { ctx->settings.buildSavePolicy = 2; };
     ui.dialogAnswers = {Answer::Ok};
     ASSERT_TRUE(fc->saveBeforeBuild());
     EXPECT_TRUE(app::fileExists(dir / "Main_#001-261213-101112.Fwt"));
@@ -359,10 +359,10 @@ TEST_F(FileCommandsTest, BuildSaveModeAndLanguage) {
     fc->setBuildJob(1);
     EXPECT_EQ(fc->buildModeText, "Mode : #17");
     fc->setLanguage(1);
-    EXPECT_EQ(ctx->settings.LANG_NO_, 1);
+    EXPECT_EQ(ctx->settings.language, 1);
     EXPECT_EQ(fc->buildModeText, "Mode : Confirm");
     fc->setBuildJob(5);  // not a policy: ignored
-    EXPECT_EQ(ctx->settings.BuildJob, 1);
+    EXPECT_EQ(ctx->settings.buildSavePolicy, 1);
 }
 
 }  // namespace

@@ -97,41 +97,41 @@ TEST_F(SettingsFile, FirstStartGivesEveryDefault) {
         loadSettings(l.s, l.io, c.profile, p, ini());
         const AppSettings& s = l.s;
 
-        EXPECT_EQ(s.PortName, "COM1");
-        EXPECT_EQ(s.BaudRate, 115200);
-        EXPECT_EQ(s.ByteSize, 8);
-        EXPECT_EQ(s.StopBits, 1);
-        EXPECT_EQ(s.Parity__, "NONE");
-        EXPECT_FALSE(s.RTS_Cont);
-        EXPECT_EQ(s.SendHead, "NONE");
-        EXPECT_EQ(s.SendDlmt, "CR");
-        EXPECT_EQ(s.RecvHead, "NONE");
-        EXPECT_EQ(s.RecvDlmt, "CRLF");
-        EXPECT_EQ(s.RecvTout, 100);
-        EXPECT_EQ(s.SendTout, 0);
-        EXPECT_EQ(s.Ack_Tout, 1000);
-        EXPECT_EQ(s.DatPath_, p + "User/");
-        EXPECT_EQ(s.BatFile_, p + "Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat");
-        EXPECT_FALSE(s.EdtStyle);
-        EXPECT_EQ(s.TAB_Spc_, 4);
-        EXPECT_EQ(s.SetupDef, 1);
-        EXPECT_EQ(s.BuildJob, 1);
-        EXPECT_EQ(s.FuncPnl, 4);
-        EXPECT_EQ(s.PixyThresold, 0);
-        EXPECT_EQ(s.LANG_NO_, 0);
-        EXPECT_EQ(s.LANG_0__, p + "Japanese.Txt");
-        EXPECT_EQ(s.LANG_1__, p + "English.Txt");
-        EXPECT_EQ(s.GraphDatPath, p + "User/Graph/");
-        EXPECT_EQ(s.GraphTitle, "");
+        EXPECT_EQ(s.portName, "COM1");
+        EXPECT_EQ(s.baudRate, 115200);
+        EXPECT_EQ(s.byteSize, 8);
+        EXPECT_EQ(s.stopBits, 1);
+        EXPECT_EQ(s.parity, "NONE");
+        EXPECT_FALSE(s.rtsControl);
+        EXPECT_EQ(s.sendHead, "NONE");
+        EXPECT_EQ(s.sendDelimiter, "CR");
+        EXPECT_EQ(s.receiveHead, "NONE");
+        EXPECT_EQ(s.receiveDelimiter, "CRLF");
+        EXPECT_EQ(s.receiveTimeout, 100);
+        EXPECT_EQ(s.sendTimeout, 0);
+        EXPECT_EQ(s.ackTimeout, 1000);
+        EXPECT_EQ(s.dataFolder, p + "User/");
+        EXPECT_EQ(s.batchFile, p + "Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat");
+        EXPECT_FALSE(s.codeStyle);
+        EXPECT_EQ(s.tabSpaces, 4);
+        EXPECT_EQ(s.setupPolicy, 1);
+        EXPECT_EQ(s.buildSavePolicy, 1);
+        EXPECT_EQ(s.functionPanel, 4);
+        EXPECT_EQ(s.pixyThreshold, 0);
+        EXPECT_EQ(s.language, 0);
+        EXPECT_EQ(s.languageFile[0], p + "Japanese.Txt");
+        EXPECT_EQ(s.languageFile[1], p + "English.Txt");
+        EXPECT_EQ(s.graphDataFolder, p + "User/Graph/");
+        EXPECT_EQ(s.graphTitle, "");
         EXPECT_EQ(l.io.graphTitle, "");
         EXPECT_TRUE(l.io.boardArm);
-        EXPECT_TRUE(s.ARMUSE__);
+        EXPECT_TRUE(s.armBoard);
 
-        EXPECT_EQ(s.MCU2620_, c.mcu2620);
+        EXPECT_EQ(s.mcu2620, c.mcu2620);
         EXPECT_EQ(l.io.mcu2620, c.mcu2620);
-        EXPECT_EQ(s.PRODUCT, c.product);
-        EXPECT_EQ(s.WPAPER, c.wallpaper);
-        EXPECT_EQ(s.wsColor, c.colour);
+        EXPECT_EQ(s.productPicture, c.product);
+        EXPECT_EQ(s.wallpaper, c.wallpaper);
+        EXPECT_EQ(s.workspaceColour, c.colour);
         for (size_t i = 0; i < 10; ++i) {
             EXPECT_EQ(l.io.name[i], c.names[i]) << "CN" << i + 1;
             EXPECT_EQ(l.io.role[i], c.roles[i]) << "CN" << i + 1;
@@ -148,14 +148,14 @@ TEST_F(SettingsFile, FirstStartGivesEveryDefault) {
 }
 
 TEST_F(SettingsFile, DefaultBatchFileFollowsTheBoardHeldAtLoad) {
-    EXPECT_EQ(load(model::ProfileKS5X, false).s.BatFile_,
+    EXPECT_EQ(load(model::ProfileKS5X, false).s.batchFile,
               dir.path() + "Build/PIC/Build_V130515/BuildPath.Bat");
     // A Vantor file that says PIC still gets the batch file of the board held
     // before the file was read.
     const Loaded l = loadText(model::ProfileVantor, "[PRJ]\r\nARMUSE__=0\r\n");
     EXPECT_FALSE(l.io.boardArm);
     EXPECT_EQ(l.io.connectorCount, 10);
-    EXPECT_EQ(l.s.BatFile_, dir.path() + kArmBatchPath);
+    EXPECT_EQ(l.s.batchFile, dir.path() + kArmBatchPath);
 }
 
 // A fresh save writes every key, section by section, in a fixed order.
@@ -209,34 +209,34 @@ TEST_P(SettingsRoundTrip, WhatIsSavedIsLoaded) {
 
     AppSettings s;
     IoConfig io;
-    s.PortName = "/dev/ttyUSB1";
-    s.BaudRate = 9600;
-    s.ByteSize = 7;
-    s.StopBits = 2;
-    s.Parity__ = "EVEN";
-    s.RTS_Cont = true;
-    s.SendHead = "STX";
-    s.SendDlmt = "CRLF";
-    s.RecvHead = "STX";
-    s.RecvDlmt = "LF";
-    s.RecvTout = 250;
-    s.SendTout = 30;
-    s.Ack_Tout = 3000;
-    s.DatPath_ = p + "work/";
-    s.BatFile_ = p + "kit/build.sh";
-    s.EdtStyle = true;
-    s.TAB_Spc_ = 2;
-    s.SetupDef = 2;
-    s.BuildJob = 0;
-    s.FuncPnl = 3;
-    s.PixyThresold = 1;  // never written
-    s.PRODUCT = "x.jpg";
-    s.WPAPER = "y.jpg";
-    s.wsColor = 0x123456;
-    s.LANG_NO_ = 1;
-    s.LANG_0__ = p + "J.Txt";
-    s.LANG_1__ = p + "E.Txt";
-    s.GraphDatPath = p + "graphs/";
+    s.portName = "/dev/ttyUSB1";
+    s.baudRate = 9600;
+    s.byteSize = 7;
+    s.stopBits = 2;
+    s.parity = "EVEN";
+    s.rtsControl = true;
+    s.sendHead = "STX";
+    s.sendDelimiter = "CRLF";
+    s.receiveHead = "STX";
+    s.receiveDelimiter = "LF";
+    s.receiveTimeout = 250;
+    s.sendTimeout = 30;
+    s.ackTimeout = 3000;
+    s.dataFolder = p + "work/";
+    s.batchFile = p + "kit/build.sh";
+    s.codeStyle = true;
+    s.tabSpaces = 2;
+    s.setupPolicy = 2;
+    s.buildSavePolicy = 0;
+    s.functionPanel = 3;
+    s.pixyThreshold = 1;  // never written
+    s.productPicture = "x.jpg";
+    s.wallpaper = "y.jpg";
+    s.workspaceColour = 0x123456;
+    s.language = 1;
+    s.languageFile[0] = p + "J.Txt";
+    s.languageFile[1] = p + "E.Txt";
+    s.graphDataFolder = p + "graphs/";
     io.mcu2620 = true;
     io.setBoard(arm);
     setGraphTitle(s, io, "\x83\x4f\x83\x89\x83\x74");  // CP932 text
@@ -249,44 +249,44 @@ TEST_P(SettingsRoundTrip, WhatIsSavedIsLoaded) {
 
     const Loaded l = load(profile);
     const AppSettings& r = l.s;
-    EXPECT_EQ(r.PortName, s.PortName);
-    EXPECT_EQ(r.BaudRate, s.BaudRate);
-    EXPECT_EQ(r.ByteSize, s.ByteSize);
-    EXPECT_EQ(r.StopBits, s.StopBits);
-    EXPECT_EQ(r.Parity__, s.Parity__);
-    EXPECT_EQ(r.RTS_Cont, s.RTS_Cont);
-    EXPECT_EQ(r.SendHead, s.SendHead);
-    EXPECT_EQ(r.SendDlmt, s.SendDlmt);
-    EXPECT_EQ(r.RecvHead, s.RecvHead);
-    EXPECT_EQ(r.RecvDlmt, s.RecvDlmt);
-    EXPECT_EQ(r.RecvTout, s.RecvTout);
-    EXPECT_EQ(r.SendTout, s.SendTout);
-    EXPECT_EQ(r.Ack_Tout, s.Ack_Tout);
-    EXPECT_EQ(r.DatPath_, s.DatPath_);
-    EXPECT_EQ(r.BatFile_, s.BatFile_);
-    EXPECT_EQ(r.EdtStyle, s.EdtStyle);
-    EXPECT_EQ(r.TAB_Spc_, s.TAB_Spc_);
-    EXPECT_EQ(r.SetupDef, s.SetupDef);
-    EXPECT_EQ(r.BuildJob, s.BuildJob);
-    EXPECT_EQ(r.FuncPnl, s.FuncPnl);
-    EXPECT_EQ(r.PixyThresold, 0);
-    EXPECT_EQ(r.PRODUCT, s.PRODUCT);
-    EXPECT_EQ(r.WPAPER, s.WPAPER);
-    EXPECT_EQ(r.wsColor, s.wsColor);
-    EXPECT_EQ(r.WSCOLOR, "0x123456");
-    EXPECT_EQ(r.LANG_NO_, 1);
-    EXPECT_EQ(r.LANG_0__, s.LANG_0__);
-    EXPECT_EQ(r.LANG_1__, s.LANG_1__);
-    EXPECT_TRUE(r.MCU2620_);
+    EXPECT_EQ(r.portName, s.portName);
+    EXPECT_EQ(r.baudRate, s.baudRate);
+    EXPECT_EQ(r.byteSize, s.byteSize);
+    EXPECT_EQ(r.stopBits, s.stopBits);
+    EXPECT_EQ(r.parity, s.parity);
+    EXPECT_EQ(r.rtsControl, s.rtsControl);
+    EXPECT_EQ(r.sendHead, s.sendHead);
+    EXPECT_EQ(r.sendDelimiter, s.sendDelimiter);
+    EXPECT_EQ(r.receiveHead, s.receiveHead);
+    EXPECT_EQ(r.receiveDelimiter, s.receiveDelimiter);
+    EXPECT_EQ(r.receiveTimeout, s.receiveTimeout);
+    EXPECT_EQ(r.sendTimeout, s.sendTimeout);
+    EXPECT_EQ(r.ackTimeout, s.ackTimeout);
+    EXPECT_EQ(r.dataFolder, s.dataFolder);
+    EXPECT_EQ(r.batchFile, s.batchFile);
+    EXPECT_EQ(r.codeStyle, s.codeStyle);
+    EXPECT_EQ(r.tabSpaces, s.tabSpaces);
+    EXPECT_EQ(r.setupPolicy, s.setupPolicy);
+    EXPECT_EQ(r.buildSavePolicy, s.buildSavePolicy);
+    EXPECT_EQ(r.functionPanel, s.functionPanel);
+    EXPECT_EQ(r.pixyThreshold, 0);
+    EXPECT_EQ(r.productPicture, s.productPicture);
+    EXPECT_EQ(r.wallpaper, s.wallpaper);
+    EXPECT_EQ(r.workspaceColour, s.workspaceColour);
+    EXPECT_EQ(r.workspaceColourText, "0x123456");
+    EXPECT_EQ(r.language, 1);
+    EXPECT_EQ(r.languageFile[0], s.languageFile[0]);
+    EXPECT_EQ(r.languageFile[1], s.languageFile[1]);
+    EXPECT_TRUE(r.mcu2620);
     EXPECT_TRUE(l.io.mcu2620);
 
     const bool vantor = profile == model::ProfileVantor;
     // Board kind and graph settings come back only for the ARM product.
     EXPECT_EQ(l.io.boardArm, vantor ? arm : true);
-    EXPECT_EQ(r.ARMUSE__, l.io.boardArm);
-    EXPECT_EQ(r.GraphDatPath, vantor ? s.GraphDatPath : p + "User/Graph/");
-    EXPECT_EQ(r.GraphTitle, vantor ? s.GraphTitle : "");
-    EXPECT_EQ(l.io.graphTitle, r.GraphTitle);
+    EXPECT_EQ(r.armBoard, l.io.boardArm);
+    EXPECT_EQ(r.graphDataFolder, vantor ? s.graphDataFolder : p + "User/Graph/");
+    EXPECT_EQ(r.graphTitle, vantor ? s.graphTitle : "");
+    EXPECT_EQ(l.io.graphTitle, r.graphTitle);
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(l.io.name[i], io.name[i]);
         EXPECT_EQ(l.io.role[i], io.role[i]);
@@ -332,9 +332,9 @@ TEST_F(SettingsFile, OtherProfilesWriteButDoNotReadTheArmKeys) {
         "[CN-NAME]\r\nCN11=Upper\r\n[I/O]\r\nCN11=0\r\n";
     const Loaded l = loadText(model::ProfileNimbus, text);
     EXPECT_TRUE(l.io.boardArm);
-    EXPECT_TRUE(l.s.ARMUSE__);
-    EXPECT_EQ(l.s.GraphDatPath, dir.path() + "User/Graph/");
-    EXPECT_EQ(l.s.GraphTitle, "");
+    EXPECT_TRUE(l.s.armBoard);
+    EXPECT_EQ(l.s.graphDataFolder, dir.path() + "User/Graph/");
+    EXPECT_EQ(l.s.graphTitle, "");
     EXPECT_EQ(l.io.name[10], "");
     EXPECT_EQ(l.io.role[10], 1);
 
@@ -346,8 +346,8 @@ TEST_F(SettingsFile, OtherProfilesWriteButDoNotReadTheArmKeys) {
 
     const Loaded v = loadText(model::ProfileVantor, text);
     EXPECT_FALSE(v.io.boardArm);
-    EXPECT_EQ(v.s.GraphDatPath, "/elsewhere/");
-    EXPECT_EQ(v.s.GraphTitle, "Run 3");
+    EXPECT_EQ(v.s.graphDataFolder, "/elsewhere/");
+    EXPECT_EQ(v.s.graphTitle, "Run 3");
     EXPECT_EQ(v.io.graphTitle, "Run 3");
     EXPECT_EQ(v.io.name[10], "Upper");
     EXPECT_EQ(v.io.role[10], 0);
@@ -380,14 +380,14 @@ TEST_F(SettingsFile, WorkspaceColourText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Loaded l = loadText(c.profile, std::string("[FRM]\r\nWSCOLOR=") + c.text + "\r\n");
-        EXPECT_EQ(l.s.wsColor, c.colour);
+        EXPECT_EQ(l.s.workspaceColour, c.colour);
     }
 
     Loaded l = load(model::ProfileVantor);
-    l.s.wsColor = 0x00FF00;
+    l.s.workspaceColour = 0x00FF00;
     ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
     EXPECT_NE(readBytes(ini()).find("\r\nWSCOLOR=0x00FF00\r\n"), std::string::npos);
-    l.s.wsColor = 0xABCDEF;
+    l.s.workspaceColour = 0xABCDEF;
     ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
     EXPECT_NE(readBytes(ini()).find("\r\nWSCOLOR=0xABCDEF\r\n"), std::string::npos);
 }
@@ -431,13 +431,13 @@ TEST_F(SettingsFile, NonNumericIntegersGiveTheDefault) {
                               "RTS_Cont=2\r\nAck_Tout=0x10\r\n"
                               "[PRJ]\r\nEdtStyle=yes\r\nTAB_Spc_=\r\nARMUSE__=no\r\n"
                               "[I/O]\r\nCN1=7\r\nCN2=12\r\nCN3=-1\r\nCN9=x\r\n");
-    EXPECT_EQ(l.s.BaudRate, 115200);
-    EXPECT_EQ(l.s.ByteSize, 7);
-    EXPECT_EQ(l.s.RecvTout, 100);
-    EXPECT_TRUE(l.s.RTS_Cont);  // any non-zero integer is true
-    EXPECT_EQ(l.s.Ack_Tout, 1000);
-    EXPECT_FALSE(l.s.EdtStyle);
-    EXPECT_EQ(l.s.TAB_Spc_, 4);
+    EXPECT_EQ(l.s.baudRate, 115200);
+    EXPECT_EQ(l.s.byteSize, 7);
+    EXPECT_EQ(l.s.receiveTimeout, 100);
+    EXPECT_TRUE(l.s.rtsControl);  // any non-zero integer is true
+    EXPECT_EQ(l.s.ackTimeout, 1000);
+    EXPECT_FALSE(l.s.codeStyle);
+    EXPECT_EQ(l.s.tabSpaces, 4);
     EXPECT_TRUE(l.io.boardArm);
     // A role is one digit of the packed set-up: other numbers keep the default.
     EXPECT_EQ(l.io.role[0], 7);
@@ -451,14 +451,14 @@ TEST_F(SettingsFile, SectionsAndKeysIgnoreCase) {
     Loaded l = loadText(model::ProfileVantor,
                         "[comport]\nportname = COM7\nBAUDRATE=9600\n"
                         "  [ Language ]  \nlang_no_=1\n[cn-name]\ncn1=Foo\n[i/O]\ncn1=0\n");
-    EXPECT_EQ(l.s.PortName, "COM7");
-    EXPECT_EQ(l.s.BaudRate, 9600);
-    EXPECT_EQ(l.s.LANG_NO_, 1);
+    EXPECT_EQ(l.s.portName, "COM7");
+    EXPECT_EQ(l.s.baudRate, 9600);
+    EXPECT_EQ(l.s.language, 1);
     EXPECT_EQ(l.io.name[0], "Foo");
     EXPECT_EQ(l.io.role[0], 0);
 
     // Saving rewrites those keys where they are instead of adding copies.
-    l.s.PortName = "COM8";
+    l.s.portName = "COM8";
     ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
     const std::string text = readBytes(ini());
     EXPECT_NE(text.find("[comport]\r\nportname=COM8\r\nBAUDRATE=9600\r\nByteSize=8\r\n"),
@@ -476,11 +476,11 @@ TEST_F(SettingsFile, KeysWeDoNotOwnStayInTheFile) {
         "[FRM]\r\nPixyThresold=1\r\nFuncPnl=3\r\nCustom=keep me\r\n\r\n"
         "[Extra]\r\nFoo=bar\r\n";
     Loaded l = loadText(model::ProfileVantor, before);
-    EXPECT_EQ(l.s.PixyThresold, 1);
-    EXPECT_EQ(l.s.FuncPnl, 3);
+    EXPECT_EQ(l.s.pixyThreshold, 1);
+    EXPECT_EQ(l.s.functionPanel, 3);
 
-    l.s.PixyThresold = 0;
-    l.s.FuncPnl = 4;
+    l.s.pixyThreshold = 0;
+    l.s.functionPanel = 4;
     ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
     const std::string text = readBytes(ini());
     EXPECT_EQ(text.rfind("; Flowtile settings\r\n[FRM]\r\nPixyThresold=1\r\nFuncPnl=4\r\n"
@@ -488,7 +488,7 @@ TEST_F(SettingsFile, KeysWeDoNotOwnStayInTheFile) {
                          "WSCOLOR=0xC0DCC0\r\n\r\n[Extra]\r\nFoo=bar\r\n[COMPORT]\r\n",
                          0),
               0u);
-    EXPECT_EQ(load(model::ProfileVantor).s.PixyThresold, 1);
+    EXPECT_EQ(load(model::ProfileVantor).s.pixyThreshold, 1);
 }
 
 TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
@@ -503,8 +503,8 @@ TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
 
     AppContext ctx;
     startApplication(ctx, p + "Flowtile", ini());
-    EXPECT_EQ(ctx.settings.LANG_0__, p + "lang/Mine.Txt");
-    EXPECT_EQ(ctx.settings.LANG_1__, p + "English.Txt");
+    EXPECT_EQ(ctx.settings.languageFile[0], p + "lang/Mine.Txt");
+    EXPECT_EQ(ctx.settings.languageFile[1], p + "English.Txt");
     EXPECT_EQ(ctx.msg(1), "Hello");
     EXPECT_EQ(ctx.lang.msg(0, 1), "Mine");
 }
@@ -524,7 +524,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFile) {
     const std::string before = "[COMPORT]\r\nPortName=COM4\r\n";
     writeBytes(ini(), before);
     Loaded l = load(model::ProfileVantor);
-    l.s.PortName = "COM9";
+    l.s.portName = "COM9";
     // The replacement is written beside the target first; a folder in its
     // place makes that step fail even for a privileged user.
     const std::string blocker = ini() + ".tmp~" + std::to_string(::getpid());
@@ -533,7 +533,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(readBytes(ini()), before);
     std::filesystem::remove(blocker);
     EXPECT_TRUE(saveSettings(l.s, l.io, ini()));
-    EXPECT_EQ(load(model::ProfileVantor).s.PortName, "COM9");
+    EXPECT_EQ(load(model::ProfileVantor).s.portName, "COM9");
 }
 
 TEST_F(SettingsFile, ReadOnlyFileOrFolderIsNotReplaced) {
@@ -541,7 +541,7 @@ TEST_F(SettingsFile, ReadOnlyFileOrFolderIsNotReplaced) {
     const std::string before = "[COMPORT]\r\nPortName=COM4\r\n";
     writeBytes(ini(), before);
     Loaded l = load(model::ProfileVantor);
-    l.s.PortName = "COM9";
+    l.s.portName = "COM9";
     ::chmod(ini().c_str(), 0444);
     EXPECT_FALSE(saveSettings(l.s, l.io, ini()));
     EXPECT_EQ(readBytes(ini()), before);

@@ -74,7 +74,7 @@ protected:
         fs::create_directories(dir / "User");
         fs::create_directories(dir / "Build" / "Slv");
         ctx.userFolder = (dir / "User").string() + "/";
-        ctx.settings.BatFile_ = (dir / "Build" / "BuildPath.Bat").string();
+        ctx.settings.batchFile = (dir / "Build" / "BuildPath.Bat").string();
         ctx.profile = model::ProfileVantor;
         ctx.store.openProgram(0);
         ctx.store.at(0).filePath = ctx.userFolder + "Robot.Fwt";
@@ -246,7 +246,7 @@ TEST_F(AssemblyTest, CollectsEachNumberOnceAndAtMostThirty) {
 }
 
 TEST_F(AssemblyTest, UnwritableBuildFolderReportsAnError) {
-    ctx.settings.BatFile_ = (dir / "missing" / "BuildPath.Bat").string();
+    ctx.settings.batchFile = (dir / "missing" / "BuildPath.Bat").string();
     addRow(ctx.store.at(0), action(model::Fwd, 50, 50));
     AssemblyResult result;
     EXPECT_NO_THROW(result = assembleUserC(ctx, chooseTarget(ctx), memo));

@@ -49,13 +49,13 @@ TEST_F(StatementTest, OneLinePerKind) {
         {row(Break), "break;"},
         {row(SubProg, 7, 0, 0, "Arm"), "user_sub_7();"},
         {row(Return), "return;"},
-        // rule M
+        // two-wheel motor
         {row(Fwd, 50, 50), "motor(50, 50);"},
         {row(Stop, 0, 0), "motor(0, 0);"},
         {row(Motor, 50, -30, 1002), "motor(gV[VAR_A], gV[VAR_B]);"},
         {row(Motor, 50, -30, 3000), "motor(gV[VAR_C], -30);"},
         {row(Motor, 50, -30, 4), "motor(50, gV[VAR_D]);"},
-        // rule W: a time variable is passed by its 0-based index
+        // wait: a time variable is passed by its 0-based index
         {row(Wait, 1500, 0), "wait_ms(1500);"},
         {row(Wait, 1000, 300), "wait_ms((UINT)gV[2]);"},
         {row(Timer, 0, 20000), "clr_timer(2);"},
@@ -67,18 +67,18 @@ TEST_F(StatementTest, OneLinePerKind) {
         {row(Servo, 70000), "cn7_servo(500);"},
         {row(Out, 3, 1), "set_Lat(3, HIGH);"},
         {row(Out, 9, 0), "set_Lat(9, LOW);"},
-        // rule L
+        // LCD text
         {row(Lcd, 100000, 0, 0, "Hello \"x\""), "lcd_putX(2, (ROMC *)\"Hello \"x\"\");"},
         {row(Lcd, 10300), "lcd_puts_var1(1, VAR_C);"},
         {row(Lcd, 20102), "lcd_puts_var2(1, VAR_A, VAR_B);"},
         {row(Lcd, 130102, 30000), "lcd_puts_var3(2, VAR_A, VAR_B, VAR_C);"},
         {row(Lcd, 40102, 30400), "lcd_puts_var4(1, VAR_A, VAR_B, VAR_C, VAR_D);"},
         {row(Lcd, 51718, 192000), "lcd_puts_sensor(1, CN1, CN2, CN3, CN4);"},
-        // rule X
+        // extra motor
         {row(ExMotor, 5000), "ex_motor(50);"},
         {row(ExMotor, -5000), "ex_motor(-50);"},
         {row(ExMotor, -5003), "ex_motor(gV[VAR_C]);"},
-        // rule T: arguments from val1, val3, val2
+        // three-channel motor: arguments from val1, val3, val2
         {row(Fwd3ch, 5000, 3000, 0), "three_ch_motor(50, 0, 30);"},
         {row(Motor3ch, 5001, -3002, 2003), "three_ch_motor(gV[VAR_A], gV[VAR_C], gV[VAR_B]);"},
     };
@@ -132,7 +132,7 @@ void add(model::Program& p, int sno, int cno, int v1 = 0, int v2 = 0, int v3 = 0
 
 TEST_F(StatementTest, FunctionFrameIndentationAndLoopCounters) {
     using namespace model;
-    ctx.settings.TAB_Spc_ = 2;
+    ctx.settings.tabSpaces = 2;
     ctx.store.openProgram(0);
     Program& p = ctx.store.at(0);
     p.filePath = "/home/u/User/Robot.Fwt";

@@ -223,7 +223,7 @@ TEST(LibraryWindowModel, CodeStyleInsertsIntoTheProgramText) {
     TempFolder tmp;
     app::AppContext ctx;
     ctx.programFolder = tmp.path();
-    ctx.settings.EdtStyle = true;
+    ctx.settings.codeStyle = true;
     ctx.store.openProgram(0);
     ctx.store.at(0).textLines = {"void user_main(void)", "{", "    ", "}"};
     writeBytes(tmp / "C-CodeLibA.Txt", "void motor(int l, int r);\n");

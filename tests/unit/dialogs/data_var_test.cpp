@@ -103,10 +103,10 @@ TEST_F(VarDialogTest, ListsFollowBoardAndCompassAndCn11IsAlwaysStoredAs34) {
 TEST_F(VarDialogTest, LanguageSwitchRebuildsTheNoneEntries) {
     ctx->lang.LangMsg[0][131] = "nashi";
     ctx->lang.LangMsg[1][131] = "None";
-    ctx->settings.LANG_NO_ = 0;
+    ctx->settings.language = 0;
     VarDialog d = open(Var, cell::VarConst, 0, 0);
     EXPECT_EQ(d.operandList[0], "nashi");
-    ctx->settings.LANG_NO_ = 1;
+    ctx->settings.language = 1;
     d.load(*ctx);
     EXPECT_EQ(d.operandList[0], "None");
     EXPECT_EQ(d.op2List[0], "None");

@@ -135,8 +135,8 @@ TEST_F(Dialogs, ReturnModeStoresTheComment) {
 TEST_F(Dialogs, QuestionDialogShowsAndUpdatesItsPolicy) {
     flowtile::testing::TempFolder tmp;
     ctx->settingsPath = tmp / "Flowtile.ini";
-    ctx->settings.BuildJob = 1;
-    ctx->settings.SetupDef = 2;
+    ctx->settings.buildSavePolicy = 1;
+    ctx->settings.setupPolicy = 2;
 
     MsgBoxDialog d;
     d.load(*ctx, 0);
@@ -147,11 +147,11 @@ TEST_F(Dialogs, QuestionDialogShowsAndUpdatesItsPolicy) {
     EXPECT_FALSE(d.updateEnabled);
     d.tick(2);
     EXPECT_TRUE(d.updateEnabled);
-    EXPECT_EQ(ctx->settings.BuildJob, 1);  // only btnUpdate stores it
+    EXPECT_EQ(ctx->settings.buildSavePolicy, 1);  // only btnUpdate stores it
     d.update(*ctx);
-    EXPECT_EQ(ctx->settings.BuildJob, 2);
+    EXPECT_EQ(ctx->settings.buildSavePolicy, 2);
     EXPECT_FALSE(d.updateEnabled);
-    EXPECT_EQ(ctx->settings.SetupDef, 2);
+    EXPECT_EQ(ctx->settings.setupPolicy, 2);
     EXPECT_NE(flowtile::testing::readBytes(ctx->settingsPath).find("BuildJob"), std::string::npos);
 
     d.load(*ctx, 1);
@@ -161,7 +161,7 @@ TEST_F(Dialogs, QuestionDialogShowsAndUpdatesItsPolicy) {
     d.tick(0);
     ctx->settingsPath = tmp / "missing/folder/Flowtile.ini";
     d.update(*ctx);
-    EXPECT_EQ(ctx->settings.SetupDef, 0);
+    EXPECT_EQ(ctx->settings.setupPolicy, 0);
     EXPECT_EQ(ctx->mainStatus0, "Ini:NG");
 }
 

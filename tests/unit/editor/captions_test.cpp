@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ctx.lang.LangMsg[0][126] = "byo";
         ctx.lang.LangMsg[1][126] = "sec";
-        ctx.settings.LANG_NO_ = 1;
+        ctx.settings.language = 1;
     }
 };
 
@@ -141,11 +141,11 @@ TEST_F(CaptionTest, CommentSuffix) {
 }
 
 TEST_F(CaptionTest, LanguageDependentTexts) {
-    ctx.settings.LANG_NO_ = 0;
+    ctx.settings.language = 0;
     EXPECT_EQ(caption(ctx, cond(cell::InfiniteLoop)),
               "\x96\xb3\x8f\xf0\x8c\x8f\x83\x8b\x81\x5b\x83\x76");
     EXPECT_EQ(caption(ctx, row(model::Wait, 500)), "Wait: 0.5 byo");
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     EXPECT_EQ(caption(ctx, cond(cell::InfiniteLoop)), "Infinite Loop");
 }
 

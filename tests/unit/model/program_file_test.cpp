@@ -469,7 +469,7 @@ class SetupButtonTest : public ProgramFileTest, public ::testing::WithParamInter
 
 TEST_P(SetupButtonTest, FollowsTheSetupLineAndTheCommandsUsed) {
     const SetupCase& c = GetParam();
-    ctx->settings.SetupDef = c.setupDef;
+    ctx->settings.setupPolicy = c.setupDef;
     ctx->palette.setupOption = !c.setupButton;
     const std::string file = dir / "Setup.Fwt";
     writeBytes(file, picFile(c.rows, "Title:x", c.setupLine));
@@ -577,7 +577,7 @@ TEST_F(ProgramFileTest, OpenIntoMainResetsTheStoreFirst) {
     ctx->store.clipboard.push_back(FLOWTILE{Fwd, 0, Fwd, 1, 1, 0, ""});
     ctx->store.at(0).scrollV = 7;
     ctx->store.setModified(0, true);
-    ctx->settings.SetupDef = 2;
+    ctx->settings.setupPolicy = 2;
     ctx->userFolder = "/elsewhere/";
 
     ASSERT_TRUE(app::openIntoMain(*ctx, file));

@@ -105,8 +105,8 @@ struct BuildFixture {
         buildFolder = tmp / "Build/ARM/Build_V2.0.0/";
         std::filesystem::create_directories(buildFolder);
         std::filesystem::create_directories(tmp / "User");
-        ctx.settings.BatFile_ = buildFolder + "BuildPath_cltm4c1233.Bat";
-        writeBytes(ctx.settings.BatFile_, "PATH=\r\n");
+        ctx.settings.batchFile = buildFolder + "BuildPath_cltm4c1233.Bat";
+        writeBytes(ctx.settings.batchFile, "PATH=\r\n");
         ctx.store.openProgram(0);
         programPath = tmp / "User/Robot.Fwt";
         ctx.store.at(0).filePath = programPath;
@@ -284,7 +284,7 @@ TEST(BuildRunnerReal, LongPathLineReachesTheChildOnly) {
     std::filesystem::create_directories(toolFolder);
     writeBytes(toolFolder + "/kitcc", "#!/bin/sh\nprintf 'IMAGE' > User.bin\n");
     std::filesystem::permissions(toolFolder + "/kitcc", std::filesystem::perms::owner_all);
-    writeBytes(f.ctx.settings.BatFile_, line + "\r\nrem second line\r\n");
+    writeBytes(f.ctx.settings.batchFile, line + "\r\nrem second line\r\n");
     f.batch("cltm4c1233.Bat", "echo \"$PATH\"\npwd\nkitcc\n");
 
     const char* ownBefore = std::getenv("PATH");
@@ -316,7 +316,7 @@ TEST(BuildRunnerReal, MissingBatchFileIsAProcessError) {
 
 TEST(BuildRunnerReal, MissingBuildFolderResetsTheBatchFile) {
     BuildFixture f;
-    f.ctx.settings.BatFile_ = f.tmp / "gone/BuildPath.Bat";
+    f.ctx.settings.batchFile = f.tmp / "gone/BuildPath.Bat";
     FakeLauncher launcher;
     BuildRunner runner(f.ctx, launcher);
     std::string offered;
@@ -332,7 +332,7 @@ TEST(BuildRunnerReal, MissingBuildFolderResetsTheBatchFile) {
     EXPECT_EQ(offered, f.tmp / "Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat");
     EXPECT_TRUE(launcher.started.empty());
     // The chosen file is kept and saved.
-    EXPECT_EQ(f.ctx.settings.BatFile_, f.buildFolder + "BuildPath_cltm4c1233.Bat");
+    EXPECT_EQ(f.ctx.settings.batchFile, f.buildFolder + "BuildPath_cltm4c1233.Bat");
     EXPECT_EQ(runner.view.status1, f.buildFolder);
     EXPECT_EQ(f.ctx.mainStatus0, "COM1:OK");
     EXPECT_NE(readBytes(f.ctx.settingsPath).find("BuildPath_cltm4c1233.Bat"), std::string::npos);
@@ -341,12 +341,12 @@ TEST(BuildRunnerReal, MissingBuildFolderResetsTheBatchFile) {
 TEST(BuildRunnerReal, CancelledChooserLeavesTheDefaultUnsaved) {
     BuildFixture f;
     f.ctx.io.setBoard(false);
-    f.ctx.settings.BatFile_ = f.tmp / "gone/BuildPath.Bat";
+    f.ctx.settings.batchFile = f.tmp / "gone/BuildPath.Bat";
     FakeLauncher launcher;
     BuildRunner runner(f.ctx, launcher);
     runner.askBatchFile = [](const std::string&) { return std::string(); };
     EXPECT_EQ(runner.run(), RunOutcome::NoBuildFolder);
-    EXPECT_EQ(f.ctx.settings.BatFile_, f.tmp / "Build/PIC/Build_V130515/BuildPath.Bat");
+    EXPECT_EQ(f.ctx.settings.batchFile, f.tmp / "Build/PIC/Build_V130515/BuildPath.Bat");
     EXPECT_FALSE(app::fileExists(f.ctx.settingsPath));
 }
 
@@ -446,7 +446,7 @@ TEST(BuildRunnerFake, AbortEndsTheCompilerAndFails) {
 
 TEST(BuildRunnerFake, CodeStyleCopiesTheTextAsUserC) {
     BuildFixture f;
-    f.ctx.settings.EdtStyle = true;
+    f.ctx.settings.codeStyle = true;
     const std::string cFile = f.tmp / "User/Robot.c";
     f.ctx.store.at(0).filePath = cFile;
     writeBytes(cFile, "#include \"Q_Main.h\"\r\nvoid user_main(void)\r\n{\r\n}\r\n");
