@@ -1,8 +1,10 @@
 // TfrmMain: the multiple-document frame of the desktop application. It holds
 // the views of the program store (one ProgWindow per open slot), the command
-// palette, the menus and the tool bar, and forwards every command to the
-// core (editor::Editor, app::FileCommands). It is also the core's window on
-// the user: the store observer, the editor port and the UI port.
+// palette, the menus (a table: main_actions.h) and the tool bar, and forwards
+// every command to the core (editor::Editor, app::FileCommands). It observes
+// the store and is the editor's port; dialogs and file dialogs open through
+// the Launcher, message boxes through QtUiPort. Its commands live in
+// main_commands.cpp.
 #pragma once
 
 #include <QHash>
@@ -15,13 +17,15 @@
 #include <memory>
 #include <vector>
 
-#include "core/context/app_context.h"
 #include "core/app/file_commands.h"
-#include "core/editor/editing.h"
+#include "core/context/app_context.h"
 #include "core/context/editor_port.h"
+#include "core/editor/editing.h"
 #include "core/model/program_store.h"
+#include "ui/app/launcher.h"
+#include "ui/app/main_actions.h"
+#include "ui/app/qt_ui_port.h"
 
-class QActionGroup;
 class QMdiSubWindow;
 class QMenu;
 
@@ -30,10 +34,7 @@ namespace flowtile::ui {
 class ProgWindow;
 class Workspace;
 
-class MainWindow : public QMainWindow,
-                   public model::StoreObserver,
-                   public editor::EditorPort,
-                   public app::UiPort {
+class MainWindow : public QMainWindow, public model::StoreObserver, public editor::EditorPort {
     Q_OBJECT
 public:
     // `startFile`: the program file named on the command line (may be empty).
@@ -52,8 +53,11 @@ public:
     QWidget* commandPanel() const { return pnlFunction_; }
     QLabel* statusPanel(int i) const { return status_[i]; }
     QLabel* userPathPanel() const { return pnlUserPath_; }
+    // Menu items by object name (for tests); the window itself uses actions().
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
+    const MainActions& actions() const { return actions_; }
+    Launcher& launcher() { return launcher_; }
 
     // The first activation: Main window, style, the start-up file.
     void firstActivation();
@@ -84,14 +88,25 @@ public:
     void paletteChanged() override;
     void setMainEnabled(bool enabled) override;
 
-    // ---- app::UiPort --------------------------------------------------------------------
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons buttons) override;
-    app::Answer messageDialog(int tag) override;
-    void dispatch() override;
-
-    // Qt filter text of a "Text (*.x)|*.x|..." filter.
-    static QString qtFilter(const std::string& filter);
+    // ---- commands of the menus and the tool bar (main_commands.cpp) -----------------------
+    void newClick();
+    void openClick();
+    void saveClick();
+    void openDroppedFile(const QString& path);
+    void styleFlowtileClick();
+    void styleCodeClick();
+    void setupButtonOptionClick(bool on);
+    void setupClick();  // btnSetup: the I/O set-up dialog
+    void funcPnlClick(bool right);
+    void languageClick();
+    void buildJobClick(int mode);
+    void tileWindows(bool sideBySide);
+    void cascadeWindows();
+    void setGrid(bool on);
+    void setLineNumbers(bool on);
+    void setDeleteConfirmation(bool on);
+    void chooseLookPicture(bool wallpaper);
+    void chooseWorkspaceColour();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,29 +121,21 @@ private:
     void buildMenus();
     void layoutCommandPanel();
     void loadPictures();
-    QAction* addItem(QMenu* menu, const char* name, int message, const QString& fixed = {});
-    QMenu* addMenu(QMenu* parentMenu, const char* name, int message, const QString& fixed = {});
 
-    // Commands.
-    void newClick();
-    void openClick();
-    void saveClick();
-    void openDroppedFile(const QString& path);
-    void styleFlowtileClick();
-    void styleCodeClick();
+    // The steps both style switches share, once the core has switched (or not).
+    void finishStyleSwitch(bool switched);
     void applyStyleToViews();
-    void setupButtonOptionClick(bool on);
-    void setupClick();  // btnSetup: the I/O set-up dialog
-    void funcPnlClick(bool right);
-    void languageClick();
-    void buildJobClick(int mode);
-    void tileWindows(bool sideBySide);
     void lookPictureDoubleClick();
     void lookLabelDoubleClick();
     void setLabelColour(const QColor& colour);
-    void chooseLookPicture(bool wallpaper);
-    void chooseWorkspaceColour();
-    void cascadeWindows();
+    // After the policy question dialog: the settings write result and the
+    // build save mode it may have changed.
+    void refreshAfterPolicyDialog();
+    // A picture named in the settings: as it stands when absolute, else
+    // beside the executable.
+    QString resolveBeside(const std::string& name) const;
+    // The command panel's colour (the product label hides in it).
+    static QColor panelColour();
 
     void syncTextToCore();
     void refreshAllViews();
@@ -137,6 +144,8 @@ private:
     void closePrograms();
 
     app::AppContext& ctx_;
+    QtUiPort uiPort_;
+    Launcher launcher_;
     QString startFile_;
     std::unique_ptr<editor::Editor> editor_;
     std::unique_ptr<app::FileCommands> files_;
@@ -168,10 +177,9 @@ private:
 
     // Texts that follow the language: (object, message).
     std::vector<std::pair<QObject*, int>> texts_;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QMenu*> menus_;
-    QMenu* windowMenu_ = nullptr;
-    QActionGroup* styleGroup_ = nullptr;
+    MainActions actions_;
+    QHash<QString, QAction*> actionsByName_;
+    QHash<QString, QMenu*> menusByName_;
     bool cursorOverridden_ = false;
     app::UiPort* previousUi_ = nullptr;
     QColor labelColour_;
