@@ -5,6 +5,7 @@
 
 #include "core/context/app_context.h"
 #include "ui/app/main_window.h"
+#include "ui/build/build_commands.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     flowtile::app::AppContext ctx;
     flowtile::app::startApplication(ctx, QCoreApplication::applicationFilePath().toStdString());
     flowtile::ui::MainWindow w(ctx, startFile);
+    flowtile::ui::installBuildCommands(w);
     w.show();
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(1200, &w, [&w, screenshot] {
