@@ -215,7 +215,8 @@ void BuildWindow::fitHeight(int clientHeight) {
     const QRect avail = screen->availableGeometry();
     const int frameExtra = frameGeometry().height() - geometry().height();
     const int y = avail.top() + (avail.height() - clientHeight - frameExtra) / 2;
-    move(x(), std::max(avail.top(), y));
+    const int x = avail.left() + (avail.width() - frameGeometry().width()) / 2;
+    move(std::max(avail.left(), x), std::max(avail.top(), y));
 }
 
 void BuildWindow::setBusy(bool busy) {
