@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
 #include "core/context/program_window.h"
 #include "core/support/text_file.h"
@@ -183,6 +184,8 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
 
     BuildRunningScope building(ctx);
     memoBuild = includeLines(target);
+    LineMap* const lineMap = options.lineMap;
+    if (lineMap) lineMap->clear();
     const LiveValues live(ctx);
 
     if (ctx.store.currentProgram == 0) {
@@ -203,7 +206,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
                     ctx.store.openProgram(c.number);
                     document::readProgram(ctx, c.number, c.fileName);
                 }
-                generateFunction(ctx, memoBuild, c.number, false);
+                generateFunction(ctx, memoBuild, c.number, false, lineMap);
                 // Closed the ordinary way, so a window with unsaved changes
                 // asks first and is kept when the user declines.
                 app::closeProgramWindow(ctx, c.number);
@@ -212,7 +215,8 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
     }
     live.restore(ctx);
 
-    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true);
+    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap);
+    if (lineMap) lineMap->finish(memoBuild);
     return save(target.buildFolder + "User.c", memoBuild);
 }
 

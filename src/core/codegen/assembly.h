@@ -14,8 +14,13 @@ struct AppContext;
 
 namespace flowtile::codegen {
 
+class LineMap;
+
 struct GenerateOptions {
     bool pwrOnRun = false;  // the build window's "PwrOn Run" box
+    // When set, User.c's lines are recorded with the program and row they
+    // come from (the error list leads from a compiler line to its row).
+    LineMap* lineMap = nullptr;
 };
 
 struct AssemblyResult {

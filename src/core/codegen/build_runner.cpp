@@ -116,6 +116,24 @@ int errorSourceLine(const std::string& text) {
     return n > 0 ? n - 1 : 0;
 }
 
+int userCLineNumber(const std::string& text) {
+    static constexpr const char kName[] = "User.c:";
+    for (size_t at = text.find(kName); at != std::string::npos; at = text.find(kName, at + 1)) {
+        // "MyUser.c:" is another file.
+        if (at > 0) {
+            const auto before = static_cast<unsigned char>(text[at - 1]);
+            if (std::isalnum(before) || before == '_' || before == '.' || before == '-') continue;
+        }
+        size_t i = at + sizeof kName - 1;
+        long n = 0;
+        const size_t digits = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && n < 100000000)
+            n = n * 10 + (text[i++] - '0');
+        if (i > digits && i < text.size() && text[i] == ':' && n > 0) return static_cast<int>(n);
+    }
+    return 0;
+}
+
 ErrorLineInfo errorLineInfo(const std::string& text, int line, int column) {
     ErrorLineInfo info;
     char buf[32];
@@ -163,6 +181,11 @@ void BuildRunner::show() {
 }
 
 RunOutcome BuildRunner::run() {
+    running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running_};
     closeResult = 0;
     cancelCloses_ = false;
     abortRequested_ = false;
@@ -208,9 +231,17 @@ RunOutcome BuildRunner::run() {
 bool BuildRunner::generate(std::string& error) {
     GenerateOptions options;
     options.pwrOnRun = view.pwrOnRun;
+    lineMap.clear();
+    generatedFromText_ = ctx_.codeStyle();
     if (!ctx_.codeStyle()) {
+        options.lineMap = &lineMap;
         const AssemblyResult r = assembleUserC(ctx_, target, view.memoBuild, options);
-        if (!r.ok) error = r.error;
+        if (!r.ok) {
+            error = r.error;
+            lineMap.clear();
+        } else if (onGenerated) {
+            onGenerated(view);
+        }
         return r.ok;
     }
     const AssemblyResult r = writeTypeHeader(ctx_, target, view.memoBuild, options);
@@ -218,6 +249,7 @@ bool BuildRunner::generate(std::string& error) {
         error = r.error;
         return false;
     }
+    if (onGenerated) onGenerated(view);
     return copyFile(view.programFilePath, target.buildFolder + "User.c", error);
 }
 
@@ -321,7 +353,7 @@ void BuildRunner::runProcess(const std::string& folder, const std::string& path,
         setProgress(value, true);
         ctx_.ui->dispatch();
     }
-    while (value < 100) {
+    while (value < 100 && !abortRequested_) {
         if (sleepMs) sleepMs(10);
         ++value;
         setProgress(value, true);
@@ -342,6 +374,16 @@ void BuildRunner::errorListClick(int line, int column) {
     const ErrorLineInfo info = errorLineInfo(text, line, column);
     view.status0 = info.position;
     view.status1 = info.sourceLine;
+}
+
+ErrorPlace BuildRunner::errorListPlace(int line) const {
+    if (line < 0 || static_cast<size_t>(line) >= view.errorLines.size()) return {};
+    const int n = userCLineNumber(view.errorLines[static_cast<size_t>(line)]);
+    if (n <= 0) return {};
+    if (generatedFromText_) return {ErrorPlace::Kind::TextLine, 0, n - 1};
+    const LineOrigin origin = lineMap.at(n);
+    if (!origin.isRow()) return {};
+    return {ErrorPlace::Kind::Row, origin.slot, origin.row};
 }
 
 void BuildRunner::chooseBatchFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/codegen/build_target.h"
+#include "core/codegen/line_map.h"
 #include "core/codegen/statements.h"
 #include "core/model/program_store.h"
 #include "core/context/message_ids.h"
@@ -44,6 +45,22 @@ ErrorLineInfo errorLineInfo(const std::string& text, int line, int column);
 // The number after "User.c:" up to the next ":" minus 1 (0 when none or 0),
 // for a line holding "Error:" and "User.c:"; -1 for any other line.
 int errorSourceLine(const std::string& text);
+
+// The line n named by "User.c:<n>:" in a compiler line (any message, error
+// or warning, with or without a folder before the name); 0 when the line
+// names none.
+int userCLineNumber(const std::string& text);
+
+// What a line of the error list leads to: the row of a program whose
+// generated C holds the line, a line of Main's C text (C-Code style), or
+// nothing (a line outside any row, or no User.c line at all).
+struct ErrorPlace {
+    enum class Kind { None, Row, TextLine };
+    Kind kind = Kind::None;
+    int slot = -1;
+    int row = -1;  // row of the program, or 0-based line of Main's text
+    bool operator==(const ErrorPlace&) const = default;
+};
 
 // "TM4C1233", "18F2620" or "18F2520".
 std::string boardStatusText(const app::AppContext& ctx);
@@ -95,6 +112,8 @@ public:
     // The batch file dialog ("Build Path"); returns the chosen file, or empty
     // when cancelled. Unset: no dialog (nothing chosen).
     std::function<std::string(const std::string& initialFile)> askBatchFile;
+    // Called once the generated text is in view.memoBuild, before the compile.
+    std::function<void(const BuildView&)> onGenerated;
     // Pause between the steps that fill the bar after the compiler ended.
     std::function<void(int ms)> sleepMs;
 
@@ -108,6 +127,10 @@ public:
     void abort() { abortRequested_ = true; }
     // A click in the error list at (line, column), 0-based.
     void errorListClick(int line, int column);
+    // Where a double click on error list line `line` (0-based) leads.
+    ErrorPlace errorListPlace(int line) const;
+    // True while run() is busy.
+    bool running() const { return running_; }
     // A new path batch file chosen in the "Build Path" dialog: BatFile_, build
     // folder and status, then the settings are saved. Empty: nothing happens.
     void chooseBatchFile(const std::string& path);
@@ -117,6 +140,9 @@ public:
     int cancelResult() const;
     // 1 when the window closed itself after run(), else 0.
     int closeResult = 0;
+    // User.c line -> program and row, for the text last generated in the
+    // icon style (empty in the C-Code style, where User.c is Main's text).
+    LineMap lineMap;
 
     static constexpr const char* kBatchDialogTitle = "Build Path";
     static constexpr const char* kBatchDialogFilter =
@@ -131,6 +157,8 @@ private:
     app::AppContext& ctx_;
     app::ProcessLauncher& launcher_;
     bool abortRequested_ = false;
+    bool running_ = false;
+    bool generatedFromText_ = false;  // the last User.c was Main's C text
     bool cancelCloses_ = false;
 };
 

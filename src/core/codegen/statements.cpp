@@ -1,5 +1,6 @@
 #include "core/codegen/statements.h"
 
+#include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
 #include "core/document/conditions.h"
 #include "core/model/command_tables.h"
@@ -242,7 +243,8 @@ std::string programNameLine(const app::AppContext& ctx, int slot) {
     return "// Program Name : " + name + ".C";
 }
 
-void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag) {
+void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
+                      LineMap* lineMap) {
     const model::Program& p = ctx.store.at(slot);
     out.push_back(separatorLine());
     out.push_back(programNameLine(ctx, slot));
@@ -253,11 +255,14 @@ void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool
     emitDeclarations(ctx, out, slot);
     int forOrdinal = 0;
     TextLines lines;
-    for (const FLOWTILE& r : p.items) {
+    for (size_t row = 0; row < p.items.size(); ++row) {
+        const FLOWTILE& r = p.items[row];
         if (r.sno == model::For) ++forOrdinal;
         lines.clear();
         statementLines(ctx, r, forOrdinal, lines);
+        if (lineMap) lineMap->extendTo(out.size());
         for (const auto& l : lines) emitLine(ctx, out, r.indent, l);
+        if (lineMap) lineMap->extendTo(out.size(), {slot, static_cast<int>(row)});
     }
     out.push_back("}");
     if (mainFlag) out.push_back(separatorLine());

@@ -12,6 +12,8 @@ struct AppContext;
 
 namespace flowtile::codegen {
 
+class LineMap;
+
 // The build text area: one entry per line, 8-bit text.
 using TextLines = std::vector<std::string>;
 
@@ -34,8 +36,10 @@ void statementLines(const app::AppContext& ctx, const model::FLOWTILE& rec, int 
 
 // Appends the function of program `slot`: user_main with `mainFlag` (followed
 // by the closing separator), else user_sub_<slot>. Conditions and variable
-// statements always use the build form.
-void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag);
+// statements always use the build form. With `lineMap`, the lines of each
+// row are recorded as coming from (slot, row).
+void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
+                      LineMap* lineMap = nullptr);
 
 // "// Program Name : " name: the program's file name without folder, its
 // extension changed to ".C".

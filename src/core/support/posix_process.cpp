@@ -90,8 +90,19 @@ public:
     }
 
 private:
-    // True once the child has been reaped.
+    // True once the child has been reaped. Whatever the child started is
+    // ended with it: while the ended child is not yet reaped its process
+    // group cannot be reused, so the group is ended first, then the child
+    // is reaped.
     bool reap(int options) {
+        siginfo_t info{};
+        for (;;) {
+            info.si_pid = 0;
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) == 0)
+                break;
+            if (errno != EINTR) break;  // reaped elsewhere: waitpid below tells
+        }
+        if (info.si_pid == pid_) ::kill(-pid_, SIGKILL);
         int status = 0;
         for (;;) {
             const pid_t r = ::waitpid(pid_, &status, options);

@@ -36,7 +36,9 @@ class Process {
 public:
     virtual ~Process() = default;
     virtual bool isRunning() = 0;
-    // Waits at most `timeoutMs` (0: just looks). True once the process has ended.
+    // Waits at most `timeoutMs` (0: just looks). True once the process has
+    // ended; what it started and left running ends with it (its process
+    // group), so no stray compiler outlives a build.
     virtual bool wait(int timeoutMs) = 0;
     // Exit status once ended: the exit code, or 128 + signal number; -1 while running.
     virtual int exitCode() const = 0;

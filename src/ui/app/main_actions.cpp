@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "ui/app/main_window.h"
+#include "ui/build/build_commands.h"
 
 namespace flowtile::ui {
 
@@ -39,7 +40,10 @@ const std::vector<ActionSpec>& mainMenuTable() {
          &M::mmOpen},
         {E::Item, "mmSave", 4, "", QKeySequence::Save, [](W& w, bool) { w.saveClick(); },
          &M::mmSave},
-        {E::Item, "mmPrint", 5, "", kNone, nullptr, &M::mmPrint, nullptr, false},
+        {E::Item, "mmPrint", 5, "", QKeySequence::Print,
+         [](W& w, bool) { w.buildCommands().print(); }, &M::mmPrint},
+        {E::Item, "mmPrintPreview", 0, "", kNone,
+         [](W& w, bool) { w.buildCommands().printPreview(); }, &M::mmPrintPreview},
         {E::Separator, "", 0, ""},
         {E::Item, "mmQuit", 6, "", kNone, [](W& w, bool) { w.close(); }, &M::mmQuit},
         {E::EndMenu, "", 0, ""},
@@ -52,12 +56,14 @@ const std::vector<ActionSpec>& mainMenuTable() {
          &M::mmCode},
         {E::EndMenu, "", 0, ""},
         {E::Separator, "", 0, ""},
-        {E::Item, "mmBuild", 10, "", kNone, nullptr, &M::mmBuild, nullptr, false},
+        {E::Item, "mmBuild", 10, "", kNone, [](W& w, bool) { w.buildCommands().build(); },
+         &M::mmBuild},
         {E::Item, "mmDownLoad", 11, "", kNone, nullptr, &M::mmDownLoad, nullptr, false},
         {E::Item, "mmCom", 12, "", kNone, nullptr, &M::mmCom, nullptr, false},
         {E::Separator, "", 0, ""},
         {E::SubMenu, "mmBuildPath", 13, "", kNone, nullptr, nullptr, &M::mmBuildPath},
-        {E::Item, "mmBuildPathName", 0, "", kNone, nullptr, &M::mmBuildPathName, nullptr, false},
+        {E::Item, "mmBuildPathName", 0, "", kNone,
+         [](W& w, bool) { w.buildCommands().chooseBuildFolder(); }, &M::mmBuildPathName},
         {E::EndMenu, "", 0, ""},
         {E::SubMenu, "mmBuildJob", 15, "", kNone, nullptr, nullptr, &M::mmBuildJob},
         {E::Radio, "mmBuildOverWrite", 16, "", kNone, [](W& w, bool) { w.buildJobClick(0); },

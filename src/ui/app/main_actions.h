@@ -25,6 +25,7 @@ struct MainActions {
     QAction* mmOpen = nullptr;
     QAction* mmSave = nullptr;
     QAction* mmPrint = nullptr;
+    QAction* mmPrintPreview = nullptr;
     QAction* mmQuit = nullptr;
 
     QMenu* mmProject = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/app/main_window.h"
 #include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
+#include "ui/build/build_commands.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 
@@ -121,6 +122,7 @@ void MainWindow::applyLanguage() {
                 b->setText(text);
         }
     }
+    actions_.mmPrintPreview->setText(printPreviewCaption(ctx_.language()));
     files_->refreshBuildMode();
     status_[2]->setText(fromCp(files_->buildModeText));
 }

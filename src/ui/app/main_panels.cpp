@@ -7,6 +7,7 @@
 
 #include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
+#include "ui/build/build_commands.h"
 #include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
 
@@ -74,8 +75,9 @@ void MainWindow::buildToolBar(QWidget* host) {
         const QRect button(btnCLib_->mapToGlobal(QPoint(0, 0)), btnCLib_->size());
         launcher_.toggleCodeLibrary(button);
     });
-    // Build, download and the robot tools come with their own windows.
-    for (QToolButton* b : {btnBuild_, btnDownLoad_, btnMonitor_}) {
+    connect(btnBuild_, &QToolButton::clicked, this, [this] { buildCommands().build(); });
+    // Download and the robot tools come with their own windows.
+    for (QToolButton* b : {btnDownLoad_, btnMonitor_}) {
         b->setEnabled(false);
     }
 }

@@ -26,6 +26,7 @@
 #include "ui/app/glyphs.h"
 #include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
+#include "ui/build/build_commands.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
@@ -125,6 +126,16 @@ MainWindow::~MainWindow() {
 }
 
 QMdiArea* MainWindow::workspace() const { return mdi_; }
+
+BuildCommands& MainWindow::buildCommands() {
+    if (!buildCommands_) buildCommands_ = new BuildCommands(*this);
+    return *buildCommands_;
+}
+
+void MainWindow::setBuildCommands(BuildCommands* commands) {
+    if (buildCommands_ && buildCommands_ != commands) buildCommands_->deleteLater();
+    buildCommands_ = commands;
+}
 ProgWindow* MainWindow::programWindow(int slot) const {
     return slot >= 0 && slot < model::kProgramSlots ? windows_[static_cast<size_t>(slot)] : nullptr;
 }

@@ -31,6 +31,7 @@ class QMenu;
 
 namespace flowtile::ui {
 
+class BuildCommands;
 class ProgWindow;
 class Workspace;
 
@@ -58,6 +59,10 @@ public:
     QMenu* menu(const QString& name) const;
     const MainActions& actions() const { return actions_; }
     Launcher& launcher() { return launcher_; }
+    // Build, Print and the build folder (created on first use); tests may
+    // put in commands with a fake kit.
+    BuildCommands& buildCommands();
+    void setBuildCommands(BuildCommands* commands);
 
     // The first activation: Main window, style, the start-up file.
     void firstActivation();
@@ -149,6 +154,7 @@ private:
     QString startFile_;
     std::unique_ptr<editor::Editor> editor_;
     std::unique_ptr<app::FileCommands> files_;
+    BuildCommands* buildCommands_ = nullptr;  // a child QObject
     bool activated_ = false;
     bool closing_ = false;
 

@@ -196,7 +196,9 @@ void ProgCanvas::paintEvent(QPaintEvent*) {
             p.drawText(cap.adjusted(kCaptionMargin, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                        text);
         }
-        if (r == selected_ && hasFocus()) {
+        // The mark stays while a dialog over the window is active
+        // (a double click in the build window's error list selects a row).
+        if (r == selected_ && (hasFocus() || window()->focusWidget() == this)) {
             p.setPen(QPen(kDownEdge, 1, Qt::DashLine));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(icon).adjusted(-2.5, -1.5, 2.5, 1.5), 4, 4);

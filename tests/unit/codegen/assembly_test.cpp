@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
 #include "core/support/text_file.h"
 
@@ -339,6 +340,88 @@ TEST_F(AssemblyTest, HeaderProfileLines) {
     EXPECT_EQ(profileLines(model::ProfileNimbusK),
               (TextLines{"#define NIMBUS", "#define USE_LCD", "#define PRODUCT \"Lumora\""}));
     EXPECT_EQ(profileLines(model::ProfileVantor), TextLines{"#define NIMBUS"});
+}
+
+// ---- the map from User.c lines to program rows --------------------------------------
+
+TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubPrograms) {
+    writeFwt(ctx.userFolder + "Arm.Fwt", true, {action(model::Wait, 700), action(model::Stop)});
+    writeFwt(ctx.userFolder + "Leg.Fwt", true, {action(model::Bwd, -40, -40)});
+    model::Program& main = ctx.store.at(0);
+    addRow(main, call(2, "Arm"));
+    addRow(main, action(model::Fwd, 50, 50));
+    // A code row of two lines moves every later line of the file by one.
+    addRow(main, FLOWTILE{model::Code, 0, model::cell::Code, 0, 0, 0, "a = 1;\r\nb = 2;"});
+    addRow(main, call(1, "Leg"));
+
+    TextLines plain;
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), plain).ok);
+    const std::string plainBytes = [&] {
+        std::string b;
+        EXPECT_TRUE(app::readFileBytes(buildFile("User.c"), b));
+        return b;
+    }();
+
+    LineMap map;
+    GenerateOptions options;
+    options.lineMap = &map;
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options).ok);
+    // Recording changes nothing of the text.
+    EXPECT_EQ(memo, plain);
+    std::string bytes;
+    ASSERT_TRUE(app::readFileBytes(buildFile("User.c"), bytes));
+    EXPECT_EQ(bytes, plainBytes);
+
+    // Every file line, looked up by the text it holds.
+    const TextLines file = app::splitLines(bytes);
+    ASSERT_EQ(map.lineCount(), file.size());
+    auto originOf = [&](const std::string& text) {
+        const auto it = std::find(file.begin(), file.end(), text);
+        EXPECT_NE(it, file.end()) << text;
+        return map.at(static_cast<int>(it - file.begin()) + 1);
+    };
+    EXPECT_EQ(originOf("    wait_ms(700);"), (LineOrigin{2, 0}));
+    EXPECT_EQ(originOf("    motor(0, 0);"), (LineOrigin{2, 1}));
+    EXPECT_EQ(originOf("    motor(-40, -40);"), (LineOrigin{1, 0}));
+    EXPECT_EQ(originOf("    user_sub_2();"), (LineOrigin{0, 0}));
+    EXPECT_EQ(originOf("    motor(50, 50);"), (LineOrigin{0, 1}));
+    EXPECT_EQ(originOf("    a = 1;"), (LineOrigin{0, 2}));
+    EXPECT_EQ(originOf("b = 2;"), (LineOrigin{0, 2}));
+    EXPECT_EQ(originOf("    user_sub_1();"), (LineOrigin{0, 3}));
+    // Lines of no row: includes, prototypes, function frames, the last separator.
+    for (const char* none : {"#include \"Q_Main.h\"", "void user_sub_2(void);", "void user_main(void)",
+                             "// Program Name : Arm.C", "{", "}"})
+        EXPECT_FALSE(originOf(none).isRow()) << none;
+    EXPECT_FALSE(map.at(static_cast<int>(file.size())).isRow());
+    EXPECT_FALSE(map.at(0).isRow());
+    EXPECT_FALSE(map.at(static_cast<int>(file.size()) + 1).isRow());
+}
+
+TEST_F(AssemblyTest, LineMapOfASubProgramBuiltAsMainAndOfLoopDeclarations) {
+    // Building while Sub-3 is current: user_main holds Sub-3's rows.
+    ctx.store.openProgram(3);
+    addRow(ctx.store.at(3), action(model::Stop));
+    ctx.store.at(3).items.push_back(FLOWTILE{model::For, 0, model::For, 3, 0, 0, {}});
+    ctx.store.at(3).items.push_back(FLOWTILE{model::Fwd, 1, model::Fwd, 30, 30, 0, {}});
+    ctx.store.at(3).items.push_back(
+        FLOWTILE{model::BlockEnd, 0, model::cell::EndFor, 0, 0, 0, {}});
+    ctx.store.setCurrent(3);
+    LineMap map;
+    GenerateOptions options;
+    options.lineMap = &map;
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options).ok);
+    ASSERT_EQ(map.lineCount(), memo.size());
+    auto originOf = [&](const std::string& text) {
+        const auto it = std::find_if(memo.begin(), memo.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+        EXPECT_NE(it, memo.end()) << text;
+        return map.at(static_cast<int>(it - memo.begin()) + 1);
+    };
+    EXPECT_FALSE(originOf("int n1").isRow());
+    EXPECT_EQ(originOf("for (n1"), (LineOrigin{3, 1}));
+    EXPECT_EQ(originOf("motor(30, 30)"), (LineOrigin{3, 2}));
+    EXPECT_EQ(originOf("motor(0, 0)"), (LineOrigin{3, 0}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/context/app_context.h"
 #include "core/support/process.h"
 #include "app/temp_folder.h"
+#include "fake_process.h"
 #include "core/support/text_file.h"
 
 using namespace flowtile;
@@ -19,6 +20,7 @@ using codegen::RunOutcome;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
+using flowtile::testing::FakeLauncher;
 
 namespace {
 
@@ -42,45 +44,6 @@ public:
         std::vector<std::string> t;
         for (const auto& b : boxes) t.push_back(b.text);
         return t;
-    }
-};
-
-// A launcher whose child "runs" for a number of wait slices and does its work
-// (a callback standing for the batch file) when started.
-class FakeProcess : public app::Process {
-public:
-    FakeProcess(int slices, bool* killed) : killed_(killed), left_(slices) {}
-    bool isRunning() override { return left_ > 0; }
-    bool wait(int) override {
-        if (left_ > 0) --left_;
-        return left_ == 0;
-    }
-    int exitCode() const override { return left_ > 0 ? -1 : 0; }
-    void kill() override {
-        *killed_ = true;
-        left_ = 0;
-    }
-
-private:
-    bool* killed_;
-    int left_;
-};
-
-class FakeLauncher : public app::ProcessLauncher {
-public:
-    std::vector<app::ProcessSpec> started;
-    std::function<void(const app::ProcessSpec&)> work;
-    bool failStart = false;
-    int slices = 3;
-    bool killed = false;  // whether the last process was killed
-    std::unique_ptr<app::Process> start(const app::ProcessSpec& spec, std::string* error) override {
-        started.push_back(spec);
-        if (failStart) {
-            if (error) *error = "refused";
-            return nullptr;
-        }
-        if (work) work(spec);
-        return std::make_unique<FakeProcess>(slices, &killed);
     }
 };
 
@@ -147,6 +110,25 @@ TEST(ErrorLineRule, StatusTexts) {
     info = codegen::errorLineInfo("make: *** [all] 1", 0, 0);
     EXPECT_EQ(info.position, "     1:  1");
     EXPECT_EQ(info.sourceLine, "");
+}
+
+TEST(ErrorLineRule, UserCLineForTheDoubleClick) {
+    struct Case {
+        const char* line;
+        int expected;
+    } cases[] = {
+        {"Error: User.c:57: 'x' undeclared", 57},
+        {"Warning: User.c:12: unused", 12},
+        {"/tmp/b/User.c:9:5: error: lower case too", 9},
+        {"In file included from User.c:3:", 3},
+        {"Error: MyUser.c:57: another file", 0},
+        {"Error: User.c:0: no line 0", 0},
+        {"Error: User.c:57 no colon after the number", 0},
+        {"Error: User.c:: empty", 0},
+        {"Error: build failed", 0},
+        {"x User.c:abc: User.c:8: the second names it", 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(codegen::userCLineNumber(c.line), c.expected) << c.line;
 }
 
 TEST(ChildPath, ToolFoldersComeFirst) {
@@ -258,6 +240,34 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
     EXPECT_EQ(runner.view.status1, "56");
     runner.errorListClick(1, 0);
     EXPECT_EQ(runner.view.status1, "");
+}
+
+TEST(BuildRunnerReal, CompilerLinesLeadToTheRowTheyName) {
+    BuildFixture f;
+    model::appendRow(f.ctx.store.at(0), model::Wait, model::Wait);
+    f.ctx.store.at(0).items.back().val1 = 5;
+    // A kit that names the line of the wait row, a line outside any row and
+    // a line of another file.
+    f.batch("cltm4c1233.Bat",
+            "n=$(grep -n 'wait_ms' User.c | cut -d: -f1)\n"
+            "echo \"Error: User.c:$n: 'w' undeclared\"\n"
+            "echo 'Error: User.c:1: in an include line'\n"
+            "echo 'Error: Q_Main.h:4: elsewhere'\n"
+            "exit 1\n");
+    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    runner.sleepMs = nullptr;
+    runner.show();
+    EXPECT_EQ(runner.run(), RunOutcome::Failure);
+    ASSERT_EQ(runner.view.errorLines.size(), 3u);
+    using Kind = codegen::ErrorPlace::Kind;
+    EXPECT_EQ(runner.errorListPlace(0), (codegen::ErrorPlace{Kind::Row, 0, 1}));
+    EXPECT_EQ(runner.errorListPlace(1).kind, Kind::None);
+    EXPECT_EQ(runner.errorListPlace(2).kind, Kind::None);
+    EXPECT_EQ(runner.errorListPlace(3).kind, Kind::None);
+    EXPECT_EQ(runner.errorListPlace(-1).kind, Kind::None);
+    // The single click keeps the status rule: the User.c line number - 1.
+    runner.errorListClick(0, 0);
+    EXPECT_FALSE(runner.view.status1.empty());
 }
 
 TEST(BuildRunnerReal, OldOutputsAreDeletedBeforeTheCompile) {
@@ -460,6 +470,10 @@ TEST(BuildRunnerFake, CodeStyleCopiesTheTextAsUserC) {
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Success);
     EXPECT_EQ(readBytes(f.buildFolder + "User.c"), readBytes(cFile));
+    // In the C-Code style a compiler line leads to the line of Main's text.
+    runner.view.errorLines = {"Error: User.c:3: x"};
+    EXPECT_EQ(runner.errorListPlace(0),
+              (codegen::ErrorPlace{codegen::ErrorPlace::Kind::TextLine, 0, 2}));
     EXPECT_TRUE(app::fileExists(f.buildFolder + "Q_Type.h"));
     EXPECT_EQ(readBytes(f.tmp / "User/Robot.bin"), "IMAGE");
 }

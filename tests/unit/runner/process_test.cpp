@@ -28,6 +28,18 @@ std::unique_ptr<app::Process> runScript(const TempFolder& tmp, const std::string
     return app::systemProcessLauncher().start(spec, error);
 }
 
+// True once `pid` is gone (or only a zombie waiting for its reaper), within
+// a generous time.
+bool processEnds(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        if (::kill(pid, 0) != 0 ||
+            readBytes("/proc/" + std::to_string(pid) + "/stat").find(" Z ") != std::string::npos)
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(PosixProcess, OutputFolderEnvironmentAndExitCode) {
@@ -91,15 +103,23 @@ TEST(PosixProcess, WaitTimesOutAndKillEndsTheGroup) {
     p->kill();
     EXPECT_FALSE(p->isRunning());
     EXPECT_EQ(p->exitCode(), 128 + 9);
-    const pid_t grandchild = std::stoi(pidText);
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = ::kill(grandchild, 0) != 0 ||
-               readBytes("/proc/" + std::to_string(grandchild) + "/stat").find(" Z ") !=
-                   std::string::npos;
-        if (!gone) ::usleep(10000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(processEnds(std::stoi(pidText)));
+}
+
+TEST(PosixProcess, WhatABatchLeavesRunningEndsWithIt) {
+    TempFolder tmp;
+    const int fd = openOut(tmp / "out.txt");
+    app::ProcessSpec spec;
+    spec.stdoutFd = fd;
+    // A kit that starts a helper in the background and ends at once.
+    auto p = runScript(tmp, "sleep 300 &\necho $!\nexit 0\n", spec);
+    ::close(fd);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->wait(10000));
+    EXPECT_EQ(p->exitCode(), 0);
+    const std::string pidText = readBytes(tmp / "out.txt");
+    ASSERT_FALSE(pidText.empty());
+    EXPECT_TRUE(processEnds(std::stoi(pidText)));
 }
 
 TEST(PosixProcess, StartFailures) {

@@ -1,0 +1,52 @@
+// A scripted process launcher for the build: the "child" runs for a number
+// of wait slices and does its work (a callback standing for the batch file)
+// when started.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/support/process.h"
+
+namespace flowtile::testing {
+
+class FakeProcess : public app::Process {
+public:
+    FakeProcess(int slices, bool* killed) : killed_(killed), left_(slices) {}
+    bool isRunning() override { return left_ > 0; }
+    bool wait(int) override {
+        if (left_ > 0) --left_;
+        return left_ == 0;
+    }
+    int exitCode() const override { return left_ > 0 ? -1 : 0; }
+    void kill() override {
+        *killed_ = true;
+        left_ = 0;
+    }
+
+private:
+    bool* killed_;
+    int left_;
+};
+
+class FakeLauncher : public app::ProcessLauncher {
+public:
+    std::vector<app::ProcessSpec> started;
+    std::function<void(const app::ProcessSpec&)> work;
+    bool failStart = false;
+    int slices = 3;
+    bool killed = false;  // whether the last process was killed
+    std::unique_ptr<app::Process> start(const app::ProcessSpec& spec, std::string* error) override {
+        started.push_back(spec);
+        if (failStart) {
+            if (error) *error = "refused";
+            return nullptr;
+        }
+        if (work) work(spec);
+        return std::make_unique<FakeProcess>(slices, &killed);
+    }
+};
+
+}  // namespace flowtile::testing
