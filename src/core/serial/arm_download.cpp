@@ -194,7 +194,8 @@ int ArmDownload::ping() {
         w_.progressPosition += kMaxChunk;
         w_.refresh();
         result = sendPacket(ping, true);
-        if (result >= 0) break;
+        // A NAKed ping is tried again like an unanswered one.
+        if (result >= 0 && result != kNak) break;
     }
     return result;
 }

@@ -206,6 +206,8 @@ void DownloadWindow::finishTransfer(const std::string& refusal) {
     openEnabled = true;
     cancelRequest = false;
     refresh();
+    // The line was lost during the transfer: nothing more can be done here.
+    if (link_.stopRequest() && !link_.opened() && view_) view_->closeWindow(2);
 }
 
 void DownloadWindow::cancelClicked() {
