@@ -23,6 +23,10 @@ inline constexpr int kMsgNoBuildFolder = 57;  // caption message 43
 inline constexpr int kMsgBuildComplete = 58;  // caption "Complete!"
 inline constexpr int kMsgBuildFailed = 59;    // caption "Warning!"
 
+// ---- serial link ---------------------------------------------------------------------
+inline constexpr int kMsgSearchConnect = 66;   // port search question: message 66 + message 68
+inline constexpr int kMsgSearchQuestion = 68;  // caption "Comport Search", Yes/No, warning
+
 // ---- editing ------------------------------------------------------------------------
 inline constexpr int kMsgDirection = 112;
 inline constexpr int kMsgMenuFirst = 114;         // 114..120: the editing menu items in order
