@@ -37,6 +37,10 @@ inline constexpr int kMsgDownloadCompleted = 73;    // caption "Information"
 inline constexpr int kMsgDownloadCancelled = 74;    // caption "Information"
 inline constexpr int kMsgDownloadFailed = 75;       // caption "Error"
 
+// ---- serial link ---------------------------------------------------------------------
+inline constexpr int kMsgSearchConnect = 66;   // port search question: message 66 + message 68
+inline constexpr int kMsgSearchQuestion = 68;  // caption "Comport Search", Yes/No, warning
+
 // ---- editing ------------------------------------------------------------------------
 inline constexpr int kMsgDirection = 112;
 inline constexpr int kMsgMenuFirst = 114;         // 114..120: the editing menu items in order

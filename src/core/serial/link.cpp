@@ -174,7 +174,10 @@ void Link::sleepMs(int ms) {
     if (ms > 0) pump_.sleepMs(ms);
 }
 
-int Link::waitHandle() const { return opened_ ? port_.waitHandle() : -1; }
+int Link::waitHandle() const {
+    // While the receiver paces itself, waking on every byte would only spin.
+    return opened_ && pollIntervalMs() != kIdlePollMs ? port_.waitHandle() : -1;
+}
 
 int Link::downloadState() const { return stateOf(routes_.download); }
 

@@ -84,7 +84,8 @@ public:
     void service();
     // How often the front end's timer should call service() while open.
     int pollIntervalMs() const;
-    // The port's descriptor to wait on (-1 when closed).
+    // The port's descriptor to wait on: -1 when closed, and while the
+    // receiver paces itself (then only the timer calls service()).
     int waitHandle() const;
 
     // Called after status panel 0 (ctx.mainStatus0) changed ("COM:OFF").
