@@ -1,16 +1,13 @@
 // flowtilec download: the Download command headless — the image goes to the
 // board's boot loader over the port, with the window's log lines on standard
 // output and a progress line on standard error.
-#include <poll.h>
-#include <time.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "serial_console.h"
 #include "core/context/app_context.h"
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
@@ -28,30 +25,6 @@ constexpr const char* kUsage =
 // How long a PIC board may take to show its loader after "Reset".
 constexpr int kLoaderWaitMs = 15000;
 constexpr int kAutoStartMs = 500;
-
-// No window events here: a wait blocks on the port until bytes come.
-class ConsolePump : public serial::EventPump {
-public:
-    std::uint64_t nowMs() override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void dispatch(int maxBlockMs, int readHandle) override {
-        if (maxBlockMs <= 0) return;
-        if (readHandle >= 0) {
-            pollfd p{readHandle, POLLIN, 0};
-            ::poll(&p, 1, maxBlockMs);
-        } else {
-            sleepMs(maxBlockMs);
-        }
-    }
-    void sleepMs(int ms) override {
-        if (ms <= 0) return;
-        timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-        ::nanosleep(&t, nullptr);
-    }
-};
 
 class DownloadConsoleUi : public app::UiPort {
 public:
@@ -156,7 +129,7 @@ int runDownload(int argc, char** argv) {
     ctx.settings.portName = port;
 
     serial::PosixPort serialPort;
-    ConsolePump pump;
+    PollPump pump;
     serial::Link link(ctx, serialPort, pump);
     serial::DownloadWindow window(ctx, link);
     ConsoleView view(window);

@@ -140,7 +140,7 @@ TEST_F(DownloadTest, FaultsNeverGiveSuccessWithWrongFlash) {
 }
 
 TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
-    VboardProcess board(armBoard({"--silent-after-bytes", "0"}));
+    VboardProcess board(armBoard({"--silent-after-bytes", "1"}));
     ASSERT_TRUE(board.started());
     const CliRun r = download(write("User.bin", randomBytes(2048, 3)), board.path());
     EXPECT_EQ(r.exitCode, 1);
