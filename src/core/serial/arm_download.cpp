@@ -120,9 +120,11 @@ int ArmDownload::sendPacket(std::span<const std::uint8_t> data, bool waitReply) 
     const std::uint8_t size = static_cast<std::uint8_t>(data.size() + 2);
     const std::uint8_t sum = checksum(data);
     if (!link_.writeRaw(std::span(&size, 1)) || !link_.writeRaw(std::span(&sum, 1)) ||
-        !link_.writeRaw(data) || !link_.flush())
+        !link_.writeRaw(data))
         return -1;
-    if (!waitReply) return 0;
+    // A packet whose reply is awaited needs no drain: the reply shows it went
+    // out, and waiting on the drain first only delays seeing the reply.
+    if (!waitReply) return link_.flush() ? 0 : -1;
     return waitForReply();
 }
 

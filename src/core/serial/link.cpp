@@ -144,7 +144,8 @@ bool Link::waitReply(int timeoutMs) {
         const std::uint64_t spent = pump_.nowMs() - start;
         const int step = static_cast<int>(std::clamp<std::uint64_t>(
             limit + 1 - std::min(spent, limit), 1, static_cast<std::uint64_t>(kWaitStepMs)));
-        pump_.dispatch(step, waitHandle());
+        // Bytes held behind a zero byte are the next poll's: no block then.
+        pump_.dispatch(framing_.wantsInput() ? step : 0, waitHandle());
         service();
         if (reply_.replySeen) return true;
         if (pump_.nowMs() - start > limit) return false;
@@ -159,7 +160,9 @@ void Link::waitMs(int ms) {
     for (;;) {
         const std::uint64_t spent = pump_.nowMs() - start;
         if (spent >= limit) return;
-        pump_.dispatch(static_cast<int>(std::min<std::uint64_t>(limit - spent, kWaitStepMs)),
+        pump_.dispatch(framing_.wantsInput()
+                           ? static_cast<int>(std::min<std::uint64_t>(limit - spent, kWaitStepMs))
+                           : 0,
                        waitHandle());
         service();
     }
