@@ -10,7 +10,8 @@ PKGS="build-essential cmake ninja-build pkg-config git
  qt6-multimedia-dev qt6-svg-dev qt6-l10n-tools libqt6opengl6-dev libgl-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
- fonts-noto-cjk xvfb xauth ccache"
+ fonts-noto-cjk xvfb xauth ccache
+ clang libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

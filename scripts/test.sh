@@ -25,3 +25,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=O
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")
+# A short fuzzing run of the receive framing and other targets when clang is present.
+if command -v clang++ >/dev/null 2>&1; then sh scripts/fuzz.sh 30; fi

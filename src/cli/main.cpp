@@ -18,6 +18,13 @@ constexpr Command kCommands[] = {
     {"generate", flowtile::cli::runGenerate,
      "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]"},
     {"build", flowtile::cli::runBuild, "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]"},
+    {"download", flowtile::cli::runDownload,
+     "flowtilec download IMAGE --port PATH [--ini INI] [--lang en|ja] [--board arm|pic] "
+     "[--flash-size BYTES] [--pwron-run]"},
+    {"ports", flowtile::cli::runPorts,
+     "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]"},
+    {"monitor", flowtile::cli::runMonitor,
+     "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]"},
 };
 
 int usage() {

@@ -23,6 +23,24 @@ inline constexpr int kMsgNoBuildFolder = 57;  // caption message 43
 inline constexpr int kMsgBuildComplete = 58;  // caption "Complete!"
 inline constexpr int kMsgBuildFailed = 59;    // caption "Warning!"
 
+// ---- download window --------------------------------------------------------------
+inline constexpr int kMsgDownloadStart = 61;        // btnOk caption
+inline constexpr int kMsgDownloadCancel = 62;       // btnCancel caption
+inline constexpr int kMsgDownloadChangeFile = 63;   // btnOpen caption
+inline constexpr int kMsgClose = 64;                // btnCancel caption after a success
+inline constexpr int kMsgDownloadPressStart = 67;   // lblMsg2 when shown
+inline constexpr int kMsgDownloadReady = 69;        // lblMsg2 (blue) ready / transferring
+inline constexpr int kMsgDownloadFinished = 70;     // lblMsg2 in the terminal form
+inline constexpr int kMsgDownloadStopped = 71;      // lblMsg2 (red) after a failure or cancel
+inline constexpr int kMsgDownloadCable = 72;        // lblMsg1
+inline constexpr int kMsgDownloadCompleted = 73;    // caption "Information"
+inline constexpr int kMsgDownloadCancelled = 74;    // caption "Information"
+inline constexpr int kMsgDownloadFailed = 75;       // caption "Error"
+
+// ---- serial link ---------------------------------------------------------------------
+inline constexpr int kMsgSearchConnect = 66;   // port search question: message 66 + message 68
+inline constexpr int kMsgSearchQuestion = 68;  // caption "Comport Search", Yes/No, warning
+
 // ---- editing ------------------------------------------------------------------------
 inline constexpr int kMsgDirection = 112;
 inline constexpr int kMsgMenuFirst = 114;         // 114..120: the editing menu items in order

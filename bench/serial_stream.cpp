@@ -1,0 +1,146 @@
+// The virtual board streams sensor lines at 115200 baud (as fast as the line
+// carries them) for 10 s into the framing and routing of the serial link,
+// driven the way the desktop app's event loop drives it. Reports the CPU our
+// process used as a share of one core (target below 5 %), the lines taken,
+// the share of the wire's capacity they fill, and lines lost (malformed or
+// split value lines; target 0).
+#include <benchmark/benchmark.h>
+#include <poll.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "core/serial/link.h"
+#include "core/serial/posix_port.h"
+#include "vboard_process.h"
+
+namespace {
+
+using namespace flowtile;
+
+constexpr int kSeconds = 10;
+constexpr double kWireBytesPerSecond = 115200.0 / 10.0;
+
+class LoopPump : public serial::EventPump {
+public:
+    std::uint64_t nowMs() override {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
+    void dispatch(int maxBlockMs, int fd) override {
+        if (maxBlockMs <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, fd >= 0 ? 1 : 0, maxBlockMs);
+    }
+    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+struct SilentUi : app::UiPort {
+    app::Answer ask(const std::string&, const std::string&, app::Icon, app::Buttons) override {
+        return app::Answer::Ok;
+    }
+};
+
+struct CountingLog : serial::LogSink {
+    int lines = 0;
+    int lineCount() const override { return lines; }
+    void clear() override { lines = 0; }
+    void appendLine(const std::string&) override { ++lines; }
+};
+
+// The sensor monitor: value lines are counted and checked whole.
+struct Monitor : serial::MonitorTarget, serial::LineObserver {
+    int tag = 1;
+    long values = 0, bad = 0, bytes = 0;
+    CountingLog memo;
+    int state() const override { return tag; }
+    serial::LogSink* log() override { return &memo; }
+    void closeOnDisconnect() override { tag = 0; }
+    void take(const std::string& d) {
+        bytes += static_cast<long>(d.size()) + 2;
+        const bool whole = d.rfind("CN1=", 0) == 0 && d.find("CN20=") != std::string::npos &&
+                           d.find("GLED3=") != std::string::npos;
+        whole ? ++values : ++bad;
+    }
+    void onValueLine(const std::string& d) override { take(d); }
+    void onConfigLine(const std::string& d) override { bytes += static_cast<long>(d.size()) + 2; }
+    void onBoardStart(int, int) override {}
+    void onUnroutedLine(const std::string& d) override {
+        if (d.rfind("CN1=", 0) == 0 || d.find("CN") != std::string::npos) {
+            take(d);
+        } else {
+            bytes += static_cast<long>(d.size()) + 2;
+        }
+    }
+};
+
+double cpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// monitorOpen: the sensor monitor is open (the ARM receiver paces itself to
+// one poll per 100 ms); else no window is open and the receiver polls on
+// every arrival (as flowtilec monitor does).
+void stream(benchmark::State& state, bool monitorOpen) {
+    for (auto _ : state) {
+        VboardProcess board({"--board", "Vantor", "--baud", "115200", "--stream-ms", "1"});
+        if (!board.started()) {
+            state.SkipWithError("flowtile-vboard did not start");
+            return;
+        }
+        app::AppContext ctx;
+        SilentUi ui;
+        ctx.ui = &ui;
+        ctx.settings.portName = board.path();
+        serial::PosixPort port;
+        LoopPump pump;
+        serial::Link link(ctx, port, pump);
+        Monitor monitor;
+        if (monitorOpen) {
+            link.routes().armMonitor = &monitor;
+        } else {
+            link.routes().unrouted = &monitor;
+        }
+        if (!link.comOpen() || !link.sendLine("S0:1")) {
+            state.SkipWithError("cannot open the board's port");
+            return;
+        }
+        link.waitMs(500);  // the stream starts
+        monitor.values = monitor.bad = monitor.bytes = 0;
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto end = t0 + std::chrono::seconds(kSeconds);
+        // The event loop: wake on the port (when the link wants it) or the timer.
+        while (std::chrono::steady_clock::now() < end && link.opened()) {
+            pollfd p{link.waitHandle(), POLLIN, 0};
+            ::poll(&p, 1, link.pollIntervalMs());
+            link.service();
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu = cpuSeconds() - cpu0;
+        link.sendLine("S0:0");
+        link.comClose();
+        state.counters["cpu_share_of_core_pct"] = 100.0 * cpu / wall;
+        state.counters["lines"] = static_cast<double>(monitor.values);
+        state.counters["lines_lost"] = static_cast<double>(monitor.bad);
+        state.counters["wire_use_pct"] =
+            100.0 * static_cast<double>(monitor.bytes) / (kWireBytesPerSecond * wall);
+        std::printf("%s: CPU %.2f %% of one core, %ld lines, %ld lost, wire %.0f %% used\n",
+                    monitorOpen ? "monitor open (paced)" : "no window (on arrival)",
+                    100.0 * cpu / wall, monitor.values, monitor.bad,
+                    100.0 * static_cast<double>(monitor.bytes) / (kWireBytesPerSecond * wall));
+    }
+}
+
+void SensorStreamMonitor(benchmark::State& s) { stream(s, true); }
+void SensorStreamUnrouted(benchmark::State& s) { stream(s, false); }
+BENCHMARK(SensorStreamMonitor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(SensorStreamUnrouted)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

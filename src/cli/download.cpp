@@ -1,0 +1,169 @@
+// flowtilec download: the Download command headless — the image goes to the
+// board's boot loader over the port, with the window's log lines on standard
+// output and a progress line on standard error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "serial_console.h"
+#include "core/context/app_context.h"
+#include "core/serial/download_window.h"
+#include "core/serial/link.h"
+#include "core/serial/posix_port.h"
+#include "core/support/codepage.h"
+
+namespace flowtile::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "flowtilec download IMAGE --port PATH [--ini INI] [--lang en|ja] [--board arm|pic] "
+    "[--flash-size BYTES] [--pwron-run]";
+
+// How long a PIC board may take to show its loader after "Reset".
+constexpr int kLoaderWaitMs = 15000;
+constexpr int kAutoStartMs = 500;
+
+class DownloadConsoleUi : public app::UiPort {
+public:
+    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
+                    app::Buttons buttons) override {
+        std::fprintf(stderr, "\n%s%s%s\n", app::cp932ToUtf8(caption).c_str(),
+                     caption.empty() ? "" : ": ", app::cp932ToUtf8(text).c_str());
+        return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
+                   ? app::Answer::Yes
+                   : app::Answer::Ok;
+    }
+};
+
+class ConsoleView : public serial::DownloadView {
+public:
+    explicit ConsoleView(serial::DownloadWindow& window) : w_(window) {}
+    bool timerRunning = false;
+    std::uint64_t timerStarted = 0;
+    int closedWith = 0;
+    serial::EventPump* pump = nullptr;
+
+    void refresh() override {
+        if (!w_.progressVisible || w_.progressMax <= 0) return;
+        const long percent = std::min(100L, w_.progressPosition * 100 / w_.progressMax);
+        if (percent == lastPercent_ && w_.status0 == lastStatus_) return;
+        lastPercent_ = percent;
+        lastStatus_ = w_.status0;
+        std::fprintf(stderr, "\rprogress: %3ld%%%s", percent, w_.status0.c_str());
+        progressShown_ = true;
+    }
+    void logAppended(const std::string& text) override {
+        endProgressLine();
+        std::printf("%s\n", app::cp932ToUtf8(text).c_str());
+        std::fflush(stdout);
+    }
+    void startAutoStartTimer() override {
+        timerRunning = true;
+        timerStarted = pump->nowMs();
+    }
+    void stopAutoStartTimer() override { timerRunning = false; }
+    void closeWindow(int result) override { closedWith = result; }
+    void endProgressLine() {
+        if (progressShown_) std::fputc('\n', stderr);
+        progressShown_ = false;
+        lastPercent_ = -1;
+    }
+
+private:
+    serial::DownloadWindow& w_;
+    long lastPercent_ = -1;
+    std::string lastStatus_;
+    bool progressShown_ = false;
+};
+
+}  // namespace
+
+int runDownload(int argc, char** argv) {
+    CoreOptions options;
+    std::string image, port, board;
+    long flashSize = 0;
+    bool pwrOnRun = false;
+    const auto own = [&](int n, char** v, int& i) {
+        const std::string arg = v[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= n) {
+                usageError(kUsage, arg + " needs a value");
+                return OwnOption::Bad;
+            }
+            out = v[++i];
+            return OwnOption::Taken;
+        };
+        if (arg == "--port") return value(port);
+        if (arg == "--board") return value(board);
+        if (arg == "--pwron-run") {
+            pwrOnRun = true;
+            return OwnOption::Taken;
+        }
+        if (arg == "--flash-size") {
+            std::string text;
+            if (value(text) == OwnOption::Bad) return OwnOption::Bad;
+            char* end = nullptr;
+            flashSize = std::strtol(text.c_str(), &end, 0);
+            if (*end != '\0' || flashSize <= static_cast<long>(serial::kArmAppStart)) {
+                usageError(kUsage, "--flash-size takes a byte count above 10240");
+                return OwnOption::Bad;
+            }
+            return OwnOption::Taken;
+        }
+        return OwnOption::NotMine;
+    };
+    if (const auto status = readFileCommandLine("download", kUsage, argc, argv, options, image, own))
+        return *status;
+    if (port.empty()) return usageError(kUsage, "--port is required");
+    if (!board.empty() && board != "arm" && board != "pic")
+        return usageError(kUsage, "--board takes arm or pic");
+
+    app::AppContext ctx;
+    DownloadConsoleUi ui;
+    ctx.ui = &ui;
+    startCore(ctx, options);
+    if (!board.empty()) ctx.io.boardArm = board == "arm";
+    ctx.settings.portName = port;
+
+    serial::PosixPort serialPort;
+    PollPump pump;
+    serial::Link link(ctx, serialPort, pump);
+    serial::DownloadWindow window(ctx, link);
+    ConsoleView view(window);
+    view.pump = &pump;
+    window.setView(&view);
+    const auto slash = image.find_last_of('/');
+    window.imageFolder = slash == std::string::npos ? std::string() : image.substr(0, slash + 1);
+    window.imageName = slash == std::string::npos ? image : image.substr(slash + 1);
+    window.pwrOnRun = pwrOnRun;
+    if (flashSize > 0) window.armFlashSize = static_cast<std::uint32_t>(flashSize);
+
+    if (!link.comOpen(true)) return kExitError;
+    window.formShow();
+    window.startClicked();
+    const std::uint64_t start = pump.nowMs();
+    while (window.outcome == serial::DownloadOutcome::None && view.closedWith == 0) {
+        if (view.timerRunning && pump.nowMs() - view.timerStarted >= kAutoStartMs) {
+            window.autoStartTimer();
+            continue;
+        }
+        if (!view.timerRunning && window.tag == serial::kDownloadIdle &&
+            pump.nowMs() - start > static_cast<std::uint64_t>(kLoaderWaitMs)) {
+            std::fprintf(stderr, "flowtilec download: no loader answered on %s\n", port.c_str());
+            break;
+        }
+        if (!link.opened()) break;
+        link.waitMs(20);
+    }
+    view.endProgressLine();
+    window.formClose();
+    const bool ok = window.outcome == serial::DownloadOutcome::Succeeded;
+    if (ok && !link.armBoard()) link.comWrite("R");
+    link.comClose();
+    return ok ? kExitOk : kExitError;
+}
+
+}  // namespace flowtile::cli

@@ -1,0 +1,85 @@
+// flowtilec monitor: the headless serial monitor. Opens the port with the
+// settings, sends each line typed on standard input (framed as the settings
+// say) and prints the display text of every line the board sends.
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "core/support/codepage.h"
+#include "serial_console.h"
+
+namespace flowtile::cli {
+
+namespace {
+
+constexpr const char* kUsage = "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
+// After standard input ends, replies still coming are printed for this long.
+constexpr int kDrainMs = 500;
+
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+
+class PrintLines : public serial::LineObserver {
+public:
+    void onUnroutedLine(const std::string& display) override {
+        std::printf("%s\n", app::cp932ToUtf8(display).c_str());
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+int runMonitor(int argc, char** argv) {
+    CoreOptions options;
+    SerialConsole console;
+    for (int i = 1; i < argc; ++i) {
+        int used = takeCoreOption(argc, argv, i, options);
+        if (used == 0) used = takeSerialOption(argc, argv, i, console);
+        if (used < 0) return usageError(kUsage);
+        if (used == 0) return usageError(kUsage, std::string("unknown argument '") + argv[i] + "'");
+        i += used - 1;
+    }
+    if (console.portOverride.empty()) return usageError(kUsage, "--port is needed");
+    console.start(options);
+    serial::Link& link = *console.link;
+    PrintLines printer;
+    link.routes().unrouted = &printer;
+    if (!link.comOpen(true)) return kExitError;
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::string typed;
+    bool inputOpen = true;
+    std::uint64_t drainUntil = 0;
+    while (!interrupted) {
+        if (!link.opened()) return kExitError;  // the line was lost (reported on stderr)
+        pollfd fds[2] = {{inputOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                         {link.waitHandle(), POLLIN, 0}};
+        ::poll(fds, 2, std::min(link.pollIntervalMs(), 20));
+        if (inputOpen && (fds[0].revents & (POLLIN | POLLHUP))) {
+            char buf[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0) {
+                inputOpen = false;
+                drainUntil = console.pump.nowMs() + kDrainMs;
+            } else {
+                typed.append(buf, static_cast<std::size_t>(n));
+                for (std::size_t end; (end = typed.find('\n')) != std::string::npos;) {
+                    std::string line = typed.substr(0, end);
+                    typed.erase(0, end + 1);
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    link.sendLine(app::utf8ToCp932(line));
+                }
+            }
+        }
+        link.service();
+        if (!inputOpen && console.pump.nowMs() >= drainUntil) break;
+    }
+    link.comClose();
+    return kExitOk;
+}
+
+}  // namespace flowtile::cli

@@ -1,0 +1,74 @@
+// flowtilec ports: the system's serial ports; with --search, the port search
+// of the communication settings window over them (and over --port).
+#include <cstdio>
+#include <cstring>
+
+#include "core/serial/port_search.h"
+#include "core/serial/texts.h"
+#include "core/support/codepage.h"
+#include "serial_console.h"
+
+namespace flowtile::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]";
+
+// Progress on standard error, one line per port tried.
+class ConsoleSearch : public serial::SearchView {
+public:
+    void setProgress(int, int) override {}
+    void showPort(const std::string& portName) override { current_ = portName; }
+    void addOpenedPort(const std::string& portName) override {
+        std::fprintf(stderr, "trying %s\n", portName.c_str());
+    }
+
+private:
+    std::string current_;
+};
+
+}  // namespace
+
+int runPorts(int argc, char** argv) {
+    CoreOptions options;
+    SerialConsole console;
+    bool search = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--search") == 0) {
+            search = true;
+            continue;
+        }
+        int used = takeCoreOption(argc, argv, i, options);
+        if (used == 0) used = takeSerialOption(argc, argv, i, console);
+        if (used < 0) return usageError(kUsage);
+        if (used == 0) return usageError(kUsage, std::string("unknown argument '") + argv[i] + "'");
+        i += used - 1;
+    }
+    if (!search) {
+        for (const std::string& port : serial::listSerialPorts()) std::printf("%s\n", port.c_str());
+        if (!console.portOverride.empty()) std::printf("%s\n", console.portOverride.c_str());
+        return std::fflush(stdout) == 0 ? kExitOk : kExitError;
+    }
+
+    console.start(options);
+    serial::Link& link = *console.link;
+    const int language = console.ctx.language();
+    // As in the communication settings window: board answers count.
+    link.comSetupActive = true;
+    ConsoleSearch view;
+    const serial::SearchResult result =
+        serial::searchPorts(link, serial::searchCandidates(console.portOverride), &view);
+    link.comSetupActive = false;
+    if (!result.found) {
+        std::fprintf(stderr, "%s\n",
+                     app::cp932ToUtf8(serial::searchNotFoundText(language)).c_str());
+        return kExitError;
+    }
+    std::fprintf(stderr, "%s\n",
+                 app::cp932ToUtf8(serial::searchFoundText(language, result.portName)).c_str());
+    std::printf("%s\n", result.portName.c_str());
+    return std::fflush(stdout) == 0 ? kExitOk : kExitError;
+}
+
+}  // namespace flowtile::cli

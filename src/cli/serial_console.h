@@ -1,0 +1,44 @@
+// The serial link in flowtilec: an event pump that waits on descriptors with
+// poll(2), and the options the serial commands share.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "core/context/app_context.h"
+#include "core/serial/event_pump.h"
+#include "core/serial/link.h"
+#include "core/serial/posix_port.h"
+
+namespace flowtile::cli {
+
+// No windows: dispatching is waiting for the port's descriptor (or the time).
+class PollPump : public serial::EventPump {
+public:
+    std::uint64_t nowMs() override;
+    void dispatch(int maxBlockMs, int readHandle) override;
+    void sleepMs(int ms) override;
+};
+
+// The core, a console UI, the POSIX port, the pump and the link, set up alike
+// for every serial command.
+struct SerialConsole {
+    app::AppContext ctx;
+    ConsoleUi ui;
+    serial::PosixPort port;
+    PollPump pump;
+    std::unique_ptr<serial::Link> link;
+
+    // Options: the core's, "--port P" (the port name, as typed in the box)
+    // and "--baud N". Their values override the settings file for this run.
+    std::string portOverride;
+    int baudOverride = 0;
+
+    void start(const CoreOptions& options);
+};
+
+// Takes --port and --baud at argv[i] (see takeCoreOption for the result).
+int takeSerialOption(int argc, char** argv, int i, SerialConsole& console);
+
+}  // namespace flowtile::cli

@@ -1,0 +1,169 @@
+#include "core/serial/framing.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace flowtile::serial {
+
+namespace {
+
+bool isAckOrNak(std::uint8_t b) { return b == kAck || b == kNak; }
+
+bool contains(std::span<const std::uint8_t> bytes, std::string_view word) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return text.find(word) != std::string_view::npos;
+}
+
+// The words of a board's answer to the version request.
+bool answersSearch(std::span<const std::uint8_t> line, bool arm) {
+    return contains(line, "KS5X") || contains(line, "Nimbus") ||
+           (arm && (contains(line, "HVD") || contains(line, "Vantor")));
+}
+
+constexpr std::string_view kEmptyLine = "<CRLF>";
+
+}  // namespace
+
+void Framing::reset(std::uint64_t nowMs) {
+    length_ = 0;
+    buffer_[0] = 0;
+    held_.clear();
+    lastReceiveMs_ = nowMs;
+    ++generation_;
+}
+
+bool Framing::startsWith(const char* text) const {
+    const std::size_t n = std::strlen(text);
+    return length_ >= n && std::memcmp(buffer_.data(), text, n) == 0;
+}
+
+void Framing::complete(FramingHost& host) {
+    line_.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(length_));
+    length_ = 0;
+    buffer_[0] = 0;
+    host.onLine(line_);
+}
+
+void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+                   FramingHost& host) {
+    const unsigned generation = generation_;
+    if (!held_.empty()) {
+        // The bytes behind a zero byte are this poll's waiting bytes.
+        std::vector<std::uint8_t> input;
+        input.swap(held_);
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        feedBytes(input, nowMs, reply, host);
+    } else {
+        feedBytes(bytes, nowMs, reply, host);
+    }
+    if (generation != generation_) return;
+
+    // The boot loader's status packets, looked at after the bytes of the poll.
+    if (config_.arm && host.downloadState() != 0) {
+        if (length_ == 4 && reply.loaderStatus == 0 && isAckOrNak(buffer_[0])) {
+            reply.replySeen = true;
+            reply.replyByte = buffer_[0];
+            reply.loaderStatus = buffer_[3];
+            length_ = 0;
+        } else if (length_ == 3 && reply.loaderStatus == 0) {
+            if (isAckOrNak(buffer_[0])) {
+                reply.replySeen = true;
+                reply.replyByte = buffer_[0];
+                reply.loaderStatus = kStatusSuccess;
+            } else {
+                reply.loaderStatus = buffer_[2];
+            }
+            length_ = 0;
+        }
+        if (length_ == 2 && reply.loaderStatus == 0 && isAckOrNak(buffer_[0])) {
+            reply.replySeen = true;
+            reply.replyByte = buffer_[0];
+            reply.loaderStatus = kStatusSuccess;
+            length_ = 0;
+        }
+    }
+
+    // Silence hands on a partial line.
+    if (nowMs > lastReceiveMs_ && nowMs - lastReceiveMs_ > config_.receiveTimeoutMs) {
+        if (length_ > 0) complete(host);
+        if (generation != generation_) return;
+        lastReceiveMs_ = nowMs;
+    }
+}
+
+void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+                        FramingHost& host) {
+    const unsigned generation = generation_;
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b == 0) {
+            // A zero byte ends this poll's reading and is dropped.
+            held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1, bytes.end());
+            return;
+        }
+        buffer_[length_++] = b;
+        const bool lastWaiting = i + 1 == n;
+        if (length_ > kLineLimit) {
+            complete(host);
+        } else {
+            switch (b) {
+                case 0x03:
+                    if (config_.etxEndsLine && (!config_.arm || host.downloadState() == 0))
+                        complete(host);
+                    break;
+                case 0x0D:
+                    if (length_ >= 2 && buffer_[length_ - 2] == 0x0A) {
+                        length_ -= 2;
+                        if (length_ == 0) {
+                            std::memcpy(buffer_.data(), kEmptyLine.data(), kEmptyLine.size());
+                            length_ = kEmptyLine.size();
+                        }
+                        complete(host);
+                    }
+                    break;
+                case 0x0A:
+                    if (length_ >= 2 && buffer_[length_ - 2] == 0x0D) {
+                        length_ -= 2;
+                        if (length_ == 0) {
+                            std::memcpy(buffer_.data(), kEmptyLine.data(), kEmptyLine.size());
+                            length_ = kEmptyLine.size();
+                            complete(host);
+                        } else if (host.settingsWindowShown() &&
+                                   answersSearch(buffer(), config_.arm)) {
+                            // The search's answer: noted, and the line stays.
+                            reply.replySeen = true;
+                        } else {
+                            complete(host);
+                        }
+                    }
+                    break;
+                case '.':
+                    if (host.downloadState() == 2) reply.replySeen = true;
+                    if (length_ > 70) complete(host);
+                    break;
+                case ':':
+                    if (!config_.arm && host.downloadState() == 1 && startsWith("Update?(y/n)")) {
+                        host.writeByte('y');
+                        complete(host);
+                    }
+                    break;
+                case kAck:
+                case kNak:
+                    if (config_.arm && host.downloadState() != 0 && lastWaiting &&
+                        !startsWith("D:")) {
+                        reply.replySeen = true;
+                        reply.replyByte = b;
+                        length_ = 0;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (generation != generation_) return;  // a line's window reopened the port
+        lastReceiveMs_ = nowMs;
+    }
+}
+
+}  // namespace flowtile::serial

@@ -1,0 +1,93 @@
+// Receive framing: the bytes of one poll, and the time, go in; completed
+// lines, the single-byte replies that senders wait for and the boot loader's
+// status packets come out. No port and no window: the link feeds it and the
+// fuzz target and unit tests drive it directly.
+//
+// FramingHost is implemented by Link (link.h), which routes the lines, and by
+// the test doubles.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace flowtile::serial {
+
+// The shared reply state through which the receive side tells a waiting
+// sender that its reply came.
+struct ReplyState {
+    bool replySeen = false;         // ReplySeen
+    std::uint8_t replyByte = 0;     // ReplyByte: 0xCC ACK, 0x33 NAK, 0 none
+    std::uint8_t loaderStatus = 0;  // LoaderStatus: 0 none yet
+    bool downloadFailed = false;    // DownloadFailed
+    // Senders clear the reply before sending.
+    void clearReply() {
+        replySeen = false;
+        replyByte = 0;
+    }
+};
+
+inline constexpr std::uint8_t kAck = 0xCC;
+inline constexpr std::uint8_t kNak = 0x33;
+inline constexpr std::uint8_t kStatusSuccess = 0x40;
+
+// What the framing reads of the world and hands on, asked byte by byte
+// (a line handed on may change a window's state for the next byte).
+class FramingHost {
+public:
+    virtual ~FramingHost() = default;
+    virtual int downloadState() const = 0;         // the download window's state, 0 closed
+    virtual bool settingsWindowShown() const = 0;  // ComSetupActive: board words answer the search
+    // A completed line (the bytes, at most 4097), routed at once.
+    virtual void onLine(std::span<const std::uint8_t> line) = 0;
+    // A single byte to answer with ("y" to the PIC loader's update question).
+    virtual void writeByte(std::uint8_t byte) = 0;
+};
+
+struct FramingConfig {
+    bool arm = true;                       // ARM board framing, else PIC
+    bool etxEndsLine = false;              // the receive delimiter is "ETX"
+    std::uint32_t receiveTimeoutMs = 100;  // RecvTout: silence that hands on a partial line
+};
+
+class Framing {
+public:
+    static constexpr std::size_t kBufferSize = 4100;
+    static constexpr std::size_t kLineLimit = 4096;  // a line longer than this is complete
+
+    // Empties the buffer and the held bytes; the silence clock starts now.
+    void reset(std::uint64_t nowMs);
+    void configure(const FramingConfig& config) { config_ = config; }
+    const FramingConfig& config() const { return config_; }
+
+    // True when the framing takes new bytes this poll. After a zero byte the
+    // bytes behind it are held and make up the next poll's input; the poll
+    // then reads nothing from the port (the driver keeps them meanwhile).
+    bool wantsInput() const { return held_.empty(); }
+
+    // One poll: the bytes read (empty when none came or when bytes are held),
+    // then the status packets and the silence time-out.
+    void poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+              FramingHost& host);
+
+    std::span<const std::uint8_t> buffer() const { return {buffer_.data(), length_}; }
+    std::size_t heldBytes() const { return held_.size(); }
+
+private:
+    void feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+                   FramingHost& host);
+    void complete(FramingHost& host);
+    bool startsWith(const char* text) const;
+
+    FramingConfig config_;
+    std::array<std::uint8_t, kBufferSize> buffer_{};
+    std::size_t length_ = 0;
+    std::uint64_t lastReceiveMs_ = 0;
+    std::vector<std::uint8_t> held_;
+    std::vector<std::uint8_t> line_;
+    unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
+};
+
+}  // namespace flowtile::serial

@@ -1,0 +1,352 @@
+#include "core/serial/link.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "core/serial/com_settings.h"
+#include "core/serial/texts.h"
+
+namespace flowtile::serial {
+
+namespace {
+
+// Each turn of a wait hands the event pump at most this long, so the window
+// answers within a few tens of milliseconds.
+constexpr int kWaitStepMs = 10;
+// The ARM receiver's pause between polls while a tool window sits idle.
+constexpr int kIdlePollMs = 100;
+// The front end's timer while the receiver runs without pause (it also
+// reacts to the port's handle becoming readable).
+constexpr int kBusyPollMs = 20;
+// One poll reads at most this much (a driver queue's worth many times over).
+constexpr std::size_t kMaxReadBytes = 64 * 1024;
+// A CTS hold longer than this gives the line up (the send fails).
+constexpr int kCtsHoldLimitMs = 10000;
+
+std::string_view textOf(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string hexMask(const char* label, std::uint32_t value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s: %08X", label, value);
+    return text;
+}
+
+}  // namespace
+
+void appendLog(LogSink& log, const std::string& text) {
+    if (log.lineCount() > kLogLineLimit) log.clear();
+    log.appendLine(text);
+}
+
+Link::Link(app::AppContext& ctx, Port& port, EventPump& pump)
+    : ctx_(ctx), port_(port), pump_(pump) {}
+
+Link::~Link() {
+    if (port_.isOpen()) port_.close();
+}
+
+bool Link::armBoard() const { return ctx_.io.boardArm; }
+
+std::uint64_t Link::nowMs() { return pump_.nowMs(); }
+
+bool Link::comOpen(bool startReceiver) {
+    comClose();
+    const app::AppSettings& s = ctx_.settings;
+    if (!port_.open(portConfigFor(s))) {
+        if (showOpenErrors) {
+            ctx_.ui->ask(openFailureText(ctx_.language(), comSetupActive, s.portName),
+                         kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
+        }
+        opened_ = false;
+        receiverRunning_ = false;
+        stopRequest_ = true;
+        return false;
+    }
+    opened_ = true;
+    if (startReceiver) {
+        framing_.reset(pump_.nowMs());
+        receiverRunning_ = true;
+        stopRequest_ = false;
+        lastPollMs_ = 0;
+    }
+    return true;
+}
+
+void Link::comClose() {
+    if (!opened_) return;
+    receiverRunning_ = false;  // the poll step runs only inside service(): nothing to wait for
+    port_.close();
+    opened_ = false;
+}
+
+bool Link::lineErrorsBlockSend() {
+    const LineState state = port_.lineState();
+    if (state.errors == 0) return false;
+    ctx_.ui->ask(kLineErrorText, "", app::Icon::None, app::Buttons::Ok);
+    return true;
+}
+
+bool Link::comWrite(std::span<const std::uint8_t> bytes) {
+    if (!opened_) return false;
+    if (lineErrorsBlockSend()) return false;
+    return port_.write(bytes.data(), bytes.size());
+}
+
+bool Link::comWrite(std::string_view bytes) {
+    return comWrite(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+LogSink* Link::ctsHoldLog() {
+    if (stateOf(routes_.download) > 0) return routes_.download->log();
+    if (stateOf(routes_.picMonitor) > 0) return routes_.picMonitor->log();
+    if (stateOf(routes_.armMonitor) > 0) return routes_.armMonitor->log();
+    return nullptr;
+}
+
+bool Link::sendLine(std::string_view text) {
+    const app::AppSettings& s = ctx_.settings;
+    std::string bytes = sendHeadBytes(s.sendHead);
+    bytes.append(text);
+    bytes += sendDelimiterBytes(s.sendDelimiter);
+    if (!opened_) return false;
+    const LineState state = port_.lineState();
+    if (state.errors != 0) {
+        ctx_.ui->ask(kLineErrorText, "", app::Icon::None, app::Buttons::Ok);
+        return false;
+    }
+    if (s.rtsControl && state.ctsHold) {
+        if (LogSink* log = ctsHoldLog()) appendLog(*log, kCtsHoldText);
+        // Wait for the hold to clear, with the window alive; a hold that
+        // never clears gives the line up instead of hanging.
+        const std::uint64_t start = pump_.nowMs();
+        while (port_.isOpen() && port_.lineState().ctsHold) {
+            if (pump_.nowMs() - start > static_cast<std::uint64_t>(kCtsHoldLimitMs)) return false;
+            pump_.dispatch(kWaitStepMs, -1);
+        }
+    }
+    return port_.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool Link::writeRaw(std::span<const std::uint8_t> bytes) {
+    return opened_ && port_.write(bytes.data(), bytes.size());
+}
+
+bool Link::flush() { return opened_ && port_.flush(); }
+
+bool Link::waitReply(int timeoutMs) {
+    if (reply_.replySeen) return true;
+    const std::uint64_t start = pump_.nowMs();
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::max(0, timeoutMs));
+    while (!reply_.replySeen) {
+        const std::uint64_t spent = pump_.nowMs() - start;
+        const int step = static_cast<int>(std::clamp<std::uint64_t>(
+            limit + 1 - std::min(spent, limit), 1, static_cast<std::uint64_t>(kWaitStepMs)));
+        // Bytes held behind a zero byte are the next poll's: no block then.
+        pump_.dispatch(framing_.wantsInput() ? step : 0, waitHandle());
+        service();
+        if (reply_.replySeen) return true;
+        if (pump_.nowMs() - start > limit) return false;
+    }
+    return true;
+}
+
+void Link::waitMs(int ms) {
+    if (ms <= 0) return;
+    const std::uint64_t start = pump_.nowMs();
+    const auto limit = static_cast<std::uint64_t>(ms);
+    for (;;) {
+        const std::uint64_t spent = pump_.nowMs() - start;
+        if (spent >= limit) return;
+        pump_.dispatch(framing_.wantsInput()
+                           ? static_cast<int>(std::min<std::uint64_t>(limit - spent, kWaitStepMs))
+                           : 0,
+                       waitHandle());
+        service();
+    }
+}
+
+void Link::dispatchEvents() {
+    pump_.dispatch(0, -1);
+    service();
+}
+
+void Link::sleepMs(int ms) {
+    if (ms > 0) pump_.sleepMs(ms);
+}
+
+int Link::waitHandle() const {
+    // While the receiver paces itself, waking on every byte would only spin.
+    return opened_ && pollIntervalMs() != kIdlePollMs ? port_.waitHandle() : -1;
+}
+
+int Link::downloadState() const { return stateOf(routes_.download); }
+
+int Link::pollIntervalMs() const {
+    const bool idleTool = stateOf(routes_.download) == 1 || stateOf(routes_.clock) == 1 ||
+                          stateOf(routes_.picMonitor) == 1 || stateOf(routes_.armMonitor) == 1 ||
+                          stateOf(routes_.graph) == 1;
+    return armBoard() && idleTool ? kIdlePollMs : kBusyPollMs;
+}
+
+void Link::service() {
+    if (!opened_ || !receiverRunning_ || polling_) return;
+    const std::uint64_t now = pump_.nowMs();
+    if (pollIntervalMs() == kIdlePollMs && lastPollMs_ != 0 &&
+        now - lastPollMs_ < static_cast<std::uint64_t>(kIdlePollMs))
+        return;
+    lastPollMs_ = now == 0 ? 1 : now;
+    polling_ = true;
+    pollPort();
+    polling_ = false;
+    if (stopRequest_ && opened_) disconnect();
+}
+
+void Link::pollPort() {
+    const LineState state = port_.lineState();
+    if (state.errors != 0) {
+        reportErrors(state.errors);
+        if (state.errors >= kFatalErrorFloor) stopRequest_ = true;
+        return;
+    }
+    const app::AppSettings& s = ctx_.settings;
+    framing_.configure(FramingConfig{armBoard(),
+                                     receiveDelimiterKind(s.receiveDelimiter) == kRecvDelimiterEtx,
+                                     static_cast<std::uint32_t>(std::max(0, s.receiveTimeout))});
+    std::span<const std::uint8_t> input;
+    if (framing_.wantsInput() && state.bytesWaiting > 0) {
+        readBuffer_.resize(std::min(state.bytesWaiting, kMaxReadBytes));
+        const long n = port_.read(readBuffer_.data(), readBuffer_.size());
+        if (n > 0) input = std::span(readBuffer_.data(), static_cast<std::size_t>(n));
+    }
+    framing_.poll(input, pump_.nowMs(), reply_, *this);
+}
+
+void Link::reportErrors(std::uint32_t errors) {
+    MonitorTarget* monitor = armBoard() ? routes_.armMonitor : routes_.picMonitor;
+    LogSink* log = nullptr;
+    bool toMonitor = false;
+    if (stateOf(monitor) > 0) {
+        log = monitor->log();
+        toMonitor = true;
+    } else if (stateOf(routes_.download) > 0) {
+        log = routes_.download->log();
+    }
+    if (!log) return;
+    appendLog(*log, hexMask("ErrorMask  ", errors));
+    if (errors < kFatalErrorFloor || !toMonitor) return;
+    static const std::pair<const char*, std::uint32_t> kReference[] = {
+        {"CE_RXOVER  ", kErrRxOver}, {"CE_OVERRUN ", kErrOverrun}, {"CE_RXPARITY", kErrRxParity},
+        {"CE_FRAME   ", kErrFrame},  {"CE_BREAK   ", kErrBreak},   {"CE_TXFULL  ", kErrTxFull},
+        {"CE_PTO     ", kErrPto},    {"CE_IOE     ", kErrIoe},     {"CE_DNS     ", kErrDns},
+        {"CE_OOP     ", kErrOop},    {"CE_MODE    ", kErrMode},
+    };
+    for (const auto& [label, value] : kReference) appendLog(*log, hexMask(label, value));
+}
+
+void Link::disconnect() {
+    ctx_.mainStatus0 = kComOffStatus;
+    if (statusChanged) statusChanged();
+    port_.close();
+    opened_ = false;  // the receiver is left marked running; a later ComClose does nothing
+    const int language = ctx_.language();
+    ctx_.ui->ask(disconnectText(language, ctx_.settings.portName), disconnectCaption(language),
+                 app::Icon::Warning, app::Buttons::Ok);
+    ToolTarget* candidates[] = {routes_.download,
+                                armBoard() ? static_cast<ToolTarget*>(routes_.armMonitor)
+                                           : static_cast<ToolTarget*>(routes_.picMonitor),
+                                armBoard() ? routes_.graph : nullptr};
+    for (ToolTarget* target : candidates) {
+        if (stateOf(target) == 1) {
+            target->closeOnDisconnect();
+            break;
+        }
+    }
+}
+
+void Link::writeByte(std::uint8_t byte) { comWrite(std::span(&byte, 1)); }
+
+std::string Link::displayText(std::span<const std::uint8_t> line, bool binary) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(line.size() + 8);
+    bool afterControl = false;
+    for (std::uint8_t b : line) {
+        const bool control = b < 0x20 || b == 0x7F;
+        if (binary || control) {
+            out += ' ';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+            out += 'h';
+            afterControl = true;
+        } else {
+            if (afterControl) out += ' ';
+            out += static_cast<char>(b);
+            afterControl = false;
+        }
+    }
+    return out;
+}
+
+void Link::onLine(std::span<const std::uint8_t> line) {
+    const bool binary = routes_.download && routes_.download->binaryDisplay();
+    const std::string plain = displayText(line, false);
+    route(textOf(line), plain, binary ? displayText(line, true) : plain);
+}
+
+void Link::route(std::string_view raw, const std::string& plain, const std::string& shown) {
+    const auto has = [raw](std::string_view word) { return raw.find(word) != raw.npos; };
+    const bool arm = armBoard();
+
+    if (DownloadTarget* download = routes_.download; stateOf(download) >= 1) {
+        download->onLoaderLine(plain);
+        if (LogSink* log = download->log()) appendLog(*log, shown);
+        return;
+    }
+    if (MonitorTarget* monitor = arm ? routes_.armMonitor : routes_.picMonitor;
+        stateOf(monitor) == 1) {
+        const auto start = [&] {
+            const bool big = arm && (has("HVD") || has("Vantor"));
+            monitor->onBoardStart(big ? 4095 : 1023, big ? 20 : 10);
+        };
+        if (raw.starts_with("CN1=")) {
+            monitor->onValueLine(plain);
+        } else if (has("KS5X")) {
+            if (!has("Loader2620")) start();
+        } else if (has("Nimbus") || (arm && (has("HVD") || has("Vantor"))) || has("Lumora")) {
+            start();
+        } else if (has("Pelta")) {
+            if (!has("Loader2620")) start();
+        } else if (has("io[0]=")) {
+            monitor->onConfigLine(plain);
+        }
+        if (stateOf(routes_.compass) == 1 && has("D:")) routes_.compass->onCompassLine(plain);
+        if (stateOf(routes_.pixy) == 1 && has("#Pixy")) routes_.pixy->onPixyLine(plain);
+        if (LogSink* log = monitor->log()) appendLog(*log, shown);
+        return;
+    }
+    if (GraphTarget* graph = routes_.graph; arm && stateOf(graph) == 1) {
+        const bool recording = graph->startState() == 2;
+        if (raw.starts_with("CN1=")) {
+            if (recording && !graph->wireless()) graph->onSample(plain);
+        } else if (has("AD")) {
+            if (recording && graph->wireless()) graph->onSample(plain);
+        } else if (has("HVD") || has("Vantor")) {
+            if (graph->startState() > 0) graph->onBoardStart();
+        }
+        return;
+    }
+    if (ClockTarget* clock = routes_.clock; arm && stateOf(clock) == 1) {
+        if (has("Tg")) {
+            clock->onReadReply(plain);
+        } else if (has("Ts")) {
+            clock->onSetReply(plain);
+        }
+        return;
+    }
+    if (routes_.unrouted) routes_.unrouted->onUnroutedLine(shown);
+}
+
+}  // namespace flowtile::serial

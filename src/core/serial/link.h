@@ -1,0 +1,128 @@
+// The serial link: the one port, its settings and the shared reply state,
+// with what every exchange with the board uses — ComOpen, ComClose, ComWrite,
+// SendLine, WaitReply, WaitMs — and the receive side's poll step, which reads
+// the waiting bytes, frames them and routes the lines to the windows.
+//
+// One Link per process, owned by the front end (the desktop app's
+// ui/serial/link_host.h, flowtilec's console) together with its Port and
+// EventPump; download and tool windows get a reference. Everything runs on
+// one thread: the waits dispatch events and run the poll step, the front
+// end's event loop runs it too (service()).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/context/app_context.h"
+#include "core/serial/event_pump.h"
+#include "core/serial/framing.h"
+#include "core/serial/port.h"
+#include "core/serial/routing.h"
+
+namespace flowtile::serial {
+
+class Link : private FramingHost {
+public:
+    // The settings record is ctx.settings (COMPORT fields), the board kind
+    // ctx.io.boardArm, boxes go to ctx.ui, status panel 0 is ctx.mainStatus0.
+    Link(app::AppContext& ctx, Port& port, EventPump& pump);
+    ~Link() override;
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    app::AppSettings& settings() { return ctx_.settings; }
+    bool armBoard() const;
+
+    // ComOpen: closes first, opens with the settings; on failure shows the
+    // warning box (when open errors are shown) and returns false. With
+    // startReceiver the poll step runs while the port is open.
+    bool comOpen(bool startReceiver = true);
+    // ComClose: stops the receiver, drops DTR and RTS, closes. Nothing when closed.
+    void comClose();
+    // ComWrite: raw bytes, refused (with the "Send ClearCommError" box) when
+    // the line reports errors.
+    bool comWrite(std::span<const std::uint8_t> bytes);
+    bool comWrite(std::string_view bytes);
+    // SendLine: the text framed with the send head and delimiter, in one write.
+    bool sendLine(std::string_view text);
+    // Writes without the error check (boot-loader packets), and waits until
+    // written bytes have left.
+    bool writeRaw(std::span<const std::uint8_t> bytes);
+    bool flush();
+
+    // WaitReply: true as soon as ReplySeen is set (at once, without
+    // dispatching, when it already is), false after timeoutMs.
+    bool waitReply(int timeoutMs);
+    // WaitMs: dispatches events until the time has passed; 0 returns at once.
+    void waitMs(int ms);
+    // Dispatches pending window events once and runs the poll step if due.
+    void dispatchEvents();
+    // Sleeps without dispatching.
+    void sleepMs(int ms);
+    std::uint64_t nowMs();
+
+    // The shared state.
+    ReplyState& reply() { return reply_; }
+    bool showOpenErrors = true;                                // ShowOpenErrors
+    bool comSetupActive = false;                               // ComSetupActive
+    bool opened() const { return opened_; }                    // Opened
+    bool receiverRunning() const { return receiverRunning_; }  // ThreadRunning
+    bool stopRequest() const { return stopRequest_; }          // StopRequest
+
+    // The windows lines are routed to.
+    Routes& routes() { return routes_; }
+
+    // The receive side's turn: runs the poll step when it is due (the ARM
+    // receiver paces itself to one poll per 100 ms while a tool window sits
+    // idle in state 1), and the disconnect steps after a lost line. Front
+    // ends call it from their event loop when the port's handle is readable
+    // and from a timer (pollIntervalMs()); the waits call it themselves.
+    void service();
+    // How often the front end's timer should call service() while open.
+    int pollIntervalMs() const;
+    // The port's descriptor to wait on: -1 when closed, and while the
+    // receiver paces itself (then only the timer calls service()).
+    int waitHandle() const;
+
+    // Called after status panel 0 (ctx.mainStatus0) changed ("COM:OFF").
+    std::function<void()> statusChanged;
+
+    // The display text of a received line (hex for control bytes, or for
+    // every byte in binary mode).
+    static std::string displayText(std::span<const std::uint8_t> line, bool binary);
+
+private:
+    // FramingHost
+    int downloadState() const override;
+    bool settingsWindowShown() const override { return comSetupActive; }
+    void onLine(std::span<const std::uint8_t> line) override;
+    void writeByte(std::uint8_t byte) override;
+
+    void pollPort();
+    void reportErrors(std::uint32_t errors);
+    void disconnect();
+    bool lineErrorsBlockSend();
+    // Routes by the raw line; windows get the plain display text, logs the
+    // text as the display mode shows it.
+    void route(std::string_view raw, const std::string& plain, const std::string& shown);
+    LogSink* ctsHoldLog();
+
+    app::AppContext& ctx_;
+    Port& port_;
+    EventPump& pump_;
+    Framing framing_;
+    ReplyState reply_;
+    Routes routes_;
+    bool opened_ = false;
+    bool receiverRunning_ = false;
+    bool stopRequest_ = false;
+    bool polling_ = false;
+    std::uint64_t lastPollMs_ = 0;
+    std::vector<std::uint8_t> readBuffer_;
+};
+
+}  // namespace flowtile::serial

@@ -1,0 +1,49 @@
+// The port on POSIX termios, used by the desktop app and flowtilec. Opens the
+// device exclusively (TIOCEXCL and an flock, so a second Flowtile cannot share
+// it), non-blocking; reports receive errors from the driver's counters where
+// the device keeps them and a hang-up (pseudo-terminal closed, adapter
+// unplugged) as a lost line. Modem-line calls a device does not support
+// (pseudo-terminals: "Inappropriate ioctl") are ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/serial/port.h"
+
+namespace flowtile::serial {
+
+class PosixPort : public Port {
+public:
+    PosixPort() = default;
+    ~PosixPort() override;
+    PosixPort(const PosixPort&) = delete;
+    PosixPort& operator=(const PosixPort&) = delete;
+
+    support::Status open(const PortConfig& config) override;
+    void close() override;
+    bool isOpen() const override { return fd_ >= 0; }
+    LineState lineState() override;
+    long read(std::uint8_t* buffer, std::size_t max) override;
+    bool write(const std::uint8_t* bytes, std::size_t count) override;
+    bool flush() override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    int waitHandle() const override { return fd_; }
+
+private:
+    void modemLine(int bit, bool on);
+    int fd_ = -1;
+    bool lost_ = false;  // a read or write found the device gone
+    bool haveCounters_ = false;
+    std::uint32_t pendingErrors_ = 0;
+    int counters_[5] = {};  // frame, parity, overrun, buffer overrun, break
+};
+
+// The serial ports the system lists (devices under /sys/class/tty backed by
+// hardware: USB adapters, ACM boards, serial ports that exist), as device
+// paths in a stable order (by kind, then number), at most `limit`.
+std::vector<std::string> listSerialPorts(std::size_t limit = 100);
+
+}  // namespace flowtile::serial

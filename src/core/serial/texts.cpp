@@ -1,0 +1,62 @@
+#include "core/serial/texts.h"
+
+#include "core/support/codepage.h"
+
+namespace flowtile::serial {
+
+namespace {
+// Japanese texts are written here in UTF-8 and handed on in the file code page.
+std::string ja(const char* utf8) { return app::utf8ToCp932(utf8); }
+}  // namespace
+
+std::string openFailureText(int language, bool settingsWindow, const std::string& portName) {
+    if (language == 1) {
+        return "Can't connect to " + portName +
+               (settingsWindow ? ". Please select another port." : ". Please check the cable.");
+    }
+    return portName + (settingsWindow ? ja(" は使用出来ません\n接続ポートを変えて下さい")
+                                      : ja(" に接続出来ません\n接続ケーブルを確認して下さい"));
+}
+
+std::string disconnectText(int language, const std::string& portName) {
+    if (language == 1) return portName + " Disconnected! Please Retry COM Setup";
+    return portName + ja(" との通信が切断されました。\n接続ケーブルを確認して、"
+                         "通信設定をもう一度やり直してください");
+}
+
+std::string disconnectCaption(int language) { return language == 1 ? "Confirm" : ja("確認"); }
+
+std::string searchFoundText(int language, const std::string& portName) {
+    if (language == 1) return "A connection has been found on " + portName;
+    return portName + ja(" を接続ポートとして認識しました。");
+}
+std::string searchFoundCaption() { return "Completed"; }
+
+std::string searchNotFoundText(int language) {
+    return language == 1 ? "COM Port Not found!" : ja("接続ポートは不明です！");
+}
+std::string searchNotFoundCaption() { return "Warning"; }
+
+std::string comCaption(int language, ComCaption which) {
+    struct Pair {
+        const char* ja;
+        const char* en;
+    };
+    static const Pair kCaptions[] = {
+        {"通信設定", "COMPORT SETUP"},
+        {"接続ﾎﾟｰﾄ", "COM Port"},
+        {"ﾎﾞｰﾚｰﾄ", "Baud Rate"},
+        {"送信ﾃﾞｰﾀ付加情報", "Send Condition"},
+        {"ﾍｯﾀﾞｰ", "Header"},
+        {"ﾃﾞﾘﾐﾀ", "Delimiter"},
+        {"受信ﾃﾞｰﾀ付加情報", "Recv. Condition"},
+        {"ﾃﾞﾘﾐﾀ", "Delimiter"},
+        {"ﾀｲﾑｱｳﾄ", "Time Out"},
+        {"設定", "OK"},
+        {"ｷｬﾝｾﾙ", "Cancel"},
+    };
+    const Pair& p = kCaptions[static_cast<int>(which)];
+    return language == 1 ? std::string(p.en) : ja(p.ja);
+}
+
+}  // namespace flowtile::serial

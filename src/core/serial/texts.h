@@ -1,0 +1,45 @@
+// The serial link's fixed texts in both languages (0 Japanese, 1 English),
+// as 8-bit text in the file code page.
+#pragma once
+
+#include <string>
+
+namespace flowtile::serial {
+
+// Open failure: %s is the port name. While the communication settings window
+// is shown the text asks for another port, else for the cable.
+std::string openFailureText(int language, bool settingsWindow, const std::string& portName);
+inline constexpr const char* kWarningCaption = "Warning!";
+inline constexpr const char* kLineErrorText = "Send ClearCommError dwErrorMask != 0";
+inline constexpr const char* kCtsHoldText = "CTS Hold";
+inline constexpr const char* kComOffStatus = "COM:OFF";
+
+// The lost-line box.
+std::string disconnectText(int language, const std::string& portName);
+std::string disconnectCaption(int language);
+
+// The port search's question (message 66 + message 68 come from the message
+// table) and its reports.
+inline constexpr const char* kSearchCaption = "Comport Search";
+std::string searchFoundText(int language, const std::string& portName);
+std::string searchFoundCaption();  // "Completed"
+std::string searchNotFoundText(int language);
+std::string searchNotFoundCaption();  // "Warning"
+
+// Captions of the communication settings window.
+enum class ComCaption {
+    Window,
+    PortButton,
+    BaudLabel,
+    SendGroup,
+    SendHeadLabel,
+    SendDelimiterLabel,
+    ReceiveGroup,
+    ReceiveDelimiterLabel,
+    ReceiveTimeoutLabel,
+    OkButton,
+    CancelButton,
+};
+std::string comCaption(int language, ComCaption which);
+
+}  // namespace flowtile::serial

@@ -1,0 +1,57 @@
+#include "ui/download/download_commands.h"
+
+#include <unistd.h>
+
+#include <QFileDialog>
+
+#include "core/serial/download_window.h"
+#include "ui/app/qt_text.h"
+#include "ui/download/download_window.h"
+
+namespace flowtile::ui {
+
+namespace {
+
+int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                 const std::string& imagePath, bool pwrOnRun) {
+    if (!link.comOpen(true)) return 0;
+    TfrmDownLoad window(ctx, link, parent);
+    serial::DownloadWindow& m = window.model();
+    const auto slash = imagePath.find_last_of('/');
+    m.imageFolder = slash == std::string::npos ? std::string() : imagePath.substr(0, slash + 1);
+    m.imageName = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    m.pwrOnRun = pwrOnRun;
+    if (link.armBoard() && !m.imageFolder.empty()) {
+        ctx.userFolder = m.imageFolder;
+        if (::chdir(m.imageFolder.c_str()) != 0) {
+            // The image is named by its full path; the current folder is a convenience.
+        }
+    }
+    const int result = window.run();
+    if (result == 1 && !link.armBoard()) link.comWrite("R");
+    link.comClose();
+    return result;
+}
+
+}  // namespace
+
+int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+    const QString ext = QString::fromStdString(serial::imageExtension(link.armBoard()));
+    const QString path = QFileDialog::getOpenFileName(
+        parent, {}, fromPath(ctx.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
+    if (path.isEmpty()) return 0;
+    return showDownload(ctx, link, parent, toPath(path), false);
+}
+
+int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                          const std::string& imagePath, bool pwrOnRun) {
+    return showDownload(ctx, link, parent, imagePath, pwrOnRun);
+}
+
+int runDownloadOnPort(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                      const std::string& imagePath, const std::string& portName) {
+    ctx.settings.portName = portName;
+    return showDownload(ctx, link, parent, imagePath, false);
+}
+
+}  // namespace flowtile::ui

@@ -1,0 +1,251 @@
+#include "ui/serial/com_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/context/message_ids.h"
+#include "core/serial/com_settings.h"
+#include "core/serial/posix_port.h"
+#include "core/serial/texts.h"
+#include "ui/app/qt_text.h"
+
+namespace flowtile::ui {
+
+namespace {
+
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QComboBox* combo(const char* name, const QStringList& items, bool editable) {
+    auto* box = named(new QComboBox, name);
+    box->addItems(items);
+    box->setEditable(editable);
+    return box;
+}
+
+const QStringList kDelimiters{"NONE", "ETX", "CR", "LF", "CRLF"};
+
+}  // namespace
+
+TfrmCom::TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), link_(link) {
+    setObjectName("TfrmCom");
+    pnlCom_ = named(new QGroupBox("Download"), "pnlCom");
+    btnPort_ = named(new QToolButton, "btnPort");
+    btnPort_->setAutoRaise(true);
+    btnPort_->setToolTip("Comport Search");
+    cmbPort_ = combo("cmbPort", {}, true);
+    lblBps_ = named(new QLabel, "lblBps");
+    QStringList speeds;
+    for (const char* s : {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "76800",
+                          "115200"})
+        speeds << s;
+    cmbBps_ = combo("cmbBps", speeds, true);
+    ckRTS_ = named(new QCheckBox("RTS Control"), "ckRTS");
+    auto* comGrid = new QGridLayout(pnlCom_);
+    comGrid->addWidget(btnPort_, 0, 0);
+    comGrid->addWidget(cmbPort_, 0, 1);
+    comGrid->addWidget(lblBps_, 1, 0);
+    comGrid->addWidget(cmbBps_, 1, 1);
+    comGrid->addWidget(ckRTS_, 2, 1);
+
+    pnlSend_ = named(new QGroupBox, "pnlSend");
+    lblSendHead_ = named(new QLabel, "lblSendHead");
+    cmbSendHead_ = combo("cmbSendHead", {"NONE", "STX", "SOH"}, false);
+    lblSendDlmt_ = named(new QLabel, "lblSendDlmt");
+    cmbSendDlmt_ = combo("cmbSendDlmt", kDelimiters, false);
+    auto* sendGrid = new QGridLayout(pnlSend_);
+    sendGrid->addWidget(lblSendHead_, 0, 0);
+    sendGrid->addWidget(cmbSendHead_, 0, 1);
+    sendGrid->addWidget(lblSendDlmt_, 1, 0);
+    sendGrid->addWidget(cmbSendDlmt_, 1, 1);
+
+    pnlRecv_ = named(new QGroupBox, "pnlRecv");
+    lblRecvDlmt_ = named(new QLabel, "lblRecvDlmt");
+    cmbRecvDlmt_ = combo("cmbRecvDlmt", kDelimiters, false);
+    lblRecvTout_ = named(new QLabel, "lblRecvTout");
+    edtRecvTout_ = named(new QLineEdit, "edtRecvTout");
+    auto* recvGrid = new QGridLayout(pnlRecv_);
+    recvGrid->addWidget(lblRecvDlmt_, 0, 0);
+    recvGrid->addWidget(cmbRecvDlmt_, 0, 1);
+    recvGrid->addWidget(lblRecvTout_, 1, 0);
+    recvGrid->addWidget(edtRecvTout_, 1, 1);
+    recvGrid->addWidget(new QLabel("mS"), 1, 2);
+
+    pnlPrgBar_ = named(new QWidget, "pnlPrgBar");
+    prgBar_ = named(new QProgressBar, "prgBar");
+    auto* barLayout = new QHBoxLayout(pnlPrgBar_);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(prgBar_);
+
+    btnOk_ = named(new QPushButton, "btnOk");
+    btnCancel_ = named(new QPushButton, "btnCancel");
+    btnOk_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk_);
+    buttons->addWidget(btnCancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlCom_);
+    layout->addWidget(pnlPrgBar_);
+    layout->addWidget(pnlSend_);
+    layout->addWidget(pnlRecv_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnOk_, &QPushButton::clicked, this, &TfrmCom::btnOkClick);
+    connect(btnCancel_, &QPushButton::clicked, this, &TfrmCom::btnCancelClick);
+    connect(btnPort_, &QToolButton::clicked, this, &TfrmCom::btnPortClick);
+}
+
+void TfrmCom::showEvent(QShowEvent* event) {
+    formShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmCom::mouseDoubleClickEvent(QMouseEvent* event) {
+    formDblClick();
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void TfrmCom::setLineSettingsEnabled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbBps_, cmbSendHead_, cmbSendDlmt_,
+                                                      cmbRecvDlmt_, edtRecvTout_})
+        w->setEnabled(on);
+}
+
+void TfrmCom::formShow() {
+    using serial::ComCaption;
+    const int lang = ctx_.language();
+    const auto caption = [lang](ComCaption c) { return fromCp(serial::comCaption(lang, c)); };
+    setWindowTitle(caption(ComCaption::Window));
+    btnPort_->setText(caption(ComCaption::PortButton));
+    lblBps_->setText(caption(ComCaption::BaudLabel));
+    pnlSend_->setTitle(caption(ComCaption::SendGroup));
+    lblSendHead_->setText(caption(ComCaption::SendHeadLabel));
+    lblSendDlmt_->setText(caption(ComCaption::SendDelimiterLabel));
+    pnlRecv_->setTitle(caption(ComCaption::ReceiveGroup));
+    lblRecvDlmt_->setText(caption(ComCaption::ReceiveDelimiterLabel));
+    lblRecvTout_->setText(caption(ComCaption::ReceiveTimeoutLabel));
+    btnOk_->setText(caption(ComCaption::OkButton));
+    btnCancel_->setText(caption(ComCaption::CancelButton));
+
+    const app::AppSettings& s = ctx_.settings;
+    if (cmbPort_->count() == 0) {
+        // The port list: the system's serial ports (device paths on this system).
+        for (const std::string& p : serial::listSerialPorts(8)) cmbPort_->addItem(fromPath(p));
+    }
+    cmbPort_->setEditText(fromPath(s.portName));
+    cmbBps_->setEditText(QString::number(s.baudRate));
+    ckRTS_->setChecked(s.rtsControl);
+    cmbSendHead_->setCurrentText(fromCp(s.sendHead));
+    cmbSendDlmt_->setCurrentText(fromCp(s.sendDelimiter));
+    cmbRecvDlmt_->setCurrentText(fromCp(s.receiveDelimiter));
+    edtRecvTout_->setText(QString::number(s.receiveTimeout));
+    setLineSettingsEnabled(false);
+    pnlPrgBar_->hide();
+}
+
+void TfrmCom::formDblClick() {
+    cmbPort_->setEnabled(true);
+    setLineSettingsEnabled(true);
+    if (revealLanguageEditor) revealLanguageEditor();
+}
+
+void TfrmCom::btnOkClick() {
+    app::AppSettings& s = ctx_.settings;
+    const serial::ComRecord saved = serial::snapshot(s);
+    s.portName = toPath(cmbPort_->currentText().trimmed());
+    bool ok = false;
+    const int baud = cmbBps_->currentText().trimmed().toInt(&ok);
+    if (ok) s.baudRate = baud;  // a speed that is no number keeps the old one
+    s.rtsControl = ckRTS_->isChecked();
+    s.sendHead = toCp(cmbSendHead_->currentText());
+    s.sendDelimiter = toCp(cmbSendDlmt_->currentText());
+    s.receiveDelimiter = toCp(cmbRecvDlmt_->currentText());
+    const int timeout = edtRecvTout_->text().trimmed().toInt(&ok);
+    s.receiveTimeout = ok ? timeout : 100;
+    if (link_.comOpen(true)) {
+        accept();
+        return;
+    }
+    serial::restore(s, saved);
+    formShow();
+}
+
+void TfrmCom::btnCancelClick() {
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+        main && main->isMinimized())
+        main->showNormal();
+    reject();
+}
+
+void TfrmCom::btnPortClick() {
+    const std::string question = ctx_.msg(kMsgSearchConnect) + ctx_.msg(kMsgSearchQuestion);
+    if (ctx_.ui->ask(question, serial::kSearchCaption, app::Icon::Warning,
+                     app::Buttons::YesNo) != app::Answer::Yes)
+        return;
+    const std::string typed = toPath(cmbPort_->currentText().trimmed());
+    cmbPort_->clear();
+    prgBar_->setRange(0, 100);
+    prgBar_->setValue(0);
+    pnlPrgBar_->show();
+    btnPort_->setEnabled(false);
+    const serial::SearchResult result =
+        serial::searchPorts(link_, serial::searchCandidates(typed), this);
+    btnPort_->setEnabled(true);
+    const int lang = ctx_.language();
+    if (result.found) {
+        ctx_.ui->ask(serial::searchFoundText(lang, result.portName), serial::searchFoundCaption(),
+                     app::Icon::None, app::Buttons::Ok);
+    } else {
+        ctx_.ui->ask(serial::searchNotFoundText(lang), serial::searchNotFoundCaption(),
+                     app::Icon::None, app::Buttons::Ok);
+    }
+    pnlPrgBar_->hide();
+}
+
+void TfrmCom::setProgress(int position, int maximum) {
+    prgBar_->setRange(0, maximum);
+    prgBar_->setValue(position);
+}
+
+void TfrmCom::showPort(const std::string& portName) { cmbPort_->setEditText(fromPath(portName)); }
+
+void TfrmCom::addOpenedPort(const std::string& portName) {
+    cmbPort_->addItem(fromPath(portName));
+    cmbPort_->setEditText(fromPath(portName));
+}
+
+bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                    const std::function<void()>& revealLanguageEditor) {
+    link.comSetupActive = true;
+    TfrmCom dialog(ctx, link, parent);
+    dialog.revealLanguageEditor = revealLanguageEditor;
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) {
+        ctx.mainStatus0 = app::saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
+                              ? ctx.settings.portName + ":OK"
+                              : std::string("Ini:NG");
+        link.waitMs(1000);
+        link.comClose();
+    }
+    link.comSetupActive = false;
+    return ok;
+}
+
+}  // namespace flowtile::ui

@@ -1,0 +1,80 @@
+// The communication settings window TfrmCom: the port (and, after a double
+// click on the background, the other line settings), the port search, and
+// OK as a trial open that leaves the port open with the new settings.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "core/context/app_context.h"
+#include "core/serial/link.h"
+#include "core/serial/port_search.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolButton;
+class QPushButton;
+
+namespace flowtile::ui {
+
+class TfrmCom : public QDialog, private serial::SearchView {
+    Q_OBJECT
+public:
+    TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+
+    // Called by the double click that reveals the line settings (the main
+    // window shows its language-editor menu item).
+    std::function<void()> revealLanguageEditor;
+
+    void formShow();
+    void btnOkClick();
+    void btnCancelClick();
+    void btnPortClick();
+    void formDblClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void setProgress(int position, int maximum) override;
+    void showPort(const std::string& portName) override;
+    void addOpenedPort(const std::string& portName) override;
+    void setLineSettingsEnabled(bool on);
+
+    app::AppContext& ctx_;
+    serial::Link& link_;
+    QGroupBox* pnlCom_;
+    QToolButton* btnPort_;
+    QComboBox* cmbPort_;
+    QLabel* lblBps_;
+    QComboBox* cmbBps_;
+    QCheckBox* ckRTS_;
+    QGroupBox* pnlSend_;
+    QLabel* lblSendHead_;
+    QComboBox* cmbSendHead_;
+    QLabel* lblSendDlmt_;
+    QComboBox* cmbSendDlmt_;
+    QGroupBox* pnlRecv_;
+    QLabel* lblRecvDlmt_;
+    QComboBox* cmbRecvDlmt_;
+    QLabel* lblRecvTout_;
+    QLineEdit* edtRecvTout_;
+    QWidget* pnlPrgBar_;
+    QProgressBar* prgBar_;
+    QPushButton* btnOk_;
+    QPushButton* btnCancel_;
+};
+
+// The main window's communication settings command (mmCom): shows TfrmCom
+// modally with ComSetupActive set; on OK saves the settings (status panel 0
+// becomes PortName + ":OK", or "Ini:NG"), waits 1000 ms and closes the port.
+// Returns true on OK. The caller refreshes status panel 0 from ctx.mainStatus0.
+bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                    const std::function<void()>& revealLanguageEditor = {});
+
+}  // namespace flowtile::ui

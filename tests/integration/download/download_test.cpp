@@ -1,0 +1,203 @@
+// flowtilec download against flowtile-vboard at a paced 115200 baud: ARM
+// images and a PIC HEX file arrive byte-exact; with NAKs and dropped replies
+// the image arrives byte-exact or the download fails (never success with
+// wrong flash); a silent board ends with its log lines and the failure box; a
+// board in its application goes through the start sequence; a lost line ends
+// the download without a hang.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vboard_process.h"
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+class DownloadTest : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/flowtile-idl-XXXXXX";
+        dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override {
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) std::perror("rm");
+    }
+
+    static std::string randomBytes(std::size_t n, unsigned seed) {
+        std::mt19937 rng(seed);
+        std::string s(n, '\0');
+        for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+        return s;
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+        return dir + "/" + name;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    CliRun download(const std::string& image, const std::string& port,
+                 const std::string& extra = {}) {
+        const std::string cmd = std::string(FLOWTILE_PORTABLE_DIR) + "/flowtilec download '" +
+                                image + "' --port " + port + " --lang en --ini '" + dir +
+                                "/none.ini' " + extra + " > '" + dir + "/out.txt' 2> '" + dir +
+                                "/err.txt'";
+        CliRun r;
+        const int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = read("out.txt");
+        r.err = read("err.txt");
+        return r;
+    }
+    // The ARM flash file's application bytes.
+    std::string armFlash(std::size_t size) { return read("flash.bin").substr(0x2800, size); }
+
+    std::vector<std::string> armBoard(const std::vector<std::string>& extra,
+                                      const char* mode = "--arm-loader") {
+        std::vector<std::string> args{mode, "--baud", "115200", "--flash", dir + "/flash.bin",
+                                      "--log", dir + "/vboard.log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+};
+
+TEST_F(DownloadTest, ArmImagesArriveByteExact) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        const char* mode;
+        std::vector<std::string> vboard;
+        std::string cli;
+    } cases[] = {
+        {"1 KiB, in the loader", 1024, "--arm-loader", {}, ""},
+        {"3 KiB, from the application", 3 * 1024, "--arm-app", {}, ""},
+        {"256 KiB - 10 KiB on a 256 KiB flash", 256 * 1024 - 10 * 1024, "--arm-loader",
+         {"--flash-size", "262144"}, "--board arm --flash-size 262144"},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir + "/flash.bin").c_str());
+        VboardProcess board(armBoard(c.vboard, c.mode));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(c.size, seed++);
+        const CliRun r = download(write("User.bin", image), board.path(), c.cli);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(armFlash(image.size()) == image);
+        EXPECT_NE(r.out.find("DownLoad : Reset Send."), std::string::npos);
+        EXPECT_NE(r.err.find("progress: 100%"), std::string::npos);
+        if (std::string(c.mode) == "--arm-app") {
+            EXPECT_NE(r.out.find("DownLoad : Start!"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(DownloadTest, FaultsNeverGiveSuccessWithWrongFlash) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> vboard;
+        bool mustSucceed;
+    } cases[] = {
+        {"NAK every 5th packet", {"--nak-every", "5"}, true},
+        {"NAK every 2nd packet", {"--nak-every", "2"}, true},
+        {"strict status ACK", {}, true},
+        {"a dropped ACK", {"--drop-reply", "9"}, false},
+        {"a dropped status packet", {"--drop-reply", "12"}, false},
+        {"a corrupted byte", {"--corrupt-byte", "300"}, false},
+        {"flash fails at packet 3", {"--flash-fail", "3"}, false},
+    };
+    unsigned seed = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir + "/flash.bin").c_str());
+        VboardProcess board(armBoard(c.vboard));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(3000, seed++);
+        const CliRun r = download(write("User.bin", image), board.path());
+        const bool exact = armFlash(image.size()) == image;
+        if (c.mustSucceed) {
+            EXPECT_EQ(r.exitCode, 0) << r.out;
+        }
+        if (r.exitCode == 0) {
+            EXPECT_TRUE(exact) << "success reported with wrong flash";
+        } else {
+            EXPECT_NE(r.err.find("Error: The download failed."), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
+    VboardProcess board(armBoard({"--silent-after-bytes", "1"}));
+    ASSERT_TRUE(board.started());
+    const CliRun r = download(write("User.bin", randomBytes(2048, 3)), board.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out,
+              "DownLoad : Ping Send start!\nAck Tout!\nAck Tout!\nAck Tout!\n"
+              "DownLoad : Ping(0x55,0x55) Start!\nAck Tout!\n"
+              "DownLoad : Ping(0x55,0x55) Timeout\n");
+    EXPECT_NE(r.err.find("Error: The download failed. Please check the cable and the robot's power."),
+              std::string::npos);
+}
+
+TEST_F(DownloadTest, LostLineEndsTheDownloadWithoutAHang) {
+    VboardProcess board(armBoard({"--disconnect-after-packets", "8", "--on-disconnect", "hangup"}));
+    ASSERT_TRUE(board.started());
+    const CliRun r = download(write("User.bin", randomBytes(8000, 4)), board.path());
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(DownloadTest, ImageLargerThanTheBoardsFlashIsRefused) {
+    VboardProcess board(armBoard({}));
+    ASSERT_TRUE(board.started());
+    const CliRun r = download(write("User.bin", randomBytes(0x10000 - 0x2800 + 1, 5)), board.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("too large"), std::string::npos);
+    EXPECT_EQ(r.out.find("Ping Send"), std::string::npos);
+}
+
+std::string hexRecord(unsigned address, unsigned type, const std::string& data) {
+    char head[16];
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
+    std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<unsigned>(data.size()), address,
+                  type);
+    std::string s = head;
+    for (unsigned char b : data) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", b);
+        s += two;
+        sum += b;
+    }
+    char tail[3];
+    std::snprintf(tail, sizeof tail, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return s + tail + "\r\n";
+}
+
+TEST_F(DownloadTest, PicHexFileArrivesByteExact) {
+    const std::string program = randomBytes(2048, 6);
+    std::string hex = hexRecord(0, 4, std::string("\0\0", 2));
+    for (std::size_t at = 0; at < program.size(); at += 16)
+        hex += hexRecord(static_cast<unsigned>(at), 0, program.substr(at, 16));
+    hex += hexRecord(0, 1, "");
+    VboardProcess board({"--pic-loader", "NB Loader2520", "--board", "Nimbus", "--baud", "115200",
+                         "--flash", dir + "/flash.bin"});
+    ASSERT_TRUE(board.started());
+    const CliRun r = download(write("User.Hex", hex), board.path(), "--board pic");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(read("flash.bin").substr(0, program.size()) == program);
+    EXPECT_NE(r.err.find("0x07F0"), std::string::npos);
+}
+
+}  // namespace

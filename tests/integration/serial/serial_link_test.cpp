@@ -1,0 +1,151 @@
+// The serial link on the real POSIX port against flowtile-vboard: open,
+// close and reopen, exclusive use, the port search among ports that do not
+// answer, and a board that drops the line in the middle of its stream.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/serial/com_settings.h"
+#include "core/serial/link.h"
+#include "core/serial/port_search.h"
+#include "core/serial/posix_port.h"
+#include "serial/fakes.h"
+#include "vboard_process.h"
+
+namespace flowtile::serial {
+namespace {
+
+class RealPump : public EventPump {
+public:
+    std::uint64_t nowMs() override {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
+    void dispatch(int maxBlockMs, int fd) override {
+        if (maxBlockMs <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        if (fd < 0 || ::poll(&p, 1, maxBlockMs) < 0 || (p.revents & POLLHUP))
+            std::this_thread::sleep_for(std::chrono::milliseconds(maxBlockMs));
+    }
+    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+struct Lines : LineObserver {
+    std::vector<std::string> lines;
+    void onUnroutedLine(const std::string& d) override { lines.push_back(d); }
+    bool contains(const std::string& word) const {
+        for (const auto& l : lines)
+            if (l.find(word) != std::string::npos) return true;
+        return false;
+    }
+};
+
+struct SerialIntegration : ::testing::Test {
+    app::AppContext ctx;
+    testing::RecordingUi ui;
+    PosixPort port;
+    RealPump pump;
+    Link link{ctx, port, pump};
+    Lines lines;
+
+    SerialIntegration() {
+        ctx.ui = &ui;
+        ctx.settings.language = 1;
+        link.routes().unrouted = &lines;
+    }
+    // Waits (dispatching) until the condition holds; generous for loaded machines.
+    template <class F>
+    bool waitFor(F condition, int ms = 10000) {
+        const auto end = pump.nowMs() + static_cast<std::uint64_t>(ms);
+        while (!condition()) {
+            if (pump.nowMs() > end) return false;
+            link.waitMs(20);
+        }
+        return true;
+    }
+};
+
+TEST_F(SerialIntegration, OpenCloseReopenAndExclusive) {
+    VboardProcess board({"--board", "Vantor"});
+    ASSERT_TRUE(board.started());
+    ctx.settings.portName = board.path();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(link.comOpen()) << round;
+        lines.lines.clear();
+        ASSERT_TRUE(link.sendLine("Ver"));
+        EXPECT_TRUE(waitFor([&] { return lines.contains("Vantor"); })) << round;
+
+        // A second open of the same device is refused while we hold it.
+        PosixPort second;
+        EXPECT_FALSE(second.open(portConfigFor(ctx.settings)).ok());
+        link.comClose();
+        EXPECT_FALSE(port.isOpen());
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SerialIntegration, SearchFindsTheBoardAmongSilentPorts) {
+    int masters[2], slaves[2];
+    char names[2][128];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(::openpty(&masters[i], &slaves[i], names[i], nullptr, nullptr), 0);
+    VboardProcess board({"--board", "Vantor"});
+    ASSERT_TRUE(board.started());
+    link.comSetupActive = true;
+    const SearchResult r = searchPorts(
+        link, {"/dev/flowtile-no-such-port", names[0], names[1], board.path()}, nullptr);
+    EXPECT_TRUE(r.found);
+    EXPECT_EQ(r.portName, board.path());
+    EXPECT_EQ(ctx.settings.portName, board.path());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(link.opened());
+    // The silent ports heard the version request.
+    char buf[16] = {};
+    pollfd p{masters[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 1000), 1);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(::read(masters[0], buf, sizeof buf))),
+              "Ver\r");
+    for (int i = 0; i < 2; ++i) {
+        ::close(masters[i]);
+        ::close(slaves[i]);
+    }
+}
+
+TEST_F(SerialIntegration, BoardDroppingTheLineMidStream) {
+    VboardProcess board({"--board", "Vantor", "--disconnect-after-sent", "3000"});
+    ASSERT_TRUE(board.started());
+    testing::FakeMonitor monitor;
+    link.routes().armMonitor = &monitor;
+    monitor.tag = 1;
+    ctx.settings.portName = board.path();
+    ASSERT_TRUE(link.comOpen());
+    ASSERT_TRUE(link.sendLine("S0:1"));
+    ASSERT_TRUE(waitFor([&] { return !link.opened(); }, 30000));
+    EXPECT_EQ(ctx.mainStatus0, "COM:OFF");
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, board.path() + " Disconnected! Please Retry COM Setup");
+    EXPECT_EQ(monitor.tag, 0);
+    EXPECT_EQ(monitor.calls.back(), "closed");
+    bool sawValues = false;
+    for (const auto& c : monitor.calls) sawValues |= c.rfind("value CN1=", 0) == 0;
+    EXPECT_TRUE(sawValues);
+    link.comClose();  // nothing left to close
+
+    // The same link opens a board again.
+    VboardProcess again({"--board", "Vantor"});
+    ASSERT_TRUE(again.started());
+    ctx.settings.portName = again.path();
+    monitor.tag = 0;
+    ASSERT_TRUE(link.comOpen());
+    ASSERT_TRUE(link.sendLine("Ver"));
+    EXPECT_TRUE(waitFor([&] { return lines.contains("Vantor"); }));
+    link.comClose();
+}
+
+}  // namespace
+}  // namespace flowtile::serial

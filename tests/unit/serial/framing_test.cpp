@@ -1,0 +1,348 @@
+// The receive framing fed poll by poll: line ends, the length limit, zero
+// bytes, single-byte replies, status packets, the loader question and the
+// silence time-out.
+#include "core/serial/framing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace flowtile::serial {
+namespace {
+
+struct Host : FramingHost {
+    int download = 0;
+    bool setup = false;
+    std::vector<std::string> lines;
+    std::string written;
+    int downloadState() const override { return download; }
+    bool settingsWindowShown() const override { return setup; }
+    void onLine(std::span<const std::uint8_t> line) override {
+        lines.emplace_back(reinterpret_cast<const char*>(line.data()), line.size());
+    }
+    void writeByte(std::uint8_t b) override { written += static_cast<char>(b); }
+};
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+struct Case {
+    const char* name;
+    bool arm;
+    int download;
+    bool setup;
+    bool etx;
+    std::vector<std::string> polls;  // one poll each, 10 ms apart; then one empty poll 200 ms later
+    bool waitForSilence;
+    std::vector<std::string> lines;
+    bool replySeen;
+    int replyByte;
+    int loaderStatus;
+    std::string written;
+};
+
+const std::string kCc = "\xCC";
+
+class FramingCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FramingCases, LinesAndReplies) {
+    const Case& c = GetParam();
+    Framing framing;
+    framing.configure({c.arm, c.etx, 100});
+    framing.reset(0);
+    Host host;
+    host.download = c.download;
+    host.setup = c.setup;
+    ReplyState reply;
+    std::uint64_t now = 0;
+    for (const std::string& p : c.polls) {
+        now += 10;
+        framing.poll(framing.wantsInput() ? bytesOf(p) : std::span<const std::uint8_t>{}, now,
+                     reply, host);
+        // Bytes held behind a zero byte come with the next poll, before new ones.
+        while (!framing.wantsInput()) framing.poll({}, now, reply, host);
+    }
+    if (c.waitForSilence) framing.poll({}, now + 200, reply, host);
+    EXPECT_EQ(host.lines, c.lines);
+    EXPECT_EQ(reply.replySeen, c.replySeen);
+    EXPECT_EQ(reply.replyByte, c.replyByte);
+    EXPECT_EQ(reply.loaderStatus, c.loaderStatus);
+    EXPECT_EQ(host.written, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramingCases,
+    ::testing::Values(
+        Case{"CrLf", true, 0, false, false, {"AB\r\n"}, false, {"AB"}, false, 0, 0, ""},
+        Case{"LfCr", true, 0, false, false, {"AB\n\r"}, false, {"AB"}, false, 0, 0, ""},
+        Case{"CrLfSplitAcrossPolls",
+             true,
+             0,
+             false,
+             false,
+             {"AB\r", "\nCD\r\n"},
+             false,
+             {"AB", "CD"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"EmptyLine", true, 0, false, false, {"\r\n"}, false, {"<CRLF>"}, false, 0, 0, ""},
+        Case{
+            "LoneCrAfterSilence", true, 0, false, false, {"AB\r"}, true, {"AB\r"}, false, 0, 0, ""},
+        Case{"CrInsideLineIsOrdinary",
+             true,
+             0,
+             false,
+             false,
+             {"A\rB\r\n"},
+             false,
+             {"A\rB"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"ZeroByteDroppedRestNextPoll",
+             true,
+             0,
+             false,
+             false,
+             {std::string("AB\0CD\r\n", 7)},
+             false,
+             {"ABCD"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"ArmAckLastWaiting", true, 1, false, false, {kCc}, false, {}, true, 0xCC, 0, ""},
+        Case{"ArmNakLastWaiting", true, 1, false, false, {"\x33"}, false, {}, true, 0x33, 0, ""},
+        Case{"ArmAckBehindZero",
+             true,
+             1,
+             false,
+             false,
+             {std::string("\0\xCC", 2)},
+             false,
+             {},
+             true,
+             0xCC,
+             0,
+             ""},
+        Case{"ArmAckIgnoredWithoutDownload",
+             true,
+             0,
+             false,
+             false,
+             {kCc},
+             true,
+             {kCc},
+             false,
+             0,
+             0,
+             ""},
+        Case{"CompassThreeAloneIsNoNak",
+             true,
+             1,
+             false,
+             false,
+             {"D:123,45,", "3", "\r\n"},
+             false,
+             {"D:123,45,3"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"StatusPacketAfterAck",
+             true,
+             1,
+             false,
+             false,
+             {"\x03\x40\x40"},
+             false,
+             {},
+             false,
+             0,
+             0x40,
+             ""},
+        Case{"AckAndStatusTogether",
+             true,
+             1,
+             false,
+             false,
+             {kCc + "\x03\x44\x44"},
+             false,
+             {},
+             true,
+             0xCC,
+             0x44,
+             ""},
+        Case{"AckWithTwoBytes",
+             true,
+             1,
+             false,
+             false,
+             {kCc + "\x40"},
+             false,
+             {},
+             true,
+             0xCC,
+             0x40,
+             ""},
+        Case{"PicUpdateQuestionAnswered",
+             false,
+             1,
+             false,
+             false,
+             {"Update?(y/n):"},
+             false,
+             {"Update?(y/n):"},
+             false,
+             0,
+             0,
+             "y"},
+        Case{"ArmUpdateQuestionNotAnswered",
+             true,
+             0,
+             false,
+             false,
+             {"Update?(y/n):"},
+             false,
+             {},
+             false,
+             0,
+             0,
+             ""},
+        Case{"DotDuringTransfer", false, 2, false, false, {"."}, false, {}, true, 0, 0, ""},
+        Case{"DotsGatherIntoLine",
+             false,
+             2,
+             false,
+             false,
+             {std::string(71, '.')},
+             false,
+             {std::string(71, '.')},
+             true,
+             0,
+             0,
+             ""},
+        Case{"EtxEndsLinePic",
+             false,
+             1,
+             false,
+             true,
+             {"AB\x03"},
+             false,
+             {"AB\x03"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"EtxHeldDuringArmDownload",
+             true,
+             1,
+             false,
+             true,
+             {"ABC\x03"},
+             false,
+             {},
+             false,
+             0,
+             0,
+             ""},
+        Case{"EtxIgnoredWithoutEtxSetting",
+             false,
+             0,
+             false,
+             false,
+             {"AB\x03"},
+             false,
+             {},
+             false,
+             0,
+             0,
+             ""},
+        Case{"SearchAnswerArm",
+             true,
+             0,
+             true,
+             false,
+             {"Vantor V2.0.0\r\n"},
+             false,
+             {},
+             true,
+             0,
+             0,
+             ""},
+        Case{"SearchAnswerStaysUntilSilence",
+             true,
+             0,
+             true,
+             false,
+             {"HVD\r\n"},
+             true,
+             {"HVD"},
+             true,
+             0,
+             0,
+             ""},
+        Case{"SearchArmWordNotOnPic",
+             false,
+             0,
+             true,
+             false,
+             {"Vantor\r\n"},
+             false,
+             {"Vantor"},
+             false,
+             0,
+             0,
+             ""},
+        Case{"SearchPicWord", false, 0, true, false, {"KS5X V1\r\n"}, false, {}, true, 0, 0, ""},
+        Case{"SearchAnswerNeedsCrLf",
+             true,
+             0,
+             true,
+             false,
+             {"Vantor\r"},
+             false,
+             {},
+             false,
+             0,
+             0,
+             ""}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Framing, LongRunIsCutAt4097Bytes) {
+    Framing framing;
+    framing.configure({true, false, 100});
+    framing.reset(0);
+    Host host;
+    ReplyState reply;
+    const std::string run(5000, 'x');
+    framing.poll(bytesOf(run), 10, reply, host);
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0].size(), 4097u);
+    EXPECT_EQ(framing.buffer().size(), 5000u - 4097u);
+    framing.poll({}, 200, reply, host);
+    ASSERT_EQ(host.lines.size(), 2u);
+    EXPECT_EQ(host.lines[1].size(), 903u);
+}
+
+TEST(Framing, SilenceCountsFromTheLastByte) {
+    Framing framing;
+    framing.configure({true, false, 100});
+    framing.reset(0);
+    Host host;
+    ReplyState reply;
+    framing.poll(bytesOf("A"), 50, reply, host);
+    framing.poll(bytesOf("B"), 140, reply, host);
+    framing.poll({}, 200, reply, host);  // 60 ms after B: still waiting
+    EXPECT_TRUE(host.lines.empty());
+    framing.poll({}, 241, reply, host);
+    EXPECT_EQ(host.lines, std::vector<std::string>{"AB"});
+}
+
+}  // namespace
+}  // namespace flowtile::serial
