@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/serial/link.h"
+#include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "vboard_process.h"
 
@@ -22,21 +23,6 @@ using namespace flowtile;
 
 constexpr int kSeconds = 10;
 constexpr double kWireBytesPerSecond = 115200.0 / 10.0;
-
-class LoopPump : public serial::EventPump {
-public:
-    std::uint64_t nowMs() override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void dispatch(int maxBlockMs, int fd) override {
-        if (maxBlockMs <= 0) return;
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, fd >= 0 ? 1 : 0, maxBlockMs);
-    }
-    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
 
 struct SilentUi : app::UiPort {
     app::Answer ask(const std::string&, const std::string&, app::Icon, app::Buttons) override {
@@ -98,7 +84,7 @@ void stream(benchmark::State& state, bool monitorOpen) {
         ctx.ui = &ui;
         ctx.settings.portName = board.path();
         serial::PosixPort port;
-        LoopPump pump;
+        serial::PollPump pump;
         serial::Link link(ctx, port, pump);
         Monitor monitor;
         if (monitorOpen) {

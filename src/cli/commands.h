@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,11 @@ struct CoreOptions {
 // when it used one argument, 2 when it used two, 0 when argv[i] is not one of
 // them, and -1 (after printing why) for a missing or bad value.
 int takeCoreOption(int argc, char** argv, int i, CoreOptions& options);
+// The same for any "--name VALUE" / "--name=VALUE" option of `names`: sets
+// name and value (never empty) and returns 1 or 2, 0 when argv[i] is none of
+// them, -1 (after printing why) when the value is missing.
+int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const char*> names,
+                    std::string& name, std::string& value);
 
 // Path of the running executable (from /proc/self/exe).
 std::string executablePath();

@@ -1,5 +1,4 @@
-// The serial link in flowtilec: an event pump that waits on descriptors with
-// poll(2), and the options the serial commands share.
+// The serial link in flowtilec and the options the serial commands share.
 #pragma once
 
 #include <memory>
@@ -9,17 +8,10 @@
 #include "core/context/app_context.h"
 #include "core/serial/event_pump.h"
 #include "core/serial/link.h"
+#include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 
 namespace flowtile::cli {
-
-// No windows: dispatching is waiting for the port's descriptor (or the time).
-class PollPump : public serial::EventPump {
-public:
-    std::uint64_t nowMs() override;
-    void dispatch(int maxBlockMs, int readHandle) override;
-    void sleepMs(int ms) override;
-};
 
 // The core, a console UI, the POSIX port, the pump and the link, set up alike
 // for every serial command.
@@ -27,7 +19,7 @@ struct SerialConsole {
     app::AppContext ctx;
     ConsoleUi ui;
     serial::PosixPort port;
-    PollPump pump;
+    serial::PollPump pump;
     std::unique_ptr<serial::Link> link;
 
     // Options: the core's, "--port P" (the port name, as typed in the box)

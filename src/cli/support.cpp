@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "commands.h"
+#include "core/app/open_program.h"
 #include "core/context/app_context.h"
 #include "core/support/codepage.h"
-#include "core/app/open_program.h"
-#include "commands.h"
 
 namespace flowtile::cli {
 
@@ -26,17 +26,20 @@ app::Answer ConsoleUi::ask(const std::string& text, const std::string& caption, 
                : app::Answer::Ok;
 }
 
-int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
+int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const char*> names,
+                    std::string& name, std::string& value) {
     const std::string arg = argv[i];
-    std::string name = arg;
-    std::string value;
+    name = arg;
+    value.clear();
     int used = 1;
     const auto eq = arg.find('=');
     if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
         name = arg.substr(0, eq);
         value = arg.substr(eq + 1);
     }
-    if (name != "--ini" && name != "--lang") return 0;
+    bool mine = false;
+    for (const char* n : names) mine |= name == n;
+    if (!mine) return 0;
     if (eq == std::string::npos) {
         if (i + 1 >= argc) {
             std::fprintf(stderr, "flowtilec: %s needs a value\n", name.c_str());
@@ -45,6 +48,17 @@ int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
         value = argv[i + 1];
         used = 2;
     }
+    if (value.empty()) {
+        std::fprintf(stderr, "flowtilec: %s needs a value\n", name.c_str());
+        return -1;
+    }
+    return used;
+}
+
+int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
+    std::string name, value;
+    const int used = takeNamedOption(argc, argv, i, {"--ini", "--lang"}, name, value);
+    if (used <= 0) return used;
     if (name == "--ini") {
         if (value.empty()) {
             std::fprintf(stderr, "flowtilec: --ini needs a file name\n");

@@ -44,6 +44,17 @@ void Framing::complete(FramingHost& host) {
     host.onLine(line_);
 }
 
+bool Framing::dropLineEnd(std::uint8_t before) {
+    if (length_ < 2 || buffer_[length_ - 2] != before) return false;
+    length_ -= 2;
+    emptyLine_ = length_ == 0;
+    if (emptyLine_) {
+        std::memcpy(buffer_.data(), kEmptyLine.data(), kEmptyLine.size());
+        length_ = kEmptyLine.size();
+    }
+    return true;
+}
+
 void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
                    FramingHost& host) {
     const unsigned generation = generation_;
@@ -113,21 +124,11 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
                         complete(host);
                     break;
                 case 0x0D:
-                    if (length_ >= 2 && buffer_[length_ - 2] == 0x0A) {
-                        length_ -= 2;
-                        if (length_ == 0) {
-                            std::memcpy(buffer_.data(), kEmptyLine.data(), kEmptyLine.size());
-                            length_ = kEmptyLine.size();
-                        }
-                        complete(host);
-                    }
+                    if (dropLineEnd(0x0A)) complete(host);
                     break;
                 case 0x0A:
-                    if (length_ >= 2 && buffer_[length_ - 2] == 0x0D) {
-                        length_ -= 2;
-                        if (length_ == 0) {
-                            std::memcpy(buffer_.data(), kEmptyLine.data(), kEmptyLine.size());
-                            length_ = kEmptyLine.size();
+                    if (dropLineEnd(0x0D)) {
+                        if (emptyLine_) {
                             complete(host);
                         } else if (host.settingsWindowShown() &&
                                    answersSearch(buffer(), config_.arm)) {

@@ -79,6 +79,9 @@ private:
     void feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
                    FramingHost& host);
     void complete(FramingHost& host);
+    // A line end (CR after LF, LF after CR): removes both bytes; an empty line
+    // becomes "<CRLF>". False when the byte before is not `before`.
+    bool dropLineEnd(std::uint8_t before);
     bool startsWith(const char* text) const;
 
     FramingConfig config_;
@@ -87,7 +90,9 @@ private:
     std::uint64_t lastReceiveMs_ = 0;
     std::vector<std::uint8_t> held_;
     std::vector<std::uint8_t> line_;
-    unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
+    unsigned generation_ = 0;
+    bool emptyLine_ = false;  // the last line end left an empty line  // counts resets: a line
+                              // handler may reopen the port
 };
 
 }  // namespace flowtile::serial

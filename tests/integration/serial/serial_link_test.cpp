@@ -11,6 +11,7 @@
 
 #include "core/serial/com_settings.h"
 #include "core/serial/link.h"
+#include "core/serial/poll_pump.h"
 #include "core/serial/port_search.h"
 #include "core/serial/posix_port.h"
 #include "serial/fakes.h"
@@ -18,22 +19,6 @@
 
 namespace flowtile::serial {
 namespace {
-
-class RealPump : public EventPump {
-public:
-    std::uint64_t nowMs() override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void dispatch(int maxBlockMs, int fd) override {
-        if (maxBlockMs <= 0) return;
-        pollfd p{fd, POLLIN, 0};
-        if (fd < 0 || ::poll(&p, 1, maxBlockMs) < 0 || (p.revents & POLLHUP))
-            std::this_thread::sleep_for(std::chrono::milliseconds(maxBlockMs));
-    }
-    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
 
 struct Lines : LineObserver {
     std::vector<std::string> lines;
@@ -49,7 +34,7 @@ struct SerialIntegration : ::testing::Test {
     app::AppContext ctx;
     testing::RecordingUi ui;
     PosixPort port;
-    RealPump pump;
+    PollPump pump;
     Link link{ctx, port, pump};
     Lines lines;
 
