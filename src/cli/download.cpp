@@ -11,6 +11,7 @@
 #include "core/context/app_context.h"
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
+#include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "core/support/codepage.h"
 
@@ -129,7 +130,7 @@ int runDownload(int argc, char** argv) {
     ctx.settings.portName = port;
 
     serial::PosixPort serialPort;
-    PollPump pump;
+    serial::PollPump pump;
     serial::Link link(ctx, serialPort, pump);
     serial::DownloadWindow window(ctx, link);
     ConsoleView view(window);

@@ -1,5 +1,6 @@
 // The commands of the main menu and the tool bar, the look settings and the
 // refreshes they end with.
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,13 +8,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include "core/serial/download_window.h"
+#include "core/serial/link.h"
 #include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
 #include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
 #include "ui/build/build_commands.h"
+#include "ui/build/build_window.h"
+#include "ui/download/download_commands.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
+#include "ui/serial/com_window.h"
 
 namespace flowtile::ui {
 
@@ -238,6 +244,32 @@ void MainWindow::refreshPalette() {
     actions_.mmEditStyle->menuAction()->setVisible(p.setupOption || code);
     actions_.mmSetupButton->setChecked(p.setupOption || code);
     layoutCommandPanel();
+    refreshUserPath();
+}
+
+// ---- the serial link -------------------------------------------------------------------------
+
+void MainWindow::comClick() {
+    runComSettings(ctx_, link(), this, [this] { actions_.mmLangEdit->setVisible(true); });
+    refreshAfterSerialWindow();
+}
+
+void MainWindow::downloadClick() {
+    runDownloadCommand(ctx_, link(), this);
+    refreshAfterSerialWindow();
+}
+
+void MainWindow::downloadAfterBuild(int resultFlag) {
+    if (resultFlag != 1) return;
+    const std::string image =
+        model::withExtension(files_->saveDialogName, serial::imageExtension(ctx_.io.boardArm));
+    const bool pwrOnRun = buildCommands().buildWindow()->pwrOnRunBox()->isChecked();
+    runDownloadAfterBuild(ctx_, link(), this, image, pwrOnRun);
+    refreshAfterSerialWindow();
+}
+
+void MainWindow::refreshAfterSerialWindow() {
+    status_[0]->setText(fromCp(ctx_.mainStatus0));
     refreshUserPath();
 }
 

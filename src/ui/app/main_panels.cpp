@@ -7,9 +7,9 @@
 
 #include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
-#include "ui/build/build_commands.h"
 #include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
+#include "ui/build/build_commands.h"
 
 namespace flowtile::ui {
 
@@ -76,10 +76,9 @@ void MainWindow::buildToolBar(QWidget* host) {
         launcher_.toggleCodeLibrary(button);
     });
     connect(btnBuild_, &QToolButton::clicked, this, [this] { buildCommands().build(); });
-    // Download and the robot tools come with their own windows.
-    for (QToolButton* b : {btnDownLoad_, btnMonitor_}) {
-        b->setEnabled(false);
-    }
+    connect(btnDownLoad_, &QToolButton::clicked, this, &MainWindow::downloadClick);
+    // The robot tools come with their own windows.
+    btnMonitor_->setEnabled(false);
 }
 
 void MainWindow::buildCommandPanel() {

@@ -30,6 +30,7 @@
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
+#include "ui/serial/link_host.h"
 
 namespace flowtile::ui {
 
@@ -96,6 +97,9 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     status_[0]->setText(fromCp(ctx_.mainStatus0));
 
     buildMenus();
+    linkHost_ = new LinkHost(ctx_, this);
+    connect(linkHost_, &LinkHost::statusChanged, this,
+            [this] { status_[0]->setText(fromCp(ctx_.mainStatus0)); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (!sub || closing_) return;
         for (int s = 0; s < model::kProgramSlots; ++s) {
@@ -128,9 +132,14 @@ MainWindow::~MainWindow() {
 QMdiArea* MainWindow::workspace() const { return mdi_; }
 
 BuildCommands& MainWindow::buildCommands() {
-    if (!buildCommands_) buildCommands_ = new BuildCommands(*this);
+    if (!buildCommands_) {
+        buildCommands_ = new BuildCommands(*this);
+        buildCommands_->downloadHandOver = [this](int flag) { downloadAfterBuild(flag); };
+    }
     return *buildCommands_;
 }
+
+serial::Link& MainWindow::link() { return linkHost_->link(); }
 
 void MainWindow::setBuildCommands(BuildCommands* commands) {
     if (buildCommands_ && buildCommands_ != commands) buildCommands_->deleteLater();
@@ -218,6 +227,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     hide();
+    link().comClose();
     const bool saved = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath);
     ctx_.mainStatus0 = saved ? ctx_.settings.portName + ":OK" : "Ini:NG";
     status_[0]->setText(fromCp(ctx_.mainStatus0));

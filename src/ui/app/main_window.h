@@ -29,9 +29,14 @@
 class QMdiSubWindow;
 class QMenu;
 
+namespace flowtile::serial {
+class Link;
+}
+
 namespace flowtile::ui {
 
 class BuildCommands;
+class LinkHost;
 class ProgWindow;
 class Workspace;
 
@@ -63,6 +68,8 @@ public:
     // put in commands with a fake kit.
     BuildCommands& buildCommands();
     void setBuildCommands(BuildCommands* commands);
+    // The one serial link of the application: the port and its poll step.
+    serial::Link& link();
 
     // The first activation: Main window, style, the start-up file.
     void firstActivation();
@@ -112,6 +119,8 @@ public:
     void setDeleteConfirmation(bool on);
     void chooseLookPicture(bool wallpaper);
     void chooseWorkspaceColour();
+    void comClick();       // mmCom: the communication settings
+    void downloadClick();  // mmDownLoad, btnDownLoad: download an image chosen in a dialog
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +150,9 @@ private:
     QString resolveBeside(const std::string& name) const;
     // The command panel's colour (the product label hides in it).
     static QColor panelColour();
+    // The hand-over from a build whose window returned OK with DownLoad ticked.
+    void downloadAfterBuild(int resultFlag);
+    void refreshAfterSerialWindow();
 
     void syncTextToCore();
     void refreshAllViews();
@@ -155,6 +167,7 @@ private:
     std::unique_ptr<editor::Editor> editor_;
     std::unique_ptr<app::FileCommands> files_;
     BuildCommands* buildCommands_ = nullptr;  // a child QObject
+    LinkHost* linkHost_ = nullptr;            // a child QObject
     bool activated_ = false;
     bool closing_ = false;
 
