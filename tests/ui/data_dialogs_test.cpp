@@ -44,7 +44,7 @@ void DataDialogsTest::timerWaitStepsAndVariable() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     setCommand(ctx, model::Wait, model::cell::Wait, 59500, 0);
     TimerView view(ctx);
     view.show();
@@ -97,7 +97,7 @@ void DataDialogsTest::timerConditionAndStart() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
 
     // A condition stored with comparison code 2 shows ">".
     setCommand(ctx, model::If, model::cell::Timer, 2000, 10002);
@@ -136,7 +136,7 @@ void DataDialogsTest::varViewForwardsAndPreviews() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     ctx.io.setBoard(true);
     ctx.io.useDir = ctx.io.useBno = false;
     ctx.io.useHmc = true;
@@ -243,7 +243,7 @@ void DataDialogsTest::pictures() {
     app::AppContext ctx;
     test::startContext(ctx, dir);
     for (int lang : {0, 1}) {
-        ctx.settings.LANG_NO_ = lang;
+        ctx.settings.language = lang;
         const QString suffix = lang == 0 ? QStringLiteral("_ja") : QStringLiteral("_en");
         ctx.io.subBoardMode = false;
         setCommand(ctx, model::Wait, model::cell::Wait, 1000, 0);
@@ -273,7 +273,7 @@ void DataDialogsTest::placedFromThePalette() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     MainWindow w(ctx);
     ProgWindow* main = test::showForEditing(w);
     QVERIFY(main);

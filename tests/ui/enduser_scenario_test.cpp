@@ -122,8 +122,8 @@ struct Session {
 
     Session(QTemporaryDir& d, bool codeStyleSaved, const QString& startFile = {}) : dir(d) {
         test::startContext(ctx, dir);
-        ctx.settings.LANG_NO_ = 0;
-        ctx.settings.EdtStyle = codeStyleSaved;
+        ctx.settings.language = 0;
+        ctx.settings.codeStyle = codeStyleSaved;
         w = std::make_unique<MainWindow>(ctx, startFile);
         w->resize(1200, 800);
         w->show();

@@ -114,7 +114,7 @@ void MainWindowTest::languageSwitchRelabelsEverything() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 0;
+    ctx.settings.language = 0;
     MainWindow w(ctx);
     w.show();
 
@@ -124,7 +124,7 @@ void MainWindowTest::languageSwitchRelabelsEverything() {
     QCOMPARE(w.menu(QStringLiteral("mmFile"))->title(), japanese(1));
 
     w.action(QStringLiteral("mmEng"))->trigger();
-    QCOMPARE(ctx.settings.LANG_NO_, 1);
+    QCOMPARE(ctx.settings.language, 1);
     QCOMPARE(w.menu(QStringLiteral("mmFile"))->title(), english(1));
     QCOMPARE(w.action(QStringLiteral("mmNew"))->text(), english(2));
     QCOMPARE(w.menu(QStringLiteral("mmOption"))->title(), english(25));
@@ -259,8 +259,8 @@ void MainWindowTest::closingAsksAndSavesSettings() {
     answerNextBox(QMessageBox::No);
     QVERIFY(w.close());
     QVERIFY(QFile::exists(fromPath(ctx.settingsPath)));
-    QCOMPARE(ctx.mainStatus0, ctx.settings.PortName + ":OK");
-    QCOMPARE(w.statusPanel(0)->text(), fromCp(ctx.settings.PortName + ":OK"));
+    QCOMPARE(ctx.mainStatus0, ctx.settings.portName + ":OK");
+    QCOMPARE(w.statusPanel(0)->text(), fromCp(ctx.settings.portName + ":OK"));
     QVERIFY(!ctx.store.isOpen(0));
 
     // A settings file that cannot be written shows "Ini:NG".
@@ -363,7 +363,7 @@ void MainWindowTest::policyDialogUpdateShowsTheSettingsWrite() {
     MainWindow w(ctx);
     w.show();
     w.firstActivation();
-    ctx.settings.SetupDef = 2;
+    ctx.settings.setupPolicy = 2;
 
     // New asks through the set-up policy dialog; Update stores "no change"
     // and the failed settings write shows in the status bar at once.
@@ -374,7 +374,7 @@ void MainWindowTest::policyDialogUpdateShowsTheSettingsWrite() {
         modal->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
     });
     w.action(QStringLiteral("mmNew"))->trigger();
-    QCOMPARE(ctx.settings.SetupDef, 0);
+    QCOMPARE(ctx.settings.setupPolicy, 0);
     QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Ini:NG"));
 }
 

@@ -355,7 +355,7 @@ void MotionDialogsTest::screenshots() {
     Context c;
     c.ctx.io.role[6] = c.ctx.io.role[7] = model::RoleServo;
     for (int lang = 0; lang < 2; ++lang) {
-        c.ctx.settings.LANG_NO_ = lang;
+        c.ctx.settings.language = lang;
         const QString suffix = lang == 0 ? QStringLiteral("_ja.png") : QStringLiteral("_en.png");
         auto save = [&](QWidget& w, const char* name) {
             w.show();

@@ -67,7 +67,7 @@ void SensorDialogsTest::sensorViewForwards() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     ctx.io.setBoard(true);
     ctx.io.role[9] = model::RolePing;
     ctx.io.name[9] = "Sonar";
@@ -166,7 +166,7 @@ void SensorDialogsTest::directionView() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     setCommand(ctx, model::If, model::cell::Dir, 90015, 100000);
     {
         DirView view(ctx);
@@ -329,7 +329,7 @@ void SensorDialogsTest::pictures() {
     ctx.io.role[4] = model::RoleOutput;
     ctx.io.name[4] = "Lamp";
     for (int lang : {0, 1}) {
-        ctx.settings.LANG_NO_ = lang;
+        ctx.settings.language = lang;
         ctx.io.subBoardMode = false;
         const QString suffix = lang ? QStringLiteral("_en") : QStringLiteral("_ja");
         setCommand(ctx, model::If, model::cell::Sensor, 0, 9 * 10 + 1);
@@ -360,7 +360,7 @@ void SensorDialogsTest::placedFromThePalette() {
     QTemporaryDir dir;
     app::AppContext ctx;
     test::startContext(ctx, dir);
-    ctx.settings.LANG_NO_ = 1;
+    ctx.settings.language = 1;
     MainWindow w(ctx);
     ProgWindow* main = test::showForEditing(w);
     QVERIFY(main);

@@ -294,7 +294,7 @@ void SetupDialogsTest::screenshots() {
     app::AppContext ctx;
     test::startContext(ctx, dir);
     for (int lang : {0, 1}) {
-        ctx.settings.LANG_NO_ = lang;
+        ctx.settings.language = lang;
         const QString suffix = lang == 0 ? QStringLiteral("ja") : QStringLiteral("en");
         ctx.io.advanced = false;
         ctx.io.encodeSetup();

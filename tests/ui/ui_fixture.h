@@ -27,7 +27,7 @@ inline void startContext(app::AppContext& ctx, const QTemporaryDir& dir) {
     ctx.lang.LangFile[1] = std::string(FLOWTILE_SOURCE_DIR) + "/data/English.Txt";
     ctx.lang.loadLanguage(0);
     ctx.lang.loadLanguage(1);
-    ctx.settings.DatPath_ = folder;
+    ctx.settings.dataFolder = folder;
     ctx.userFolder = folder;
 }
 
