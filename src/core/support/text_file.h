@@ -10,7 +10,11 @@ namespace flowtile::app {
 
 // Writes `lines`, each followed by CR LF (or LF when crlf is false), to a
 // temporary file beside `path` and renames it over `path`. On failure the
-// target is left as it was and `error` (if given) says why.
+// target is left as it was, the temporary file removed, and `error` (if
+// given) says why. A symbolic link is written through to its target; an
+// existing file keeps its mode and (where permitted) its owner; temporary
+// files of an earlier save of the same file whose process is gone are
+// removed first.
 bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
                          bool crlf = true, std::string* error = nullptr);
 
