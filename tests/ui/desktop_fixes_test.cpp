@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -70,6 +71,7 @@ private slots:
     void subProgramPickerStartsOnTheFile();
     void panelsFollowAJustPlacedBlock();
     void rowShortcutsWorkAfterEveryMenuCommand();
+    void mainWindowCascadesTranslatesAndSavesHistoryWithoutAsking();
 };
 
 void DesktopFixesTest::cascadeKeepsAWorkingSize() {
@@ -269,6 +271,44 @@ void DesktopFixesTest::rowShortcutsWorkAfterEveryMenuCommand() {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(main->canvas()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(p.count(), 5);
+}
+
+void DesktopFixesTest::mainWindowCascadesTranslatesAndSavesHistoryWithoutAsking() {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    startContext(ctx, dir);
+    ctx.settings.codeStyle = false;
+    ctx.settings.language = 1;
+    MainWindow w(ctx, QString());
+    ProgWindow* main = showForEditing(w);
+    QVERIFY(main);
+
+    // Window -> Cascade with only Main open: most of the area, not a strip.
+    w.findChild<QAction*>(QStringLiteral("mmCascade"))->trigger();
+    QMdiArea* area = w.workspace();
+    QMdiSubWindow* sub = area->subWindowList().first();
+    QVERIFY(sub->width() >= area->viewport()->width() * 2 / 3);
+    QVERIFY(sub->height() >= area->viewport()->height() * 2 / 3);
+
+    // Japanese mode: Qt's own buttons read Japanese; English again: English.
+    w.findChild<QAction*>(QStringLiteral("mmJpn"))->trigger();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    w.findChild<QAction*>(QStringLiteral("mmEng"))->trigger();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+
+    // History mode: the save dialog does not offer to replace the chosen file.
+    ctx.settings.buildSavePolicy = 2;
+    model::appendRow(ctx.store.at(0), model::Wait, model::Wait);
+    ctx.store.setModified(0, true);
+    bool confirms = true;
+    answerNextModal([&confirms](QWidget* d) {
+        auto* dlg = qobject_cast<QFileDialog*>(d);
+        QVERIFY(dlg);
+        confirms = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+        dlg->reject();
+    });
+    w.findChild<QAction*>(QStringLiteral("mmSave"))->trigger();
+    QVERIFY(!confirms);
 }
 
 QTEST_MAIN(DesktopFixesTest)

@@ -25,6 +25,9 @@
 #include "core/app/open_program.h"
 #include "core/context/program_window.h"
 #include "ui/app/qt_text.h"
+// Window -> Cascade that keeps a working size; Qt's own texts in the chosen language.
+#include "ui/app/cascade.h"
+#include "ui/app/translations.h"
 #include "ui/dialogs/code_view.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/flow_views.h"
@@ -592,7 +595,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::openDroppedFile(const QString& path) {
     if (ctx_.codeStyle()) return;
     syncTextToCore();
-    if (!files_->confirmDiscard(flowtile::kMsgDiscardChanges)) return;
+    // The programs are cleared only once the dropped file has been read.
+    if (!files_->askDiscard(flowtile::kMsgDiscardChanges)) return;
     files_->openFile(toPath(QFileInfo(path).absoluteFilePath()));
     refreshPalette();
     refreshUserPath();
@@ -693,6 +697,7 @@ void MainWindow::buildJobClick(int mode) {
 }
 
 void MainWindow::applyLanguage() {
+    applyQtTranslations(ctx_.language());
     for (const auto& [object, message] : texts_) {
         const QString text = fromCp(ctx_.msg(message));
         if (auto* m = qobject_cast<QMenu*>(object))
@@ -788,7 +793,7 @@ void MainWindow::chooseWorkspaceColour() {
 
 void MainWindow::cascadeWindows() {
     showProgramWindow(0);
-    mdi_->cascadeSubWindows();
+    cascadeProgramWindows(mdi_);
 }
 
 // ---- refreshes --------------------------------------------------------------------------------
@@ -1023,6 +1028,7 @@ std::string MainWindow::chooseSaveFile(const editor::FileDialogRequest& request)
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilter(qtFilter(request.filter));
     dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     if (!request.folder.empty()) dlg.setDirectory(fromPath(request.folder));
     if (!request.initialPath.empty()) dlg.selectFile(initialSelection(request));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
