@@ -59,6 +59,22 @@ void chooseInNextMenu(const QString& item) {
     QTimer::singleShot(0, *poll);
 }
 
+// The main window in the Flowtile style, shown for editing.
+struct Desk {
+    QTemporaryDir dir;
+    app::AppContext ctx;
+    std::unique_ptr<MainWindow> w;
+    ProgWindow* main = nullptr;
+
+    explicit Desk(int language = 0) {
+        startContext(ctx, dir);
+        ctx.settings.codeStyle = false;
+        ctx.settings.language = language;
+        w = std::make_unique<MainWindow>(ctx, QString());
+        main = showForEditing(*w);
+    }
+};
+
 }  // namespace
 
 class DesktopFixesTest : public QObject {
@@ -207,12 +223,10 @@ void DesktopFixesTest::subProgramPickerStartsOnTheFile() {
 }
 
 void DesktopFixesTest::panelsFollowAJustPlacedBlock() {
-    QTemporaryDir dir;
-    app::AppContext ctx;
-    startContext(ctx, dir);
-    ctx.settings.codeStyle = false;
-    MainWindow w(ctx, QString());
-    ProgWindow* main = showForEditing(w);
+    Desk desk;
+    app::AppContext& ctx = desk.ctx;
+    MainWindow& w = *desk.w;
+    ProgWindow* main = desk.main;
     QVERIFY(main);
     QString position;
     QString saved;
@@ -232,12 +246,10 @@ void DesktopFixesTest::panelsFollowAJustPlacedBlock() {
 }
 
 void DesktopFixesTest::rowShortcutsWorkAfterEveryMenuCommand() {
-    QTemporaryDir dir;
-    app::AppContext ctx;
-    startContext(ctx, dir);
-    ctx.settings.codeStyle = false;
-    MainWindow w(ctx, QString());
-    ProgWindow* main = showForEditing(w);
+    Desk desk;
+    app::AppContext& ctx = desk.ctx;
+    MainWindow& w = *desk.w;
+    ProgWindow* main = desk.main;
     QVERIFY(main);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     for (int i = 0; i < 2; ++i) {
@@ -274,14 +286,10 @@ void DesktopFixesTest::rowShortcutsWorkAfterEveryMenuCommand() {
 }
 
 void DesktopFixesTest::mainWindowCascadesTranslatesAndSavesHistoryWithoutAsking() {
-    QTemporaryDir dir;
-    app::AppContext ctx;
-    startContext(ctx, dir);
-    ctx.settings.codeStyle = false;
-    ctx.settings.language = 1;
-    MainWindow w(ctx, QString());
-    ProgWindow* main = showForEditing(w);
-    QVERIFY(main);
+    Desk desk(1);
+    app::AppContext& ctx = desk.ctx;
+    MainWindow& w = *desk.w;
+    QVERIFY(desk.main);
 
     // Window -> Cascade with only Main open: most of the area, not a strip.
     w.findChild<QAction*>(QStringLiteral("mmCascade"))->trigger();

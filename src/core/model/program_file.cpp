@@ -167,33 +167,13 @@ bool readHead(const std::string& path, std::string& bytes, std::string& reason) 
     return ok;
 }
 
-// Splits at LF; every CR before the LF belongs to the line end (CR LF, and
-// CR CR LF from a text-mode copy of a CR LF file). A final end-of-file byte
-// 0x1A is dropped when the file is read.
-std::vector<std::string> fileLines(std::string bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            lines.emplace_back(bytes, start);
-            break;
-        }
-        size_t stop = end;
-        while (stop > start && bytes[stop - 1] == '\r') --stop;
-        lines.emplace_back(bytes, start, stop - start);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Parses the whole file; on failure `failure` names the 1-based line (0 when
 // the file cannot be read) and the reason.
 bool parseFile(const std::string& path, ParsedProgramFile& parsed, support::Failure& failure) {
     failure = support::Failure{path, 0, 0, {}};
     std::string bytes;
     if (!readHead(path, bytes, failure.reason)) return false;
-    const std::vector<std::string> lines = fileLines(std::move(bytes));
+    const std::vector<std::string> lines = app::splitLines(bytes);
     const size_t used = std::min(lines.size(), static_cast<size_t>(kMaxFileLines + 1));
     parsed.lines.reserve(used);
     for (size_t i = 0; i < used; ++i) {

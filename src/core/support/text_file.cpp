@@ -141,9 +141,9 @@ std::vector<std::string> splitLines(const std::string& bytes) {
             lines.emplace_back(bytes, start);
             break;
         }
-        size_t len = end - start;
-        if (len > 0 && bytes[end - 1] == '\r') --len;
-        lines.emplace_back(bytes, start, len);
+        size_t stop = end;
+        while (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines.emplace_back(bytes, start, stop - start);
         start = end + 1;
     }
     return lines;

@@ -25,8 +25,9 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 // Reads the whole file as bytes. False if it cannot be opened.
 bool readFileBytes(const std::string& path, std::string& bytes);
 
-// Splits bytes into lines at LF, dropping a CR before it; a last line without
-// a line end is kept whole; no empty entry after a final line end.
+// Splits bytes into lines at LF, dropping the CRs before it (CR LF, and the
+// CR CR LF of a text-mode copy of a CR LF file); a last line without a line
+// end is kept whole; no empty entry after a final line end.
 std::vector<std::string> splitLines(const std::string& bytes);
 
 bool fileExists(const std::string& path);
