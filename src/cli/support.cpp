@@ -127,7 +127,8 @@ std::optional<int> readFileCommandLine(const char* command, const char* usageLin
 }
 
 bool openMainOrReport(app::AppContext& ctx, const std::string& file) {
-    if (app::openIntoMain(ctx, file)) return true;
+    // The failure goes to standard error once, not also as a message box.
+    if (app::openIntoMain(ctx, file, false)) return true;
     std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
     return false;
 }

@@ -173,10 +173,8 @@ void DataDialogsTest::varViewForwardsAndPreviews() {
     emit cmbValue->lineEdit()->editingFinished();
     QCOMPARE(cmbValue->currentText(), QStringLiteral("0"));
     QTest::keyClicks(cmbValue->lineEdit(), QStringLiteral("3"));  // "03"
-    // Enter in the value moves on to OK, a second Enter accepts.
+    // Enter in the value accepts the dialog.
     QTest::keyClick(cmbValue->lineEdit(), Qt::Key_Return);
-    QCOMPARE(view.focusWidget(), view.okButton());
-    QTest::keyClick(view.okButton(), Qt::Key_Return);
     QCOMPARE(view.result(), int(editor::kDialogOk));
     const model::EditCommand& ec = ctx.store.editCommand;
     QCOMPARE(ec.cno, int(model::cell::VarConst));

@@ -171,11 +171,9 @@ void SetupDialogsTest::checkBoxesAndOkForwardToTheModel() {
     QTest::keyClicks(v.commentBox(), QStringLiteral("c1"));
     v.show();
     QVERIFY(QTest::qWaitForWindowActive(&v));
-    v.commentBox()->setFocus();
-    QTest::keyClick(v.commentBox(), Qt::Key_Return);
-    QVERIFY(v.okButton()->hasFocus());  // Enter moves on to OK
     v.graphTitleBox()->setText(QStringLiteral("graph"));
-    v.okButton()->click();
+    v.commentBox()->setFocus();
+    QTest::keyClick(v.commentBox(), Qt::Key_Return);  // Enter accepts
     QCOMPARE(v.result(), 1);
     QVERIFY(ctx.io.useDir);
     QVERIFY(!ctx.io.useHmc);

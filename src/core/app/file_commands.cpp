@@ -101,7 +101,7 @@ std::string FileCommands::historyName(const std::string& name) const {
     return app::historyName(name, clock(), ctx.codeStyle());
 }
 
-bool FileCommands::confirmDiscard(int message) {
+bool FileCommands::askDiscard(int message) {
     model::ProgramStore& store = ctx.store;
     bool anyModified = false;
     for (int s = 0; s < kProgramSlots; ++s) anyModified |= store.isOpen(s) && store.at(s).modified;
@@ -109,6 +109,17 @@ bool FileCommands::confirmDiscard(int message) {
         const Answer a = ctx.ui->ask(ctx.msg(message), ctx.msg(43), Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
+    return true;
+}
+
+bool FileCommands::confirmDiscard(int message) {
+    if (!askDiscard(message)) return false;
+    discardSubPrograms();
+    return true;
+}
+
+void FileCommands::discardSubPrograms() {
+    model::ProgramStore& store = ctx.store;
     for (int s = 1; s < kProgramSlots; ++s) {
         if (!store.isOpen(s)) continue;
         store.at(s).modified = false;
@@ -116,7 +127,6 @@ bool FileCommands::confirmDiscard(int message) {
     }
     store.setCurrent(0);
     applySetupPolicy(ctx);
-    return true;
 }
 
 void FileCommands::clearAllPrograms() {
@@ -177,7 +187,8 @@ void FileCommands::closing() {
 }
 
 bool FileCommands::open() {
-    if (!confirmDiscard(kMsgDiscardChanges)) return false;
+    // The programs are cleared only once the chosen file has been read.
+    if (!askDiscard(kMsgDiscardChanges)) return false;
     const bool code = ctx.codeStyle();
     const Program& main = ctx.store.at(0);
     editor::FileDialogRequest req;
@@ -187,7 +198,10 @@ bool FileCommands::open() {
     req.filter = code ? kCodeFilter : kFlowtileFilter;
     req.defaultExtension = code ? "c" : "Fwt";
     const std::string path = editor.port.chooseOpenFile(req);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        discardSubPrograms();
+        return false;
+    }
     return openFile(path);
 }
 
@@ -200,6 +214,7 @@ bool FileCommands::openFile(const std::string& path) {
         if (!readFileBytes(path, bytes)) {
             main.statusText = "Can't Open ... " + path;
             store.notifyStatus(0);
+            ctx.ui->ask(main.statusText, "Warning", Icon::Warning, Buttons::Ok);
             return false;
         }
         store.setCurrent(0);
@@ -209,7 +224,10 @@ bool FileCommands::openFile(const std::string& path) {
         openDialogName = path;
         return true;
     }
-    // The set-up policy was applied by the discard question already.
+    // Nothing changes before the file has been read whole.
+    const support::Expected<model::ParsedProgramFile> parsed = checkOpen(ctx, path);
+    if (!parsed) return false;
+    discardSubPrograms();
     editor.clearClipboard();
     for (int s = kProgramSlots - 1; s >= 0; --s) {
         if (!store.isOpen(s)) continue;
@@ -222,11 +240,11 @@ bool FileCommands::openFile(const std::string& path) {
             closeProgramWindow(ctx, s);
         }
     }
-    const bool ok = readIntoMain(ctx, path);
-    if (ok && ::chdir(ctx.userFolder.c_str()) != 0) {
+    readIntoMain(ctx, path, *parsed);
+    if (::chdir(ctx.userFolder.c_str()) != 0) {
         // The current folder only matters to relative names; keep going.
     }
-    return ok;
+    return true;
 }
 
 void FileCommands::afterCodeFileChange(const std::string& path) {
@@ -291,9 +309,21 @@ bool FileCommands::saveWithDialog(int slot) {
     req.folder = ctx.userFolder;
     req.filter = code ? kCodeFilter : kFlowtileFilter;
     req.defaultExtension = code ? "c" : "Fwt";
+    const bool history = ctx.settings.buildSavePolicy == 2;
+    // The chosen file is not written in the history mode: ask about the
+    // history name instead, and only when a file of that name exists.
+    req.confirmOverwrite = !history;
     std::string chosen = editor.port.chooseSaveFile(req);
     if (chosen.empty()) return false;
-    if (ctx.settings.buildSavePolicy == 2) chosen = historyName(chosen);
+    if (history) {
+        chosen = historyName(chosen);
+        if (fileExists(chosen)) {
+            const Answer a =
+                ctx.ui->ask(model::fileNamePart(chosen) + ctx.msg(kMsgReplaceFile),
+                            ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::YesNo);
+            if (a != Answer::Yes) return false;
+        }
+    }
     if (code) {
         if (!writeCodeText(chosen)) return false;
         openDialogName = chosen;

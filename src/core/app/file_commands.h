@@ -49,7 +49,11 @@ public:
     std::string buildModeText;   // main status panel 2
 
     // ---- building blocks ------------------------------------------------------
+    // The discard question (when any program is modified) and closing the
+    // sub-programs after it; confirmDiscard does both.
     bool confirmDiscard(int message);
+    bool askDiscard(int message);
+    void discardSubPrograms();
     void clearAllPrograms();
     void startNewProgram();
     std::string historyName(const std::string& name) const;

@@ -4,12 +4,40 @@
 #include <system_error>
 
 #include "core/context/app_context.h"
+#include "core/context/ui_port.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"
 
 namespace flowtile::app {
 
-bool openIntoMain(AppContext& ctx, const std::string& path) {
+std::string openName(const std::string& path) {
+    // A file name in the current folder ("Sample.Fwt") is a file, not a
+    // sub-program name to look up in the user folder.
+    if (path.find('/') != std::string::npos) return path;
+    if (model::fileNamePart(path).find('.') == std::string::npos) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
+support::Expected<model::ParsedProgramFile> checkOpen(AppContext& ctx, const std::string& path,
+                                                      bool showBox) {
+    support::Expected<model::ParsedProgramFile> parsed =
+        document::parseProgram(ctx, openName(path));
+    if (!parsed) {
+        if (!ctx.store.isOpen(0)) ctx.store.openProgram(0);
+        const std::string text = document::openFailureText(parsed.failure());
+        model::Program& main = ctx.store.at(0);
+        main.statusText = text;
+        ctx.store.notifyStatus(0);
+        if (showBox) ctx.ui->ask(text, "Warning", Icon::Warning, Buttons::Ok);
+    }
+    return parsed;
+}
+
+bool openIntoMain(AppContext& ctx, const std::string& path, bool showBox) {
+    const support::Expected<model::ParsedProgramFile> parsed = checkOpen(ctx, path, showBox);
+    if (!parsed) return false;
     model::ProgramStore& store = ctx.store;
     store.clearClipboard();
     store.openProgram(0);  // makes Main current; creates it when it is not open yet
@@ -19,10 +47,12 @@ bool openIntoMain(AppContext& ctx, const std::string& path) {
     main.cutChecked = false;
     main.copyChecked = false;
     applySetupPolicy(ctx);
-    return readIntoMain(ctx, path);
+    readIntoMain(ctx, path, *parsed);
+    return true;
 }
 
-bool readIntoMain(AppContext& ctx, const std::string& path) {
+void readIntoMain(AppContext& ctx, const std::string& path,
+                  const model::ParsedProgramFile& parsed) {
     model::ProgramStore& store = ctx.store;
     store.setCurrent(0);
     model::Program& main = store.at(0);
@@ -30,17 +60,15 @@ bool readIntoMain(AppContext& ctx, const std::string& path) {
     main.scrollH = 0;
     main.filePath.clear();
     store.setModified(0, false);
-    const bool ok = document::readProgram(ctx, 0, path);
-    if (ok) {
-        // The folder of the file actually read (a bare name lives in the user
-        // folder already), kept absolute so that later bare names resolve
-        // whatever the process's current folder is.
-        const std::string folder = absoluteFolder(document::completeProgramName(ctx, path));
-        if (!folder.empty()) ctx.userFolder = folder;
-    }
+    const std::string name = openName(path);
+    document::applyProgram(ctx, 0, name, parsed);
+    // The folder of the file actually read (a bare name lives in the user
+    // folder already), kept absolute so that later bare names resolve
+    // whatever the process's current folder is.
+    const std::string folder = absoluteFolder(document::completeProgramName(ctx, name));
+    if (!folder.empty()) ctx.userFolder = folder;
     store.notifyRows(0);
     refreshPalette(ctx);
-    return ok;
 }
 
 std::string absoluteFolder(const std::string& path) {

@@ -5,24 +5,38 @@
 
 #include <string>
 
+#include "core/model/program_file.h"
+#include "core/support/status.h"
+
 namespace flowtile::app {
 
 struct AppContext;
 
-// Clears the clipboard, makes Main current (opening it if needed), clears the
-// rows and copy marks of every open program and closes every sub-program,
-// resets Main's scroll position and modified flag, applies the SetupDef
-// policy, reads `path` into Main and refreshes the palette. On success the
-// user folder becomes the file's folder. Returns whether the file was read;
-// on failure Main's status text says why.
-bool openIntoMain(AppContext& ctx, const std::string& path);
+// Parses `path` first; when it cannot be read nothing changes but Main's
+// status text, and (with `showBox`) a warning box names the file, the line
+// and the reason.
+// Otherwise clears the clipboard, makes Main current (opening it if needed),
+// clears the rows and copy marks of every open program and closes every
+// sub-program, resets Main's scroll position and modified flag, applies the
+// SetupDef policy, reads the file into Main and refreshes the palette; the
+// user folder becomes the file's folder. Returns whether the file was read.
+bool openIntoMain(AppContext& ctx, const std::string& path, bool showBox = true);
 
-// The common tail of every Flowtile-style Open, once the programs and the
-// clipboard are cleared: Main becomes current with scroll positions 0, no
-// file path (so a failed read never leaves the old file's path behind) and
-// not modified; `path` is read into Main; on success the user folder becomes
-// the file's folder; the palette is refreshed.
-bool readIntoMain(AppContext& ctx, const std::string& path);
+// The parse of an Open: the file `path` names, or the failure, already
+// shown (Main's status text and, with `showBox`, a warning box).
+support::Expected<model::ParsedProgramFile> checkOpen(AppContext& ctx, const std::string& path,
+                                                      bool showBox = true);
+
+// The common tail of every Flowtile-style Open, once the file is parsed and
+// the programs and the clipboard are cleared: Main becomes current with
+// scroll positions 0 and not modified; `parsed` is applied to Main; the user
+// folder becomes the file's folder; the palette is refreshed.
+void readIntoMain(AppContext& ctx, const std::string& path, const model::ParsedProgramFile& parsed);
+
+// The name an Open reads for `path`: a file name with an extension but no
+// folder is made absolute (a file in the current folder); anything else is
+// unchanged.
+std::string openName(const std::string& path);
 
 // The folder of a file, absolute, with a trailing '/'.
 std::string absoluteFolder(const std::string& path);

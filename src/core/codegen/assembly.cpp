@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
 #include "core/context/program_window.h"
-#include "core/support/text_file.h"
 #include "core/document/conditions.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::codegen {
 using namespace flowtile::document;
@@ -166,16 +167,42 @@ AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& ta
 
 std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx) {
     std::vector<SubProgramCall> calls;
-    for (const FLOWTILE& r : ctx.store.at(0).items) {
+    const auto& items = ctx.store.at(0).items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const FLOWTILE& r = items[i];
         if (r.cno != model::cell::SubProg) continue;
         const bool seen = std::any_of(calls.begin(), calls.end(),
                                       [&](const SubProgramCall& c) { return c.number == r.val1; });
         if (seen) continue;
         if (calls.size() >= kMaxCollectedCalls) break;
-        calls.push_back({r.val1, r.cmt});
+        calls.push_back({r.val1, r.cmt, static_cast<int>(i) + 1});
     }
     return calls;
 }
+
+namespace {
+
+AssemblyResult buildError(std::string text) {
+    AssemblyResult r;
+    r.ok = false;
+    r.error = std::move(text);
+    return r;
+}
+
+// A call that no function can answer: only Sub-1 ... Sub-29 exist, and only
+// a hand-edited file holds another number.
+std::optional<AssemblyResult> checkCallNumbers(const std::vector<SubProgramCall>& calls) {
+    for (const auto& c : calls) {
+        if (c.number < 1 || c.number > model::kMaxSubProgram) {
+            return buildError("Main row " + std::to_string(c.row) + ": a call of sub-program " +
+                              std::to_string(c.number) + ", which cannot exist (1 to " +
+                              std::to_string(model::kMaxSubProgram) + ")");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
                              const GenerateOptions& options) {
@@ -190,6 +217,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
 
     if (ctx.store.currentProgram == 0) {
         const std::vector<SubProgramCall> calls = collectSubProgramCalls(ctx);
+        if (auto refused = checkCallNumbers(calls)) return *refused;
         if (!calls.empty()) {
             memoBuild.push_back(separatorLine());
             memoBuild.push_back("// Functions");
@@ -199,12 +227,18 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
             }
             memoBuild.push_back("void user_main(void);");
             for (const auto& c : calls) {
-                // Only Sub-1 ... Sub-29 have a slot; Main is never loaded over
-                // or closed by a build.
-                if (c.number < 1 || c.number > model::kMaxSubProgram) continue;
                 if (!ctx.store.isOpen(c.number)) {
                     ctx.store.openProgram(c.number);
-                    document::readProgram(ctx, c.number, c.fileName);
+                    const auto parsed = document::parseProgram(ctx, c.fileName);
+                    if (!parsed) {
+                        // An empty function would be a failure reported as success.
+                        app::closeProgramWindow(ctx, c.number);
+                        live.restore(ctx);
+                        return buildError("Main row " + std::to_string(c.row) + ": sub-program " +
+                                          std::to_string(c.number) + " (" +
+                                          document::openFailureText(parsed.failure()) + ")");
+                    }
+                    document::applyProgram(ctx, c.number, c.fileName, *parsed);
                 }
                 generateFunction(ctx, memoBuild, c.number, false, lineMap);
                 // Closed the ordinary way, so a window with unsaved changes

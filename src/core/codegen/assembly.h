@@ -44,6 +44,7 @@ AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& ta
 struct SubProgramCall {
     int number = 0;
     std::string fileName;
+    int row = 0;  // 1-based row of Main holding the first call
 };
 std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
 
@@ -51,7 +52,9 @@ std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
 // program and (when it is Main) the sub-programs Main calls, reading each
 // called sub-program's file into its slot first and closing the slot after;
 // saves it as build folder + "User.c". Never throws: a file that cannot be
-// written gives ok = false with the error text.
+// written gives ok = false with the error text, and so - before User.c is
+// written - does a call of a sub-program number outside 1 to 29 or a called
+// sub-program whose file cannot be read (naming Main's row and the file).
 AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
                              const GenerateOptions& options = {});
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/context/app_context.h"
+#include "core/model/program_file.h"
 #include "core/support/text_file.h"
 
 namespace flowtile::codegen {
@@ -171,7 +172,7 @@ CodeAndComment splitCodeComment(const std::string& cmt) {
 
 std::string joinCodeComment(const std::string& code, const std::string& comment) {
     if (comment.empty()) return code;
-    return code + "  \t// " + comment;
+    return code + kCodeCommentSeparator + comment;
 }
 
 std::vector<std::string> cCodeTemplate(const BuildTarget& target, int tabSpaces) {
@@ -181,7 +182,8 @@ std::vector<std::string> cCodeTemplate(const BuildTarget& target, int tabSpaces)
     lines.push_back(separatorLine());
     lines.push_back("void user_main(void)");
     lines.push_back("{");
-    lines.push_back(std::string(static_cast<size_t>(std::max(tabSpaces, 0)), ' ') + ";");
+    lines.push_back(
+        std::string(static_cast<size_t>(std::clamp(tabSpaces, 0, app::kMaxTabSpaces)), ' ') + ";");
     lines.push_back("}");
     lines.push_back(separatorLine());
     return lines;
@@ -240,7 +242,11 @@ void CodeLibraryModel::insertEntry(app::AppContext& ctx, int textLine, int textC
     const std::string text =
         libraryInsertText(selectedCode(), activeTab, ctx.store.editCommand.sno);
     codeCaret = std::clamp(codeCaret, 0, static_cast<int>(codeText.size()));
-    codeText = insertAtCaret(codeText, codeCaret, text);
+    std::string joined = insertAtCaret(codeText, codeCaret, text);
+    // The row line of the program file holds so much: an entry that does not
+    // fit is not inserted.
+    if (joinCodeComment(joined, commentText).size() > model::kMaxRowTextBytes) return;
+    codeText = std::move(joined);
     codeCaret += static_cast<int>(text.size());
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ struct CodeAndComment {
     std::string comment;
 };
 CodeAndComment splitCodeComment(const std::string& cmt);
+// A Code row's cmt: the code, then (with a comment) the separator and the
+// comment.
+inline constexpr const char* kCodeCommentSeparator = "  \t// ";
+inline constexpr std::size_t kCodeCommentSeparatorBytes = 6;
 std::string joinCodeComment(const std::string& code, const std::string& comment);
 
 // The C text of a new C-Code program for the target.

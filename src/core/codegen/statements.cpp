@@ -1,5 +1,7 @@
 #include "core/codegen/statements.h"
 
+#include <algorithm>
+
 #include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
 #include "core/document/conditions.h"
@@ -118,7 +120,7 @@ const std::string& separatorLine() {
 }
 
 void emitLine(const app::AppContext& ctx, TextLines& out, int depth, const std::string& text) {
-    const int unit = ctx.settings.tabSpaces > 0 ? ctx.settings.tabSpaces : 0;
+    const int unit = std::clamp(ctx.settings.tabSpaces, 0, app::kMaxTabSpaces);
     const int levels = depth + 1 > 0 ? depth + 1 : 0;
     std::string line(static_cast<size_t>(unit) * static_cast<size_t>(levels), ' ');
     line += text;
@@ -234,10 +236,9 @@ void statementLines(const app::AppContext& ctx, const FLOWTILE& rec, int forOrdi
 
 std::string programNameLine(const app::AppContext& ctx, int slot) {
     const model::Program& p = ctx.store.at(slot);
-    // The file shown in the window's status bar; a program never saved has
-    // only its status text.
-    const std::string& path = p.filePath.empty() ? p.statusText : p.filePath;
-    std::string name = model::fileNamePart(path);
+    // The file the program was read from or saved to; the status text may
+    // hold a failure note and never names the program.
+    std::string name = model::fileNamePart(p.filePath);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos) name.resize(dot);
     return "// Program Name : " + name + ".C";

@@ -50,6 +50,9 @@ struct FileDialogRequest {
     std::string folder;       // initial folder, ends with '/' (may be empty)
     std::string filter;
     std::string defaultExtension;  // without the dot ("Fwt", "c")
+    // Whether a save dialog asks before a chosen existing file is replaced;
+    // off when the file written will be another (a history name).
+    bool confirmOverwrite = true;
 };
 
 class EditorPort {

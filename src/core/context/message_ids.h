@@ -14,6 +14,7 @@ inline constexpr int kMsgSaveChangesOf = 40;  // close query: caption + message 
 inline constexpr int kMsgConfirmNew = 41;
 inline constexpr int kMsgStyleDiscard = 42;
 inline constexpr int kMsgDiscardChanges = 189;  // before Open, and closing a program window
+inline constexpr int kMsgReplaceFile = 192;     // file name + message 192, caption message 43
 
 // ---- build window -------------------------------------------------------------------
 inline constexpr int kMsgBuildOk = 53;        // btnOk caption

@@ -14,6 +14,10 @@ using model::ProductProfile;
 // The settings record. Each field's comment names its key in the settings
 // file (settings_file.cpp reads and writes those exact keys). Strings are
 // 8-bit text in the file code page. Paths use '/'.
+// The widest indentation step the settings file may set: a wider one is a
+// damaged file (a huge step would fill the disk with blanks).
+inline constexpr int kMaxTabSpaces = 16;
+
 struct AppSettings {
     // COMPORT
     std::string portName = "COM1";          // PortName
@@ -33,7 +37,7 @@ struct AppSettings {
     std::string dataFolder;       // DatPath_: default: program folder + "User/"
     std::string batchFile;        // BatFile_: default: program folder + the board's batch path
     bool codeStyle = false;       // EdtStyle: false: icon programs, true: C-Code text
-    int tabSpaces = 4;            // TAB_Spc_
+    int tabSpaces = 4;            // TAB_Spc_: 0 to kMaxTabSpaces, else the default
     int setupPolicy = 1;          // SetupDef
     int buildSavePolicy = 1;      // BuildJob
     bool mcu2620 = false;         // MCU2620_: mirrors IoConfig::mcu2620

@@ -107,6 +107,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     s.batchFile = ini.getString(kPrj, "BatFile_", batchFile);
     s.codeStyle = ini.getBool(kPrj, "EdtStyle", d.codeStyle);
     s.tabSpaces = ini.getInt(kPrj, "TAB_Spc_", d.tabSpaces);
+    if (s.tabSpaces < 0 || s.tabSpaces > kMaxTabSpaces) s.tabSpaces = d.tabSpaces;
     s.setupPolicy = ini.getInt(kPrj, "SetupDef", d.setupPolicy);
     s.buildSavePolicy = ini.getInt(kPrj, "BuildJob", d.buildSavePolicy);
     s.functionPanel = ini.getInt(kFrm, "FuncPnl", d.functionPanel);

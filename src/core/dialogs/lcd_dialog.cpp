@@ -87,9 +87,20 @@ void LcdDialog::chooseData(int list, int entry) {
 }
 
 std::optional<Refusal> LcdDialog::accept(app::AppContext& ctx) {
-    if (text.find('"') != std::string::npos) {
+    // Either would end or escape the C string the text becomes (a second
+    // byte of a double-byte character is no such character).
+    char bad = 0;
+    for (size_t i = 0; i < text.size() && !bad; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (isLeadByte(c) && i + 1 < text.size()) {
+            ++i;
+        } else if (c == '"' || c == '\\') {
+            bad = static_cast<char>(c);
+        }
+    }
+    if (bad) {
         Refusal r;
-        r.text = "Can't use [ \" ]";
+        r.text = std::string("Can't use [ ") + bad + " ]";
         r.caption = "Warning";
         r.icon = app::Icon::Question;
         return r;

@@ -2,6 +2,7 @@
 
 #include "core/context/app_context.h"
 #include "core/context/ui_port.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::dialogs {
 
@@ -64,6 +65,14 @@ std::optional<Refusal> SubProgDialog::accept(app::AppContext& ctx) {
 
 std::string SubProgDialog::initialFolder(const app::AppContext& ctx) const {
     return ctx.settings.dataFolder;
+}
+
+std::string SubProgDialog::initialFile(const app::AppContext& ctx) const {
+    if (name.empty()) return name;
+    std::string folder = initialFolder(ctx);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string path = folder + name + (ctx.codeStyle() ? ".c" : ".Fwt");
+    return app::fileExists(path) ? path : name;
 }
 
 std::string SubProgDialog::fileFilter(const app::AppContext& ctx) {

@@ -29,6 +29,10 @@ struct SubProgDialog {
     // The open dialog of btnProg: user program folder, current name, the
     // style's filter.
     std::string initialFolder(const app::AppContext& ctx) const;
+    // The file the open dialog starts on: the current name's file in that
+    // folder (with the style's extension) when it exists, so that Open can
+    // be pressed at once; else the bare name.
+    std::string initialFile(const app::AppContext& ctx) const;
     static std::string fileFilter(const app::AppContext& ctx);
 };
 

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "core/context/app_context.h"
-#include "core/document/conditions.h"
-#include "core/dialogs/repeat_dialog.h"
 #include "core/context/editor_port.h"
+#include "core/dialogs/repeat_dialog.h"
+#include "core/document/conditions.h"
 #include "core/model/fields.h"
+#include "core/model/program_file.h"
 
 namespace flowtile::dialogs {
 using namespace flowtile::model;
@@ -96,7 +97,10 @@ int VarDialog::storedValue(const app::AppContext& ctx) const {
     return valueEntry >= 1 ? varStoredFromEntry(ctx.io, valueEntry) : -1;
 }
 
-int VarDialog::typedNumber() const { return parseIntOrZero(valueText); }
+// The constant is stored in one six-character field of the program file.
+int VarDialog::typedNumber() const {
+    return std::clamp(parseIntOrZero(valueText), model::kMinFieldValue, model::kMaxFieldValue);
+}
 
 // The expression rules, in order, after every change.
 void VarDialog::runRules(const app::AppContext& ctx) {

@@ -95,11 +95,12 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     if (slot < 0 || slot >= kProgramSlots) return false;
     Program& p = ctx.store.at(slot);
     const std::string caption = windowCaption(slot, baseName(fileName));
-    const support::Status written =
-        writeProgramFile(fileName, programFileLines(p, ctx.io, caption));
+    support::Status written = checkWritable(p, ctx.io);
+    if (written) written = writeProgramFile(fileName, programFileLines(p, ctx.io, caption));
     if (!written) {
-        p.statusText = kCantSave + fileName + written.failure().lineSuffix();
+        p.statusText = kCantSave + fileName + written.failure().detail();
         ctx.store.notifyStatus(slot);
+        ctx.ui->ask(p.statusText, "Warning", app::Icon::Warning, app::Buttons::Ok);
         return false;
     }
     p.statusText = fileName;
@@ -109,24 +110,39 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     return true;
 }
 
-bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
-    if (slot < 0 || slot >= kProgramSlots) return false;
-    Program& p = ctx.store.at(slot);
+support::Expected<ParsedProgramFile> parseProgram(const app::AppContext& ctx,
+                                                  const std::string& fileName) {
     const std::string path = completeProgramName(ctx, fileName);
     if (path.empty()) {
-        p.statusText = kCantOpen + fileName;
-        ctx.store.notifyStatus(slot);
-        return false;
+        return support::Failure{fileName, 0, 0, "not a program file name"};
     }
-    const support::Expected<ParsedProgramFile> parsed = parseProgramFile(path);
+    return parseProgramFile(path);
+}
+
+std::string openFailureText(const support::Failure& failure) {
+    return kCantOpen + failure.file + failure.detail();
+}
+
+bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
+    if (slot < 0 || slot >= kProgramSlots) return false;
+    const support::Expected<ParsedProgramFile> parsed = parseProgram(ctx, fileName);
     if (!parsed) {
-        p.statusText = kCantOpen + path + parsed.failure().lineSuffix();
+        Program& p = ctx.store.at(slot);
+        p.statusText = openFailureText(parsed.failure());
         ctx.store.notifyStatus(slot);
         return false;
     }
+    applyProgram(ctx, slot, fileName, *parsed);
+    return true;
+}
+
+void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
+                  const ParsedProgramFile& parsed) {
+    Program& p = ctx.store.at(slot);
+    const std::string path = completeProgramName(ctx, fileName);
     IoConfig& io = ctx.io;
     p.clearRows();
-    p.items.reserve(parsed->lines.size());
+    p.items.reserve(parsed.lines.size());
     p.statusText = fileName;
     p.filePath = path;
     ctx.palette.setupOption = false;
@@ -135,7 +151,7 @@ bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
         ctx.palette.showLcd = false;
     }
 
-    if (const int warning = productWarning(parsed->title)) {
+    if (const int warning = productWarning(parsed.title)) {
         const std::string& text = ctx.msg(warning);
         if (!text.empty()) ctx.ui->ask(text, "Warning", app::Icon::Warning, app::Buttons::Ok);
     }
@@ -146,7 +162,7 @@ bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     io.armCnB() = 0;
 
     int rowLines = 0;
-    for (const FileLine& line : parsed->lines) {
+    for (const FileLine& line : parsed.lines) {
         switch (line.kind) {
             case FileLine::ConnectorName:
                 if (line.a >= 1 && line.a <= io.connectorCount) {
@@ -172,7 +188,18 @@ bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     }
     ctx.store.notifyRows(slot);
     ctx.store.notifyStatus(slot);
-    return true;
+
+    if (!parsed.shortenedRows.empty()) {
+        // Saved again, the rows read back as they now are.
+        ctx.store.setModified(slot, true);
+        std::string rows;
+        for (const int r : parsed.shortenedRows) {
+            rows += (rows.empty() ? "" : ", ") + std::to_string(r);
+        }
+        ctx.ui->ask(path + ": the comment of row " + rows + " was longer than a row holds (" +
+                        std::to_string(kMaxRowTextBytes) + " bytes) and was shortened.",
+                    "Warning", app::Icon::Warning, app::Buttons::Ok);
+    }
 }
 
 }  // namespace flowtile::document

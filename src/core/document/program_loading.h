@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "core/model/program_file.h"
+#include "core/support/status.h"
+
 namespace flowtile::app {
 struct AppContext;
 }
@@ -16,17 +19,31 @@ namespace flowtile::document {
 // Writes program `slot` to `fileName`. On success the status text becomes the
 // name, the file path the name and the window caption follows the file name;
 // the caller clears the modified flag. On failure (also when the target is a
-// read-only file, or when a line would be one the reader refuses, e.g. a
-// comment too long): status text "Can't Save ... " + name (with " (line N)"
-// for such a line), returns false, the file on disk is untouched.
+// read-only file, or when a row would not read back as it is, e.g. a comment
+// too long or a value wider than its field): status text "Can't Save ... " +
+// name (with " (line N)" for such a line) + ": " + the reason, naming the
+// row; the same text in a warning box; returns false, the file on disk is
+// untouched.
 bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName);
 
-// Reads `fileName` into program `slot`. A name without an extension is
-// completed to the user folder + name + ".Fwt"; such a bare name must not be
-// empty nor hold '/' or "..". The file is parsed whole first; on any failure
-// the program is left unchanged, the status text reads "Can't Open ... " +
-// name (with " (line N)" for a bad line), and the result is false.
+// Reads `fileName` into program `slot`. The name is completed as
+// model::completeProgramName does in the user folder. The file is parsed
+// whole first; on any failure the program is left unchanged, the status text
+// reads openFailureText() (file, " (line N)" for a bad line, the reason),
+// and the result is false.
 bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName);
+
+// The two halves of readProgram: the parse, which changes nothing, ...
+support::Expected<model::ParsedProgramFile> parseProgram(const app::AppContext& ctx,
+                                                         const std::string& fileName);
+// ... and applying a parsed file to program `slot` (rows, I/O set-up,
+// palette, the product warning; a warning box names rows whose comment was
+// shortened, and the program is then marked modified).
+void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
+                  const model::ParsedProgramFile& parsed);
+
+// "Can't Open ... " + file + " (line N)" + ": " + reason.
+std::string openFailureText(const support::Failure& failure);
 
 // model::completeProgramName in the context's user folder.
 std::string completeProgramName(const app::AppContext& ctx, const std::string& fileName);

@@ -169,6 +169,14 @@ bool Editor::insertCommand(int slot, int row, int tag) {
     if (p.count() + 1 + companionCount(tag) > kMaxRows) return placementWarning();
 
     createRow(p, row, tag);
+    if (tag == If) {
+        createRow(p, row + 1, Else);
+        createRow(p, row + 2, BlockEnd, cell::EndIf);
+    } else if (tag == While) {
+        createRow(p, row + 1, BlockEnd, cell::EndWhile);
+    } else if (tag == For) {
+        createRow(p, row + 1, BlockEnd, cell::EndFor);
+    }
     EditCommand& ec = ctx.store.editCommand;
     ec.sno = tag;
     ec.cno = 0;
@@ -176,29 +184,21 @@ bool Editor::insertCommand(int slot, int row, int tag) {
     ec.val2 = tag == IoSetup ? kStandardVal2 : 0;
     ec.val3 = 0;
     ec.cmt.clear();
-    setPosition(slot, row);
+    // The rows, the position panel and the modified panel show the placed
+    // block (with its companions) while its dialog is open.
     ctx.store.notifyRows(slot);
+    markModified(slot);
+    setPosition(slot, row);
 
     bool kept = true;
     DialogKind kind{};
     switch (tag) {
         case If:
-            createRow(p, row + 1, Else);
-            createRow(p, row + 2, BlockEnd, cell::EndIf);
-            ctx.store.notifyRows(slot);
-            kept = changeCondition(slot, row);
-            break;
         case ElseIf:
-            kept = changeCondition(slot, row);
-            break;
         case While:
-            createRow(p, row + 1, BlockEnd, cell::EndWhile);
-            ctx.store.notifyRows(slot);
             kept = changeCondition(slot, row);
             break;
         case For:
-            createRow(p, row + 1, BlockEnd, cell::EndFor);
-            ctx.store.notifyRows(slot);
             ec.cno = cell::Repeat;
             kept = runRowDialog(slot, row, DialogKind::Repeat, true);
             break;

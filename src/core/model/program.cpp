@@ -122,8 +122,28 @@ bool canPlace(const std::vector<FLOWTILE>& items, int s, int tag) {
         }
     }
     if (!endFollows) return false;
+    bool loopAbove = false;
     for (int r = s; r >= 0; --r) {
-        if (at(r).sno == While || at(r).sno == For) return r != s;
+        if (at(r).sno == While || at(r).sno == For) {
+            loopAbove = r != s;
+            break;
+        }
+    }
+    return loopAbove && loopEncloses(items, s);
+}
+
+bool loopEncloses(const std::vector<FLOWTILE>& items, int s) {
+    if (s <= 0 || s > static_cast<int>(items.size())) return false;
+    auto isOpener = [](int k) { return k >= If && k <= For; };
+    const FLOWTILE& above = items[static_cast<size_t>(s - 1)];
+    // The depth the new row takes; each opener above at a smaller depth
+    // holds it, the nearest first.
+    int depth = above.indent + (isOpener(above.sno) ? 1 : 0);
+    for (int r = s - 1; r >= 0 && depth > 0; --r) {
+        const FLOWTILE& row = items[static_cast<size_t>(r)];
+        if (!isOpener(row.sno) || row.indent >= depth) continue;
+        if (row.sno == While || row.sno == For) return true;
+        depth = row.indent;
     }
     return false;
 }

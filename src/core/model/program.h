@@ -54,7 +54,13 @@ int blockExtent(const std::vector<FLOWTILE>& items, int row);
 
 // Whether a new command of palette Tag `tag` may be inserted before `row`.
 // Appending (row == count) is handled by the caller (see canAppend).
+// Continue and Break also need a While or For whose block holds the new row
+// (loopEncloses): after a closed loop the C compiler would refuse them.
 bool canPlace(const std::vector<FLOWTILE>& items, int row, int tag);
+
+// Whether a row inserted before `row` stands inside the body of a While or
+// For (directly or inside If branches within it).
+bool loopEncloses(const std::vector<FLOWTILE>& items, int row);
 
 // Tags 0, 2, 3, 6 and 7 can never be appended after the last row.
 constexpr bool canAppendTag(int tag) {

@@ -25,6 +25,20 @@ struct Program;
 inline constexpr std::size_t kMaxFileLineBytes = 511;
 inline constexpr int kMaxFileLines = 1000;
 
+// What one row line holds: its comment or C text after the 50 fixed columns,
+// and values in the number fields ("%02d" kinds, "%06d" values) that read
+// back the same.
+inline constexpr std::size_t kRowTextColumn = 50;
+inline constexpr std::size_t kMaxRowTextBytes = kMaxFileLineBytes - kRowTextColumn;
+inline constexpr int kMinFieldValue = -99999;
+inline constexpr int kMaxFieldValue = 999999;
+inline constexpr int kMinKindValue = -9;
+inline constexpr int kMaxKindValue = 99;
+
+// The longest start of CP932 `text` within `bytes`, never splitting a
+// double-byte character.
+std::string cutToBytes(const std::string& text, std::size_t bytes);
+
 // One recognised line after the title.
 struct FileLine {
     enum Kind { ConnectorName, ArmUse, ArmConnectors, Row } kind = Row;
@@ -38,11 +52,19 @@ struct FileLine {
 struct ParsedProgramFile {
     std::string title;
     std::vector<FileLine> lines;  // unrecognised lines are left out
+    // Row numbers (1-based, as the file numbers them; 0 for the I/O set-up
+    // line) of older-layout lines whose comment was longer than a row line
+    // of the current layout holds: it was shortened to kMaxRowTextBytes so
+    // that whatever opens can be saved again.
+    std::vector<int> shortenedRows;
 };
 
-// Parses the file at `path` whole. A failure names the file and, for a bad
-// line (a non-numeric number field, a line longer than kMaxFileLineBytes, or
-// control bytes other than tabs), its 1-based line number.
+// Parses the file at `path` whole. A failure names the file, the reason and,
+// for a bad line (a non-numeric number field, a line longer than
+// kMaxFileLineBytes, or control bytes other than tabs amid its text), its
+// 1-based line number. CR CR LF counts as one line end, a line of nothing
+// but control bytes and blanks is skipped and an end-of-file byte 0x1A at the
+// end is ignored.
 support::Expected<ParsedProgramFile> parseProgramFile(const std::string& path);
 
 // The lines of the file for program `program` under the window caption
@@ -56,9 +78,17 @@ std::vector<std::string> programFileLines(const Program& program, const IoConfig
 // target is a read-only file.
 support::Status writeProgramFile(const std::string& path, const std::vector<std::string>& lines);
 
-// The name the reader opens for `fileName`: unchanged when it has an
-// extension, else `userFolder` + name + ".Fwt". Empty when a bare name is
-// refused (empty, or holding '/' or "..").
+// Checks that every row of `program` and the I/O set-up line read back as
+// they are: kinds and values within their fields, text within a row line.
+// The failure names the row (its line in the file) and the value.
+support::Status checkWritable(const Program& program, const IoConfig& io);
+
+// The name the reader opens for `fileName`. A path (holding '/') is
+// unchanged when its file name has an extension and refused otherwise. A bare
+// name - a sub-program named by a call row, even one holding a dot such as
+// "my.robot", or an empty one - is looked up as `userFolder` + name + ".Fwt"
+// (+ nothing when it already ends in ".Fwt"). Empty when refused (a path
+// without extension, or a bare name holding "..").
 std::string completeProgramName(const std::string& userFolder, const std::string& fileName);
 
 // The main window's caption, which the title line carries after the program

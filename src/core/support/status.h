@@ -20,6 +20,10 @@ struct Failure {
     std::string lineSuffix() const {
         return line > 0 ? " (line " + std::to_string(line) + ")" : std::string();
     }
+    // lineSuffix() + ": " + reason (without a reason, lineSuffix() alone).
+    std::string detail() const {
+        return lineSuffix() + (reason.empty() ? std::string() : ": " + reason);
+    }
 };
 
 // Success, or a failure.

@@ -1,5 +1,10 @@
 #include "core/support/text_file.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,15 +12,82 @@
 #include <fstream>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace flowtile::app {
 
+namespace {
+
+constexpr const char* kTempMark = ".tmp~";
+
+// The file a save really replaces: a symbolic link is followed to its target
+// (also one that does not exist yet), so the link stays a link.
+std::string saveTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) return target;
+        target =
+            link.is_absolute()
+                ? link.string()
+                : (std::filesystem::path(target).parent_path() / link).lexically_normal().string();
+    }
+    return target;
+}
+
+// Temporary files "<target>.tmp~<pid>" left by a save that was killed: the
+// process that wrote them is gone.
+void removeStaleTemporaries(const std::string& target) {
+    const std::filesystem::path t(target);
+    const std::filesystem::path folder = t.has_parent_path() ? t.parent_path() : ".";
+    const std::string prefix = t.filename().string() + kTempMark;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-    const std::string tmp = path + ".tmp~" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    const std::string target = saveTarget(path);
+    removeStaleTemporaries(target);
+    const std::string tmp = target + kTempMark + std::to_string(::getpid());
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    if (existed) {
+        // The saved file keeps the old one's owner (where permitted) and mode.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not the owner: the file becomes the saving user's, as any new file.
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            // A file system without modes keeps its default.
+        }
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
         if (error) *error = std::strerror(errno);
+        ::close(fd);
+        std::remove(tmp.c_str());
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -27,7 +99,7 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
         std::remove(tmp.c_str());
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
         if (error) *error = std::strerror(errno);
         std::remove(tmp.c_str());
         return false;
@@ -69,9 +141,9 @@ std::vector<std::string> splitLines(const std::string& bytes) {
             lines.emplace_back(bytes, start);
             break;
         }
-        size_t len = end - start;
-        if (len > 0 && bytes[end - 1] == '\r') --len;
-        lines.emplace_back(bytes, start, len);
+        size_t stop = end;
+        while (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines.emplace_back(bytes, start, stop - start);
         start = end + 1;
     }
     return lines;

@@ -10,7 +10,11 @@ namespace flowtile::app {
 
 // Writes `lines`, each followed by CR LF (or LF when crlf is false), to a
 // temporary file beside `path` and renames it over `path`. On failure the
-// target is left as it was and `error` (if given) says why.
+// target is left as it was, the temporary file removed, and `error` (if
+// given) says why. A symbolic link is written through to its target; an
+// existing file keeps its mode and (where permitted) its owner; temporary
+// files of an earlier save of the same file whose process is gone are
+// removed first.
 bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
                          bool crlf = true, std::string* error = nullptr);
 
@@ -21,8 +25,9 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 // Reads the whole file as bytes. False if it cannot be opened.
 bool readFileBytes(const std::string& path, std::string& bytes);
 
-// Splits bytes into lines at LF, dropping a CR before it; a last line without
-// a line end is kept whole; no empty entry after a final line end.
+// Splits bytes into lines at LF, dropping the CRs before it (CR LF, and the
+// CR CR LF of a text-mode copy of a CR LF file); a last line without a line
+// end is kept whole; no empty entry after a final line end.
 std::vector<std::string> splitLines(const std::string& bytes);
 
 bool fileExists(const std::string& path);

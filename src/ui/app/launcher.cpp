@@ -30,7 +30,10 @@ std::string runFileDialog(QWidget* parent, const editor::FileDialogRequest& requ
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setNameFilter(Launcher::qtFilter(request.filter));
-    if (save) dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    if (save) {
+        dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    }
     if (!request.folder.empty()) dlg.setDirectory(fromPath(request.folder));
     if (!request.initialPath.empty()) dlg.selectFile(initialSelection(request));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};

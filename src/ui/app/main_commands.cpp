@@ -10,9 +10,11 @@
 
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
+#include "ui/app/cascade.h"
 #include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
 #include "ui/app/qt_text.h"
+#include "ui/app/translations.h"
 #include "ui/app/workspace.h"
 #include "ui/build/build_commands.h"
 #include "ui/build/build_window.h"
@@ -115,6 +117,7 @@ void MainWindow::buildJobClick(int mode) {
 }
 
 void MainWindow::applyLanguage() {
+    applyQtTranslations(ctx_.language());
     for (const auto& [object, message] : texts_) {
         const QString text = fromCp(ctx_.msg(message));
         if (auto* m = qobject_cast<QMenu*>(object))
@@ -225,7 +228,7 @@ void MainWindow::setDeleteConfirmation(bool on) { editor_->deleteConfirmation = 
 
 void MainWindow::cascadeWindows() {
     showProgramWindow(0);
-    mdi_->cascadeSubWindows();
+    cascadeProgramWindows(mdi_);
 }
 
 void MainWindow::refreshPalette() {

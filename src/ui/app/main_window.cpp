@@ -270,7 +270,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::openDroppedFile(const QString& path) {
     if (ctx_.codeStyle()) return;
     syncTextToCore();
-    if (!files_->confirmDiscard(flowtile::kMsgDiscardChanges)) return;
+    // The programs are cleared only once the dropped file has been read.
+    if (!files_->askDiscard(flowtile::kMsgDiscardChanges)) return;
     files_->openFile(toPath(QFileInfo(path).absoluteFilePath()));
     refreshPalette();
     refreshUserPath();

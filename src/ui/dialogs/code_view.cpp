@@ -12,11 +12,13 @@
 #include <algorithm>
 
 #include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/dialogs/constants.h"
+#include "core/model/program_file.h"
 #include "ui/app/qt_text.h"
 #include "ui/dialogs/command_dialogs.h"
-#include "core/dialogs/constants.h"
+#include "ui/dialogs/dialog_widgets.h"
 #include "ui/editor/code_editor.h"
-#include "core/context/editor_port.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"
 
@@ -149,6 +151,17 @@ CodeLibraryView::CodeLibraryView(app::AppContext& ctx, QWidget* parent, TextWind
     edtCmt_->setAttribute(Qt::WA_InputMethodEnabled, true);
     edtCmt_->installEventFilter(this);
     mr->addWidget(edtCmt_, 1);
+    // Code and comment share one row line of the program file.
+    auto rowBudget = [](const QLineEdit* other, bool otherIsComment) {
+        return [other, otherIsComment]() -> std::size_t {
+            const std::size_t used = toCp(other->text()).size();
+            const bool joined = otherIsComment ? used > 0 : true;
+            const std::size_t need = joined ? used + codegen::kCodeCommentSeparatorBytes : 0;
+            return need >= model::kMaxRowTextBytes ? 0 : model::kMaxRowTextBytes - need;
+        };
+    };
+    edtCode_->setValidator(new ByteLimitValidator(rowBudget(edtCmt_, true), edtCode_));
+    edtCmt_->setValidator(new ByteLimitValidator(rowBudget(edtCode_, false), edtCmt_));
     v->addWidget(commentRow_);
 
     auto* br = new QHBoxLayout;
@@ -183,6 +196,8 @@ void CodeLibraryView::prepare() {
     btnClear_->setVisible(!codeStyle_);
     commentRow_->setVisible(!codeStyle_);
     btnOk_->setVisible(!codeStyle_);
+    // Enter on any other control accepts the command's dialog.
+    btnOk_->setDefault(!codeStyle_);
     btnCancel_->setText(codeStyle_ ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     lblCmt_->setText(fromCp(ctx_.msg(flowtile::kMsgComment)));
 
@@ -327,7 +342,13 @@ bool CodeLibraryView::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             if (watched == edtCode_ || watched == edtCmt_) {
-                btnOk_->setFocus();
+                // A command's dialog is accepted; the library beside a C text
+                // has no OK of its own.
+                if (codeStyle_) {
+                    btnOk_->setFocus();
+                } else {
+                    btnOk_->click();
+                }
                 return true;
             }
         }

@@ -6,11 +6,12 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
+#include "core/context/editor_port.h"
+#include "core/model/program_file.h"
 #include "ui/app/glyphs.h"
 #include "ui/app/qt_text.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/dialog_widgets.h"
-#include "core/context/editor_port.h"
 
 namespace flowtile::ui {
 
@@ -219,6 +220,10 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     cmbOpe2_ = makeList(model_.op2List, "cmbOpe2", group);
     cmbValue_ = makeList(model_.valueList, "cmbValue", group);
     cmbValue_->setEditable(true);
+    // A typed constant is one six-character field of the program file; the
+    // names of the sources pass as they are.
+    cmbValue_->lineEdit()->setValidator(
+        new FieldNumberValidator(model::kMinFieldValue, model::kMaxFieldValue, cmbValue_));
     cmbValue_->setInsertPolicy(QComboBox::NoInsert);
     cmbValue_->setCompleter(nullptr);
     cmbValue_->setMinimumContentsLength(7);
@@ -277,8 +282,8 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         typing_ = false;
     });
     connect(cmbValue_->lineEdit(), &QLineEdit::editingFinished, this, [this] { redraw(); });
-    // The list keeps Enter to itself; like the comment, Enter moves on to OK.
-    connect(cmbValue_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ok_->setFocus(); });
+    // The list keeps Enter to itself: Enter in the value accepts the dialog.
+    connect(cmbValue_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ok_->click(); });
     connect(btnID1_, &QPushButton::clicked, this, [this] { askBoard(1); });
     connect(btnID2_, &QPushButton::clicked, this, [this] { askBoard(2); });
     connect(ok_, &QPushButton::clicked, this, [this] {

@@ -139,6 +139,7 @@ SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* 
     edtCmt_ = new QLineEdit(fromCp(model_.comment), group);
     edtCmt_->setObjectName(QStringLiteral("edtCmt"));
     edtCmt_->setMinimumWidth(180);
+    limitToRowText(edtCmt_);
     if (model_.callMode) {
         g->addWidget(lblFname_, 0, 1);
         g->addWidget(pnlFname_, 0, 2);
@@ -181,7 +182,7 @@ bool SubProgView::eventFilter(QObject* watched, QEvent* event) {
 void SubProgView::pickFile() {
     editor::FileDialogRequest req;
     req.folder = model_.initialFolder(ctx_);
-    req.initialPath = model_.name;
+    req.initialPath = model_.initialFile(ctx_);
     req.filter = dialogs::SubProgDialog::fileFilter(ctx_);
     req.defaultExtension = ctx_.codeStyle() ? "c" : "Fwt";
     const std::string path = chooseFile_ ? chooseFile_(req) : std::string();

@@ -3,12 +3,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/app/glyphs.h"
 #include "core/context/editor_port.h"
+#include "ui/app/glyphs.h"
 #include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
@@ -52,11 +51,14 @@ QWidget* FrameDialog::makeButtonRow(bool withOk) {
 
 void FrameDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* w = focusWidget();
-        if (auto* b = qobject_cast<QPushButton*>(w)) {
+        // A focused button is pressed; anywhere else Enter accepts the
+        // dialog (a box where Enter has its own job keeps the key). A dialog
+        // already closed (by a box that accepted on its own) stays closed.
+        if (result() != 0) return;
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
             b->click();
-        } else if (qobject_cast<QLineEdit*>(w) && ok_) {
-            ok_->setFocus();
+        } else if (ok_ && ok_->isEnabled()) {
+            ok_->click();
         }
         return;
     }

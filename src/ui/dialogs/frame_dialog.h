@@ -1,6 +1,7 @@
 // The look every command dialog shares: no title bar or border, a 2-pixel
-// blue frame around a sky-blue bevelled base panel; Enter in a text field
-// moves on to OK, Enter on a button presses it, Escape cancels.
+// blue frame around a sky-blue bevelled base panel; Enter accepts (OK)
+// whatever has focus, except that Enter on a button presses that button;
+// Escape cancels.
 #pragma once
 
 #include <QDialog>

@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
-#include "core/dialogs/constants.h"
 #include "core/context/editor_port.h"
+#include "core/dialogs/constants.h"
+#include "core/model/program_file.h"
+#include "ui/app/qt_text.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
@@ -151,6 +153,7 @@ SetupView::SetupView(app::AppContext& ctx, QWidget* parent)
     edtCmt_ = new QLineEdit(base_);
     edtCmt_->setObjectName(QStringLiteral("edtCmt"));
     edtCmt_->setAttribute(Qt::WA_InputMethodEnabled, true);
+    limitToRowText(edtCmt_);
     auto* lblGraph = new QLabel(fromCp(ctx_.msg(flowtile::kMsgGraphTitle)), base_);
     lblGraph->setObjectName(QStringLiteral("lblGraphTitle"));
     edtGraphTitle_ = new QLineEdit(base_);
@@ -224,6 +227,8 @@ QWidget* SetupView::makeConnectorPage(int first) {
         edt->setObjectName(QStringLiteral("edt") + cnName(i));
         edt->setProperty("tag", i);
         edt->setMinimumWidth(130);
+        // "CNnn:" and the name make one line of the program file.
+        limitBytes(edt, model::kMaxFileLineBytes - 5);
         connect(edt, &QLineEdit::textEdited, this,
                 [this, i](const QString& t) { model_.setNameText(i, toCp(t)); });
         pnl_[static_cast<size_t>(i)] = pnl;

@@ -267,6 +267,10 @@ void ProgWindow::afterEdit() {
     if (!ctx_.store.isOpen(slot_)) return;  // the window is going away
     refreshRows();
     refreshStatus();
+    // The row shortcuts (Delete, Ctrl+X/C/V) keep working after any command,
+    // from the menu or a key: a paste disables the main window for a moment,
+    // which takes the focus away.
+    canvas_->setFocus(Qt::OtherFocusReason);
 }
 
 void ProgWindow::setCodeStyle(bool on) {

@@ -234,21 +234,76 @@ TEST_F(FileCommandsTest, OpenClosesTheSubProgramsAndReadsIntoMain) {
     EXPECT_EQ(port.openRequests[1].initialPath, dir / "Robot.Fwt");
 }
 
-TEST_F(FileCommandsTest, AFailedOpenLeavesMainWithoutTheOldFile) {
+// Opening a file that cannot be read changes nothing: the programs, the
+// sub-program windows and the clipboard stay, and a box says why.
+TEST_F(FileCommandsTest, AFailedOpenLeavesEveryProgramAsItWas) {
     modifiedProgram(0);
     ASSERT_TRUE(writeProgram(*ctx, 0, dir / "Robot.Fwt"));
     ASSERT_TRUE(fc->openFile(dir / "Robot.Fwt"));
-    const std::string before = readBytes(dir / "Robot.Fwt");
-    ASSERT_FALSE(fc->openFile(dir / "Missing.Fwt"));
-    EXPECT_EQ(prog(0).count(), 0);
-
-    // New work in the emptied Main is not written over Robot.Fwt by the
-    // build's save: it has no file, so the save dialog asks (and is cancelled).
-    appendRow(prog(0), Wait, Wait);
+    appendRow(prog(0), Wait, Wait);  // new, unsaved work on top
     ctx->store.setModified(0, true);
-    EXPECT_FALSE(fc->saveBeforeBuild());
-    EXPECT_EQ(port.saveRequests.size(), 1u);
+    modifiedProgram(2, dir / "Arm.Fwt");
+    ctx->store.setCurrent(0);
+    ctx->store.clipboard.push_back(FLOWTILE{});
+    const std::string before = readBytes(dir / "Robot.Fwt");
+    flowtile::testing::writeBytes(
+        dir / "Bad.Fwt",
+        "Title:x\r\n[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:\r\n"
+        "[0001]:sno:21,cno:21,val:00x050-000050-000000,cmt:\r\n");
+    struct Case {
+        std::string file;
+        std::string why;
+    };
+    const Case cases[] = {{dir / "Missing.Fwt", ": no such file"},
+                          {dir / "Bad.Fwt", " (line 3): val1 is not a number"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui.boxes.clear();
+        ui.answers = {Answer::Yes};
+        port.openChoices = {c.file};
+        ASSERT_FALSE(fc->open());
+        ASSERT_EQ(ui.boxes.size(), 2u);  // the discard question, then why
+        EXPECT_EQ(ui.boxes[1].text, "Can't Open ... " + c.file + c.why);
+        EXPECT_EQ(ui.boxes[1].icon, app::Icon::Warning);
+        EXPECT_EQ(prog(0).statusText, ui.boxes[1].text);
+        EXPECT_EQ(prog(0).count(), 2);
+        EXPECT_TRUE(prog(0).modified);
+        EXPECT_EQ(prog(0).filePath, dir / "Robot.Fwt");
+        EXPECT_TRUE(ctx->store.isOpen(2));
+        EXPECT_EQ(prog(2).count(), 1);
+        EXPECT_EQ(ctx->store.clipboard.size(), 1u);
+    }
     EXPECT_EQ(readBytes(dir / "Robot.Fwt"), before);
+}
+
+// In the history mode the chosen file is not written: the dialog must not ask
+// to replace it, and a question comes only when the history name exists.
+TEST_F(FileCommandsTest, HistorySaveAsksOnlyAboutTheFileItWrites) {
+    ctx->settings.buildSavePolicy = 2;
+    modifiedProgram(0);
+    port.saveChoices = {dir / "Robot.Fwt"};
+    ASSERT_TRUE(fc->save());
+    ASSERT_EQ(port.saveRequests.size(), 1u);
+    EXPECT_FALSE(port.saveRequests[0].confirmOverwrite);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // The next history name already exists: asked, and No keeps it.
+    const std::string next = dir / "Robot_#001-261213-101113.Fwt";
+    flowtile::testing::writeBytes(next, "keep");
+    ctx->store.setModified(0, true);
+    port.saveChoices = {dir / "Robot.Fwt"};
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(fc->save());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Robot_#001-261213-101113.Fwt#192");
+    EXPECT_EQ(readBytes(next), "keep");
+    EXPECT_TRUE(prog().modified);
+
+    // Overwrite mode: the dialog itself asks before replacing.
+    ctx->settings.buildSavePolicy = 0;
+    port.saveChoices = {dir / "Robot.Fwt"};
+    ASSERT_TRUE(fc->save());
+    EXPECT_TRUE(port.saveRequests.back().confirmOverwrite);
 }
 
 TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedProgram) {

@@ -446,6 +446,21 @@ TEST_F(SettingsFile, NonNumericIntegersGiveTheDefault) {
     EXPECT_EQ(l.io.role[8], 0);
 }
 
+TEST_F(SettingsFile, IndentationStepOutsideItsRangeGivesTheDefault) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const Case cases[] = {{"0", 0},  {"16", 16},     {"2", 2},        {"17", 4},
+                          {"-1", 4}, {"1000000", 4}, {"200000000", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Loaded l =
+            loadText(model::ProfileVantor, std::string("[PRJ]\r\nTAB_Spc_=") + c.value + "\r\n");
+        EXPECT_EQ(l.s.tabSpaces, c.expected);
+    }
+}
+
 TEST_F(SettingsFile, SectionsAndKeysIgnoreCase) {
     // LF-only lines, blanks around names and values, lower-case sections.
     Loaded l = loadText(model::ProfileVantor,

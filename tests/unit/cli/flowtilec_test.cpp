@@ -100,8 +100,11 @@ TEST_P(FlowtilecFailureTest, ReportsOnStderr) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowtilecFailureTest,
     ::testing::Values(
-        Failure{"missing_file", {"@Missing.Fwt"}, 1, "Can't Open ... @Missing.Fwt\n"},
-        Failure{"bad_file", {"@Bad.Fwt"}, 1, "Can't Open ... @Bad.Fwt (line 2)\n"},
+        Failure{"missing_file", {"@Missing.Fwt"}, 1, "Can't Open ... @Missing.Fwt: no such file\n"},
+        Failure{"bad_file",
+                {"@Bad.Fwt"},
+                1,
+                "Can't Open ... @Bad.Fwt (line 2): val1 is not a number\n"},
         Failure{"unknown_option", {"@Bad.Fwt", "--verbose"}, 1, "flowtilec list: unknown option"},
         Failure{"no_file", {"--lang", "en"}, 2, "flowtilec: list needs a program file"},
         Failure{"bad_language", {"@Bad.Fwt", "--lang", "fr"}, 2, "flowtilec: --lang takes"},

@@ -198,13 +198,99 @@ TEST_F(AssemblyTest, ModifiedOpenSubProgramIsClosedOnlyWhenTheUserAgrees) {
     }
 }
 
-TEST_F(AssemblyTest, MissingSubProgramFileGivesAnEmptyFunction) {
-    addRow(ctx.store.at(0), call(4, "Nowhere"));
+// A called sub-program that cannot be read stops the build: an empty
+// function would be a failure reported as success.
+TEST_F(AssemblyTest, UnreadableSubProgramFileStopsTheBuildNamingRowAndFile) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string file;  // what is on disk under the completed name
+        std::string reason;
+    };
+    const std::string bad = "Title:x\r\n[0001]:sno:2x,cno:21,val:000050-000050-000000,cmt:\r\n";
+    const Case cases[] = {
+        {"missing", "Nowhere", "", "Nowhere.Fwt: no such file"},
+        {"empty name", "", "", ".Fwt: no such file"},
+        {"bad line", "Broken", bad, "Broken.Fwt (line 2): sno is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.empty()) {
+            ASSERT_TRUE(app::writeFileAtomic(ctx.userFolder + c.name + ".Fwt", c.file));
+        }
+        model::Program& main = ctx.store.at(0);
+        main.clearRows();
+        addRow(main, action(model::Fwd, 50, 50));
+        addRow(main, call(4, c.name));
+        std::remove(buildFile("User.c").c_str());
+        const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error,
+                  "Main row 2: sub-program 4 (Can't Open ... " + ctx.userFolder + c.reason + ")");
+        EXPECT_FALSE(app::fileExists(buildFile("User.c")));
+        EXPECT_FALSE(ctx.store.isOpen(4));
+        EXPECT_EQ(ctx.store.currentProgram, 0);
+    }
+}
+
+// A name with a dot is a name, not a file with an extension: it is looked up
+// in the user folder, whatever the current folder is.
+TEST_F(AssemblyTest, SubProgramNamesWithADotAreLookedUpInTheUserFolder) {
+    writeFwt(ctx.userFolder + "my.robot.Fwt", false, {action(model::Wait, 300)});
+    writeFwt(ctx.userFolder + ".Fwt", false, {action(model::Wait, 400)});
+    addRow(ctx.store.at(0), call(1, "my.robot"));
+    addRow(ctx.store.at(0), call(2, ""));
     const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
-    ASSERT_TRUE(result.ok);
-    const TextLines sub = function("Nowhere.C", "void user_sub_4(void)", {});
+    ASSERT_TRUE(result.ok) << result.error;
+    const TextLines sub1 = function("my.robot.C", "void user_sub_1(void)", {"wait_ms(300);"});
+    EXPECT_NE(std::search(memo.begin(), memo.end(), sub1.begin(), sub1.end()), memo.end());
+    // An empty name reads the file ".Fwt"; its comment line names no status text.
+    const TextLines sub2 = function(".C", "void user_sub_2(void)", {"wait_ms(400);"});
+    EXPECT_NE(std::search(memo.begin(), memo.end(), sub2.begin(), sub2.end()), memo.end());
+}
+
+// The comment line of a sub-program names its file, never a status note.
+TEST_F(AssemblyTest, ProgramNameLineNeverCarriesAStatusText) {
+    ctx.store.openProgram(3);
+    addRow(ctx.store.at(3), action(model::Stop));
+    ctx.store.at(3).statusText = "Can't Open ... /u/x.Fwt: no such file";
+    ctx.store.setCurrent(0);
+    addRow(ctx.store.at(0), call(3, ""));
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+    const TextLines sub = function(".C", "void user_sub_3(void)", {"motor(0, 0);"});
     EXPECT_NE(std::search(memo.begin(), memo.end(), sub.begin(), sub.end()), memo.end());
-    EXPECT_FALSE(ctx.store.isOpen(4));
+    for (const auto& l : memo) EXPECT_EQ(l.find("Can't"), std::string::npos) << l;
+}
+
+// Only Sub-1 ... Sub-29 exist: a call of another number (a hand-edited file)
+// would call a function that is never generated.
+TEST_F(AssemblyTest, CallOfANumberWithoutSubProgramStopsTheBuild) {
+    writeFwt(ctx.userFolder + "Leg.Fwt", false, {action(model::Stop)});
+    for (const int number : {0, 30, -1, 99}) {
+        SCOPED_TRACE(number);
+        model::Program& main = ctx.store.at(0);
+        main.clearRows();
+        addRow(main, call(1, "Leg"));
+        addRow(main, action(model::Fwd, 50, 50));
+        addRow(main, call(number, "Leg"));
+        std::remove(buildFile("User.c").c_str());
+        const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "Main row 3: a call of sub-program " + std::to_string(number) +
+                                    ", which cannot exist (1 to 29)");
+        EXPECT_FALSE(app::fileExists(buildFile("User.c")));
+        EXPECT_FALSE(ctx.store.isOpen(1));
+    }
+}
+
+// A damaged indentation step in the settings never blows up the output.
+TEST_F(AssemblyTest, IndentationStepIsKeptSmall) {
+    addRow(ctx.store.at(0), action(model::Fwd, 50, 50));
+    for (const int step : {200000000, -5, 17}) {
+        ctx.settings.tabSpaces = step;
+        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+        for (const auto& l : memo) EXPECT_LE(l.size(), 120u);
+    }
 }
 
 TEST_F(AssemblyTest, NoCallsMeansNoFunctionsBlock) {

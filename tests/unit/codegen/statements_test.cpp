@@ -191,8 +191,11 @@ TEST_F(StatementTest, SubProgramFunctionWithoutLoops) {
 TEST_F(StatementTest, ProgramNameOfAnUnsavedOrFailedProgram) {
     ctx.store.openProgram(2);
     EXPECT_EQ(programNameLine(ctx, 2), "// Program Name : .C");
+    // A status note never becomes the name: only the file read or saved is.
     ctx.store.at(2).statusText = "Can't Open ... /u/Leg.Fwt";
-    EXPECT_EQ(programNameLine(ctx, 2), "// Program Name : Leg.C");
+    EXPECT_EQ(programNameLine(ctx, 2), "// Program Name : .C");
+    ctx.store.at(2).statusText = "Can't Open ... .Fwt: no such file";
+    EXPECT_EQ(programNameLine(ctx, 2), "// Program Name : .C");
     ctx.store.at(2).filePath = "/u/v1.2/Leg";
     EXPECT_EQ(programNameLine(ctx, 2), "// Program Name : Leg.C");
 }

@@ -317,6 +317,25 @@ TEST_F(VarDialogTest, CompassSourcesTheListsDoNotShowAreKept) {
     EXPECT_EQ(d.operandList[static_cast<size_t>(d.operandEntry)], "Dir(HMC)");
 }
 
+// The typed constant is one six-character field of the program file: a wider
+// number is held at the field's edge, never stored to be cut on reload.
+TEST_F(VarDialogTest, TypedConstantStaysWithinItsField) {
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = {{"999999", 999999},  {"1234567", 999999},    {"-99999", -99999},
+                          {"-100000", -99999}, {"2147483647", 999999}, {"-7", -7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        VarDialog d = open(Var, cell::VarConst, 0, 0);
+        d.typeValue(*ctx, c.typed);
+        d.accept(*ctx);
+        EXPECT_EQ(ec().cno, cell::VarConst);
+        EXPECT_EQ(ec().val2, c.stored);
+    }
+}
+
 TEST_F(VarDialogTest, BoardButtonsInMasterMode) {
     ctx->io.subBoardMode = true;
     ctx->io.subBoardId = 0;

@@ -119,6 +119,27 @@ TEST_F(Dialogs, SubProgramRefusals) {
     EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::Ok);
 }
 
+// The file picker starts on the named file when it exists, so that its Open
+// button works at once; otherwise on the bare name.
+TEST_F(Dialogs, SubProgramPickerStartsOnTheExistingFile) {
+    flowtile::testing::TempFolder tmp;
+    ctx->settings.dataFolder = tmp.path();
+    flowtile::testing::writeBytes(tmp / "Arm.Fwt", "Title:x\r\n");
+    flowtile::testing::writeBytes(tmp / "my.robot.Fwt", "Title:x\r\n");
+    SubProgDialog d;
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Arm", tmp / "Arm.Fwt"}, {"my.robot", tmp / "my.robot.Fwt"}, {"Leg", "Leg"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.name = c.name;
+        EXPECT_EQ(d.initialFile(*ctx), c.expected);
+    }
+}
+
 TEST_F(Dialogs, ReturnModeStoresTheComment) {
     ec().cno = cell::Return;
     ec().cmt = "done";

@@ -465,6 +465,23 @@ TEST_F(SensorDialogs, LcdTextLimitAndDoubleQuoteRefusal) {
     EXPECT_EQ(ui.boxes[0].icon, app::Icon::Question);
     EXPECT_EQ(ec().cmt, kanji + "23456789ABCDEFGH");  // unchanged
 
+    // A backslash would escape the closing quote of the C string ("C:\").
+    for (const std::string t : {"C:\\", "a\\nb"}) {
+        SCOPED_TRACE(t);
+        ui.boxes.clear();
+        d.text = t;
+        refusal = d.accept(*ctx);
+        ASSERT_TRUE(refusal.has_value());
+        showRefusal(*ctx, *refusal);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Can't use [ \\ ]");
+        EXPECT_EQ(ui.boxes[0].caption, "Warning");
+        EXPECT_EQ(ec().cmt, kanji + "23456789ABCDEFGH");  // unchanged
+    }
+    // The second byte of a double-byte character may be 0x5C: no backslash.
+    d.text = "\x83\x5C";
+    EXPECT_FALSE(d.accept(*ctx).has_value());
+
     d.text = "Hello";
     d.chooseFormat(2);  // the text is kept whatever the format
     EXPECT_FALSE(d.accept(*ctx).has_value());

@@ -49,6 +49,47 @@ TEST(PlacementRule, ContinueNeedsAnEnclosingLoop) {
     EXPECT_TRUE(canAppendTag(Fwd));
 }
 
+// Continue and Break compile only inside a loop: a loop somewhere above and
+// an end somewhere below are not enough.
+TEST(PlacementRule, ContinueAndBreakOnlyWhereALoopHoldsTheRow) {
+    struct Case {
+        const char* what;
+        std::initializer_list<int> snos;
+        int row;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"in an If after a closed While",
+         {While, Fwd, BlockEnd, If, Fwd, Else, Fwd, BlockEnd},
+         4,
+         false},
+        {"in an Else after a closed While",
+         {While, Fwd, BlockEnd, If, Fwd, Else, Fwd, BlockEnd},
+         6,
+         false},
+        {"between a closed For and a While", {For, BlockEnd, Fwd, While, Fwd, BlockEnd}, 2, false},
+        {"before the end of an If after a For", {For, BlockEnd, If, Else, BlockEnd}, 3, false},
+        {"in a While body", {While, Fwd, BlockEnd}, 1, true},
+        {"before the While's end", {While, Fwd, BlockEnd}, 2, true},
+        {"in an Else inside a While", {While, If, Fwd, Else, Fwd, BlockEnd, BlockEnd}, 4, true},
+        {"after an inner If, inside the While",
+         {While, If, Fwd, Else, Fwd, BlockEnd, BlockEnd},
+         6,
+         true},
+        {"in a For inside an If", {If, For, Fwd, BlockEnd, Else, BlockEnd}, 2, true},
+        {"in an If after the For closed inside it",
+         {If, For, BlockEnd, Fwd, Else, BlockEnd},
+         3,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Program p = rows(c.snos);
+        EXPECT_EQ(canPlace(p.items, c.row, Continue), c.allowed);
+        EXPECT_EQ(canPlace(p.items, c.row, Break), c.allowed);
+    }
+}
+
 TEST(DeleteRows, BlockExtentAndCompaction) {
     Program p = rows({If, Fwd, Else, Fwd, BlockEnd, Wait});
     EXPECT_EQ(blockExtent(p.items, 0), 4);

@@ -1,17 +1,18 @@
-#include "core/document/program_loading.h"
 #include "core/model/program_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/context/app_context.h"
-#include "core/app/open_program.h"
 #include "app/temp_folder.h"
+#include "core/app/open_program.h"
+#include "core/context/app_context.h"
+#include "core/document/program_loading.h"
 #include "core/support/text_file.h"
 
 using namespace flowtile;
@@ -316,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, LineLimitTest,
 struct BadCase {
     const char* what;
     std::string line;  // becomes line 5 of the file
+    const char* reason;
 };
 
 class BadFileTest : public ProgramFileTest, public ::testing::WithParamInterface<BadCase> {};
@@ -337,7 +339,7 @@ TEST_P(BadFileTest, LeavesTheProgramUnchangedAndNamesTheLine) {
                        "Title:Main - [ Bad ] x RV4"));
     EXPECT_FALSE(readProgram(*ctx, 0, file));
     const Program& p = main();
-    EXPECT_EQ(p.statusText, "Can't Open ... " + file + " (line 5)");
+    EXPECT_EQ(p.statusText, "Can't Open ... " + file + " (line 5): " + GetParam().reason);
     EXPECT_EQ(p.items, before.items);
     EXPECT_EQ(p.captions, before.captions);
     EXPECT_EQ(p.caption, before.caption);
@@ -353,16 +355,24 @@ TEST_P(BadFileTest, LeavesTheProgramUnchangedAndNamesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadFileTest,
     ::testing::Values(
-        BadCase{"sno", "[0002]:sno:2x,cno:21,val:000050-000050-000000,cmt:"},
-        BadCase{"val1", "[0002]:sno:21,cno:21,val:0000a0-000050-000000,cmt:"},
-        BadCase{"val3", "[0002]:sno:21,cno:21,val:000050-000050-00 050,cmt:"},
-        BadCase{"cut short", "[0002]:sno:21"}, BadCase{"lone sign", "[0002]:sno:21,cno:21,val:-"},
-        BadCase{"ARM_CN", "ARM_CN:11x111-111100"}, BadCase{"connector number", "CNab:name"},
+        BadCase{"sno", "[0002]:sno:2x,cno:21,val:000050-000050-000000,cmt:", "sno is not a number"},
+        BadCase{"val1",
+                "[0002]:sno:21,cno:21,val:0000a0-000050-000000,cmt:", "val1 is not a number"},
+        BadCase{"val3",
+                "[0002]:sno:21,cno:21,val:000050-000050-00 050,cmt:", "val3 is not a number"},
+        BadCase{"cut short", "[0002]:sno:21", "cno is not a number"},
+        BadCase{"lone sign", "[0002]:sno:21,cno:21,val:-", "val1 is not a number"},
+        BadCase{"ARM_CN", "ARM_CN:11x111-111100", "an ARM_CN value is not a number"},
+        BadCase{"connector number", "CNab:name", "the connector number is not a number"},
         BadCase{"too long",
-                "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:" + std::string(462, 'x')},
-        BadCase{"NUL byte", std::string("[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:a") +
-                                std::string(1, '\0') + "b"},
-        BadCase{"escape byte", "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:\x1b[2J"}),
+                "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:" + std::string(462, 'x'),
+                "the line is longer than 511 bytes"},
+        BadCase{"NUL byte",
+                std::string("[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:a") +
+                    std::string(1, '\0') + "b",
+                "the line holds control bytes"},
+        BadCase{"escape byte", "[0002]:sno:21,cno:21,val:000050-000050-000000,cmt:\x1b[2J",
+                "the line holds control bytes"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
@@ -379,7 +389,8 @@ TEST_F(ProgramFileTest, LongestAcceptedLineAndBinaryTitle) {
 
     writeBytes(file, std::string("Title:\0\0\0", 9) + "\r\n");
     EXPECT_FALSE(readProgram(*ctx, 0, file));
-    EXPECT_EQ(main().statusText, "Can't Open ... " + file + " (line 1)");
+    EXPECT_EQ(main().statusText,
+              "Can't Open ... " + file + " (line 1): the line holds control bytes");
     EXPECT_EQ(main().count(), 1);
 }
 
@@ -398,7 +409,11 @@ TEST_F(ProgramFileTest, MissingFileLeavesTheProgramUnchanged) {
     addRow(main(), Fwd, Fwd, 10, 10);
     const std::string file = dir / "Missing.Fwt";
     EXPECT_FALSE(readProgram(*ctx, 0, file));
-    EXPECT_EQ(main().statusText, "Can't Open ... " + file);
+    EXPECT_EQ(main().statusText, "Can't Open ... " + file + ": no such file");
+    EXPECT_EQ(main().count(), 1);
+    ::mkdir((dir / "Folder.Fwt").c_str(), 0755);
+    EXPECT_FALSE(readProgram(*ctx, 0, dir / "Folder.Fwt"));
+    EXPECT_EQ(main().statusText, "Can't Open ... " + (dir / "Folder.Fwt") + ": it is a folder");
     EXPECT_EQ(main().count(), 1);
 }
 
@@ -412,14 +427,14 @@ TEST_F(ProgramFileTest, FailedSaveKeepsTheOldFile) {
     // Into a folder that does not exist.
     const std::string nowhere = dir / "missing/Keep.Fwt";
     EXPECT_FALSE(writeProgram(*ctx, 0, nowhere));
-    EXPECT_EQ(main().statusText, "Can't Save ... " + nowhere);
+    EXPECT_EQ(main().statusText, "Can't Save ... " + nowhere + ": No such file or directory");
     EXPECT_EQ(main().filePath, file);
     EXPECT_FALSE(app::fileExists(nowhere));
 
     // Onto a read-only file: saving fails, opening still works.
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_FALSE(writeProgram(*ctx, 0, file));
-    EXPECT_EQ(main().statusText, "Can't Save ... " + file);
+    EXPECT_EQ(main().statusText, "Can't Save ... " + file + ": the file is read-only");
     EXPECT_EQ(readBytes(file), old);
     ASSERT_TRUE(readProgram(*ctx, 0, file));
     EXPECT_EQ(main().count(), 1);
@@ -433,7 +448,8 @@ TEST_F(ProgramFileTest, SaveRefusesLinesTheReaderWouldRefuse) {
     const std::string old = readBytes(file);
     addRow(main(), Code, Code, 0, 0, 0, "a();\nb();");
     EXPECT_FALSE(writeProgram(*ctx, 0, file));
-    EXPECT_EQ(main().statusText, "Can't Save ... " + file + " (line 26)");
+    EXPECT_EQ(main().statusText,
+              "Can't Save ... " + file + " (line 26): row 2: the comment holds control bytes");
     main().items.back().cmt = std::string(kMaxFileLineBytes - 49, 'c');
     EXPECT_FALSE(writeProgram(*ctx, 0, file));
     EXPECT_EQ(readBytes(file), old);
@@ -449,10 +465,10 @@ TEST_F(ProgramFileTest, BareNamesAreCompletedInsideTheUserFolderOnly) {
     // A file one folder up that a call row must not reach.
     ::mkdir((dir / "User").c_str(), 0755);
     ctx->userFolder = dir / "User/";
-    for (const std::string name : {"../Arm", "sub/Arm", "", "/etc/passwd", "..\\Arm/.."}) {
+    for (const std::string name : {"../Arm", "sub/Arm", "/etc/passwd", "..\\Arm/.."}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(readProgram(*ctx, 3, name));
-        EXPECT_EQ(ctx->store.at(3).statusText, "Can't Open ... " + name);
+        EXPECT_EQ(ctx->store.at(3).statusText.rfind("Can't Open ... " + name + ": ", 0), 0u);
         EXPECT_EQ(ctx->store.at(3).count(), 1);
     }
 }
@@ -593,7 +609,211 @@ TEST_F(ProgramFileTest, OpenIntoMainResetsTheStoreFirst) {
 
     EXPECT_FALSE(app::openIntoMain(*ctx, dir / "Missing.Fwt"));
     EXPECT_EQ(ctx->userFolder, dir.path());
-    EXPECT_EQ(main().statusText, "Can't Open ... " + (dir / "Missing.Fwt"));
+    EXPECT_EQ(main().statusText, "Can't Open ... " + (dir / "Missing.Fwt") + ": no such file");
+}
+
+// ---- what the writer refuses and what the reader accepts -------------------------
+
+struct UnfitCase {
+    const char* what;
+    int sno, cno, v1, v2, v3;
+    std::string cmt;
+    const char* reason;
+};
+
+class UnfitRowTest : public ProgramFileTest, public ::testing::WithParamInterface<UnfitCase> {};
+
+TEST_P(UnfitRowTest, SaveRefusesARowThatWouldReadBackDifferentNamingTheRow) {
+    const UnfitCase& c = GetParam();
+    const std::string file = dir / "Unfit.Fwt";
+    addRow(main(), Fwd, Fwd, 10, 10);
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    const std::string old = readBytes(file);
+    addRow(main(), c.sno, c.cno, c.v1, c.v2, c.v3, c.cmt);
+    EXPECT_FALSE(writeProgram(*ctx, 0, file));
+    // ARM board: the set-up line is line 24, row 2 is line 26.
+    EXPECT_EQ(main().statusText, "Can't Save ... " + file + " (line 26): row 2: " + c.reason);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(ui.texts[0], main().statusText);
+    EXPECT_EQ(readBytes(file), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnfitRowTest,
+    ::testing::Values(
+        UnfitCase{"wide_constant", Var, cell::VarConst, 10000, 1234567, 0, "note",
+                  "val2 1234567 does not fit its six-character field (-99999 to 999999)"},
+        UnfitCase{"negative_six_digits", Var, cell::VarConst, 10000, -100000, 0, "",
+                  "val2 -100000 does not fit its six-character field (-99999 to 999999)"},
+        UnfitCase{"val1", Fwd, Fwd, 1000000, 0, 0, "",
+                  "val1 1000000 does not fit its six-character field (-99999 to 999999)"},
+        UnfitCase{"val3", Fwd, Fwd, 0, 0, -123456, "",
+                  "val3 -123456 does not fit its six-character field (-99999 to 999999)"},
+        UnfitCase{"sno", 100, Fwd, 0, 0, 0, "", "sno 100 does not fit its field"},
+        UnfitCase{"cno", Fwd, -10, 0, 0, 0, "", "cno -10 does not fit its field"},
+        UnfitCase{"long_comment", Fwd, Fwd, 0, 0, 0, std::string(462, 'c'),
+                  "the comment is 462 bytes long, a row holds 461"}),
+    [](const ::testing::TestParamInfo<UnfitCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ProgramFileTest, ValuesAtTheEdgesOfTheirFieldsReadBackAsWritten) {
+    addRow(main(), Var, cell::VarConst, 10000, -99999, 999999, std::string(461, 'c'));
+    addRow(main(), Var, cell::VarConst, -99999, 999999, 0, "\x83\x65");
+    addRow(main(), 99, 99, 0, 0, 0);
+    const std::string file = dir / "Edges.Fwt";
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    ScriptedUi ui2;
+    auto other = freshContext(ui2);
+    ASSERT_TRUE(readProgram(*other, 0, file));
+    ASSERT_EQ(other->store.at(0).count(), 3);
+    EXPECT_EQ(other->store.at(0).items[0].val2, -99999);
+    EXPECT_EQ(other->store.at(0).items[0].val3, 999999);
+    EXPECT_EQ(other->store.at(0).items[0].cmt, std::string(461, 'c'));
+    EXPECT_EQ(other->store.at(0).items[1].val1, -99999);
+}
+
+TEST_F(ProgramFileTest, AnOlderRowWithALongCommentIsShortenedSoTheFileSavesAgain) {
+    // An older-layout comment starts 7 columns earlier: up to 468 bytes fit
+    // its line, 461 fit a row line of the current layout.
+    const std::string longest(468, 'a');
+    // A Shift-JIS character across byte 461 goes whole or not at all.
+    const std::string straddling = std::string(460, 'b') + "\x83\x65" + "zz";
+    const std::string file = dir / "OldLong.Fwt";
+    writeBytes(file, picFile({"[0001]:sno:21,cno:21,val:000050-000050,cmt:" + longest,
+                              "[0002]:sno:21,cno:21,val:000050-000050,cmt:short",
+                              "[0003]:sno:21,cno:21,val:000050-000050,cmt:" + straddling}));
+    ASSERT_TRUE(readProgram(*ctx, 0, file));
+    const Program& p = main();
+    ASSERT_EQ(p.count(), 3);
+    EXPECT_EQ(p.items[0].cmt, std::string(461, 'a'));
+    EXPECT_EQ(p.items[1].cmt, "short");
+    EXPECT_EQ(p.items[2].cmt, std::string(460, 'b'));
+    EXPECT_TRUE(p.modified);
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_NE(ui.texts[0].find("row 1, 3 "), std::string::npos) << ui.texts[0];
+    EXPECT_NE(ui.texts[0].find(file), std::string::npos);
+
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    ASSERT_TRUE(readProgram(*ctx, 0, file));
+    EXPECT_EQ(main().items[0].cmt, std::string(461, 'a'));
+    EXPECT_EQ(ui.texts.size(), 1u);  // nothing shortened the second time
+}
+
+struct ControlCase {
+    const char* what;
+    std::string bytes;
+};
+
+class ControlBytesTest : public ProgramFileTest,
+                         public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ControlBytesTest, HarmlessControlBytesDoNotStopTheRead) {
+    const std::string file = dir / "Ctl.Fwt";
+    writeBytes(file, GetParam().bytes);
+    ASSERT_TRUE(readProgram(*ctx, 0, file)) << main().statusText;
+    ASSERT_EQ(main().count(), 2);
+    EXPECT_EQ(main().items[0], (FLOWTILE{Fwd, 0, Fwd, 50, 50, 0, "go"}));
+    EXPECT_EQ(main().items[1], (FLOWTILE{Wait, 0, Wait, 1000, 0, 0, ""}));
+    EXPECT_EQ(ctx->io.name[0], "Ball");
+}
+
+const std::string kRow1 = "[0001]:sno:21,cno:21,val:000050-000050-000000,cmt:go";
+const std::string kRow2 = "[0002]:sno:29,cno:29,val:001000-000000-000000,cmt:";
+const std::string kHead =
+    "Title:t\r\nCN01:Ball\r\n[0000]:sno:08,cno:07,val:111111-110000-000000,cmt:\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ControlBytesTest,
+    ::testing::Values(
+        ControlCase{"eof_after_last_line", kHead + kRow1 + "\r\n" + kRow2 + "\r\n\x1a"},
+        ControlCase{"eof_on_last_line", kHead + kRow1 + "\r\n" + kRow2 + "\x1a"},
+        ControlCase{"eof_line", kHead + kRow1 + "\r\n" + kRow2 + "\r\n\x1a\r\n"},
+        ControlCase{"form_feed_line", kHead + kRow1 + "\r\n\f\r\n" + kRow2 + "\r\n"},
+        ControlCase{"cr_cr_lf",
+                    "Title:t\r\r\nCN01:Ball\r\r\n[0000]:sno:08,cno:07,val:111111-"
+                    "110000-000000,cmt:\r\r\n" +
+                        kRow1 + "\r\r\n" + kRow2 + "\r\r\n"},
+        ControlCase{"lf_only",
+                    "Title:t\nCN01:Ball\n[0000]:sno:08,cno:07,val:111111-110000-000000,"
+                    "cmt:\n" +
+                        kRow1 + "\n" + kRow2}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ProgramFileTest, ControlBytesAmidARowStillRefuseTheFile) {
+    const std::string file = dir / "Ctl.Fwt";
+    writeBytes(file, kHead + kRow1 + "\x1a\r\n" + kRow2 + "\r\n\f");
+    EXPECT_FALSE(readProgram(*ctx, 0, file));
+    EXPECT_EQ(main().statusText,
+              "Can't Open ... " + file + " (line 4): the line holds control bytes");
+}
+
+TEST(CompleteProgramName, BareNamesLiveInTheUserFolder) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Arm", "/u/Arm.Fwt"},
+        {"my.robot", "/u/my.robot.Fwt"},  // a dot is no extension
+        {"Arm.Fwt", "/u/Arm.Fwt"},
+        {"", "/u/.Fwt"},
+        {"/abs/Arm.Fwt", "/abs/Arm.Fwt"},  // a path stays as it is
+        {"/abs/Arm", ""},
+        {"../Arm", ""},
+        {"..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(completeProgramName("/u/", c.name), c.expected);
+        EXPECT_EQ(completeProgramName("/u", c.name), c.expected);
+    }
+}
+
+// ---- how a save treats the file it replaces ---------------------------------------
+
+TEST_F(ProgramFileTest, SaveKeepsTheModeAndWritesThroughALink) {
+    addRow(main(), Fwd, Fwd, 10, 10);
+    const std::string file = dir / "Private.Fwt";
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    addRow(main(), Bwd, Bwd, -10, -10);
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // Saved through a link, the link stays and its target changes.
+    const std::string link = dir / "Link.Fwt";
+    ASSERT_EQ(::symlink("Private.Fwt", link.c_str()), 0);
+    addRow(main(), Wait, Wait, 1000);
+    ASSERT_TRUE(writeProgram(*ctx, 0, link));
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readBytes(file).find("Title:Main - [ Link ]"), 0u);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(ProgramFileTest, TemporaryFilesOfAKilledSaveGoAtTheNextSave) {
+    const std::string file = dir / "Tmp.Fwt";
+    // A process id that is surely gone, and one that runs (this one's parent
+    // may not be ours to judge, so take init: never a stale writer).
+    const std::string stale = file + ".tmp~999999999";
+    const std::string alive = file + ".tmp~1";
+    const std::string other = dir / "Other.Fwt.tmp~999999999";
+    writeBytes(stale, "half");
+    writeBytes(alive, "busy");
+    writeBytes(other, "not ours");
+    addRow(main(), Fwd, Fwd, 10, 10);
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    EXPECT_FALSE(app::fileExists(stale));
+    EXPECT_TRUE(app::fileExists(alive));
+    EXPECT_TRUE(app::fileExists(other));
+
+    // A save that fails once its temporary file is written (the name is a
+    // folder) leaves no temporary file behind.
+    ASSERT_EQ(::mkdir((dir / "Dir.Fwt").c_str(), 0755), 0);
+    EXPECT_FALSE(writeProgram(*ctx, 0, dir / "Dir.Fwt"));
+    EXPECT_FALSE(app::fileExists(dir / "Dir.Fwt.tmp~" + std::to_string(::getpid())));
 }
 
 }  // namespace
