@@ -49,7 +49,8 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     }
     ctx.palette.showLcd = ctx.io.useLcd;
     ctx.palette.showServo = false;
-    for (const std::string& line : ctx.startupWarnings) std::fprintf(stderr, "flowtile: %s\n", line.c_str());
+    for (const std::string& line : ctx.startupWarnings)
+        std::fprintf(stderr, "flowtile: %s\n", line.c_str());
 }
 
 void refreshPalette(AppContext& ctx) {

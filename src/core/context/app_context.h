@@ -29,10 +29,10 @@ struct AppContext {
     std::string profileLabel = "Vantor";
     std::string programFolder;  // folder of the executable, with a trailing '/'
     std::string settingsPath;
-    std::string kitBase;        // folder holding the compiler kit "Build/"; empty: programFolder
+    std::string kitBase;  // folder holding the compiler kit "Build/"; empty: programFolder
     std::vector<std::string> startupWarnings;  // what start-up could not do, one line each
-    std::string userFolder;     // folder of the last program opened, saved or downloaded
-    std::string mainStatus0;    // main window status panel 0 ("COM1:OK", "Ini:NG")
+    std::string userFolder;   // folder of the last program opened, saved or downloaded
+    std::string mainStatus0;  // main window status panel 0 ("COM1:OK", "Ini:NG")
     AppSettings settings;
     model::IoConfig io;
     LangTable lang;

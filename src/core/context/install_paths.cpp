@@ -46,7 +46,8 @@ bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 
 
 // The copy must be the user's to write in, whatever the installed files' modes.
 void makeOwnerWritable(const fs::path& root, std::error_code& ec) {
-    fs::permissions(root, fs::perms::owner_write | fs::perms::owner_read, fs::perm_options::add, ec);
+    fs::permissions(root, fs::perms::owner_write | fs::perms::owner_read, fs::perm_options::add,
+                    ec);
     if (ec || !fs::is_directory(root)) return;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
@@ -123,7 +124,8 @@ std::string documentsFromUserDirs(const std::string& text, const std::string& ho
     return {};
 }
 
-InstallInputs gatherInstallInputs(const std::string& programFolder, const std::string& settingsName) {
+InstallInputs gatherInstallInputs(const std::string& programFolder,
+                                  const std::string& settingsName) {
     InstallInputs in;
     in.programFolder = withSlash(programFolder);
     in.settingsName = settingsName;
@@ -170,7 +172,8 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
         if (!readFileBytes(stamp, version) || version != FLOWTILE_VERSION) {
             if (!copyTree(shippedKit, p.kitBase + "Build", true, why) ||
                 !writeFileAtomic(stamp, FLOWTILE_VERSION, &why))
-                warnings.push_back("cannot copy the compiler kit to " + p.kitBase + "Build: " + why);
+                warnings.push_back("cannot copy the compiler kit to " + p.kitBase +
+                                   "Build: " + why);
         }
     }
 

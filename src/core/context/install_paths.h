@@ -11,22 +11,22 @@ namespace flowtile::app {
 // What the location rule looks at. Folders end in '/'; empty strings are
 // values the environment does not have.
 struct InstallInputs {
-    std::string programFolder;       // folder of the executable
-    std::string settingsName;        // "flowtile.ini"
+    std::string programFolder;  // folder of the executable
+    std::string settingsName;   // "flowtile.ini"
     bool programFolderWritable = true;
     bool settingsFileWritable = true;  // the settings file beside the executable; true when absent
-    std::string home;                // $HOME (or the password entry's home)
-    std::string xdgConfigHome;       // $XDG_CONFIG_HOME
-    std::string xdgDataHome;         // $XDG_DATA_HOME
-    std::string documentsFolder;     // the desktop's documents folder (user-dirs.dirs)
+    std::string home;                  // $HOME (or the password entry's home)
+    std::string xdgConfigHome;         // $XDG_CONFIG_HOME
+    std::string xdgDataHome;           // $XDG_DATA_HOME
+    std::string documentsFolder;       // the desktop's documents folder (user-dirs.dirs)
 };
 
 struct InstallPaths {
-    bool portable = true;          // everything beside the executable
-    std::string settingsPath;      // the settings file
-    std::string seedSettings;      // copied to settingsPath when that does not exist; may be empty
-    std::string userFolder;        // default DatPath_: the programs, with "Graph/" inside
-    std::string kitBase;           // the folder holding the compiler kit "Build/" the build writes in
+    bool portable = true;      // everything beside the executable
+    std::string settingsPath;  // the settings file
+    std::string seedSettings;  // copied to settingsPath when that does not exist; may be empty
+    std::string userFolder;    // default DatPath_: the programs, with "Graph/" inside
+    std::string kitBase;       // the folder holding the compiler kit "Build/" the build writes in
 };
 
 // The location rule, without touching the disk.
@@ -39,7 +39,8 @@ std::string documentsFromUserDirs(const std::string& userDirsText, const std::st
 // The inputs of the running program: write access to its folder and its
 // settings file, $HOME, the XDG variables, the documents folder of
 // user-dirs.dirs.
-InstallInputs gatherInstallInputs(const std::string& programFolder, const std::string& settingsName);
+InstallInputs gatherInstallInputs(const std::string& programFolder,
+                                  const std::string& settingsName);
 
 // The rule applied, and the user's folders made ready when the program folder
 // is read-only: the settings file copied from the shipped one, the compiler

@@ -77,7 +77,8 @@ void profileConnectorDefaults(ProductProfile profile,
 
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const std::string& programFolder, const std::string& settingsPath) {
-    loadSettings(s, io, profile, SettingsFolders{programFolder, programFolder + "User/", programFolder},
+    loadSettings(s, io, profile,
+                 SettingsFolders{programFolder, programFolder + "User/", programFolder},
                  settingsPath);
 }
 

@@ -1,12 +1,13 @@
 #include "ui/language/language_window.h"
 
-#include <QFileDialog>
 #include <QAbstractItemDelegate>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/context/app_context.h"
 #include "ui/app/qt_text.h"
@@ -25,11 +26,13 @@ bool askForFile(QWidget* parent, bool save, const QString& initialFile) {
     dlg.selectFile(initialFile);
     if (save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setNameFilters({QStringLiteral("Text Files (*.Txt)"), QStringLiteral("All Files (*.*)")});
+        dlg.setNameFilters(
+            {QStringLiteral("Text Files (*.Txt)"), QStringLiteral("All Files (*.*)")});
     } else {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilters({QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.Txt)"), QStringLiteral("全てのﾌｧｲﾙ (*.*)")});
+        dlg.setNameFilters(
+            {QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ (*.Txt)"), QStringLiteral("全てのﾌｧｲﾙ (*.*)")});
     }
     return dlg.exec() == QDialog::Accepted;
 }
@@ -58,10 +61,12 @@ LanguageWindow::LanguageWindow(app::AppContext& ctx, QWidget* parent)
     sGrid_->setObjectName(QStringLiteral("sGrid"));
     sGrid_->verticalHeader()->hide();
     sGrid_->verticalHeader()->setDefaultSectionSize(sGrid_->fontMetrics().height() + 6);
-    sGrid_->setHorizontalHeaderLabels({fromCp(editor_.cell(0, 0)), fromCp(editor_.cell(0, 1)),
-                                       fromCp(editor_.cell(0, 2))});
+    sGrid_->setHorizontalHeaderLabels(
+        {fromCp(editor_.cell(0, 0)), fromCp(editor_.cell(0, 1)), fromCp(editor_.cell(0, 2))});
     sGrid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    sGrid_->setColumnWidth(0, 24);
+    // 24 pixels at least; wide enough that "199" is not cut with Qt's cell margins.
+    sGrid_->setColumnWidth(
+        0, std::max(24, sGrid_->fontMetrics().horizontalAdvance(QStringLiteral("No.199")) + 4));
     sGrid_->setColumnWidth(1, 300);
     sGrid_->setColumnWidth(2, 300);
     sGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -77,9 +82,7 @@ LanguageWindow::LanguageWindow(app::AppContext& ctx, QWidget* parent)
     confirmFile = [this](bool save, const QString& initialFile) {
         return askForFile(this, save, initialFile);
     };
-    showFailure = [this](const QString& text) {
-        QMessageBox::warning(this, windowTitle(), text);
-    };
+    showFailure = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 }
 
 void LanguageWindow::fillGrid() {

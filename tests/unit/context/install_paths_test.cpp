@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "core/context/install_paths.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/temp_folder.h"
-#include "core/context/install_paths.h"
 #include "core/model/version.h"
 #include "core/support/text_file.h"
 
@@ -49,24 +49,31 @@ TEST(InstallPaths, LocationRule) {
     noHomeButXdg.xdgConfigHome = "/cfg/";
 
     const Case cases[] = {
-        {"writable folder: all beside the executable", portable,
+        {"writable folder: all beside the executable",
+         portable,
          {true, "/media/usb/Flowtile/flowtile.ini", "", "/media/usb/Flowtile/User/",
           "/media/usb/Flowtile/"}},
-        {"writable folder, read-only settings file: the user's folders", readOnlyIni,
+        {"writable folder, read-only settings file: the user's folders",
+         readOnlyIni,
          {false, "/home/kana/.config/flowtile/flowtile.ini", "/media/usb/Flowtile/flowtile.ini",
           "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
-        {"read-only folder, no XDG variables", installed(),
+        {"read-only folder, no XDG variables",
+         installed(),
          {false, "/home/kana/.config/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
           "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
-        {"read-only folder, XDG variables and documents folder", xdg,
+        {"read-only folder, XDG variables and documents folder",
+         xdg,
          {false, "/cfg/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
           "/home/kana/ドキュメント/Flowtile/", "/data/flowtile/"}},
-        {"relative XDG values are ignored", relativeXdg,
+        {"relative XDG values are ignored",
+         relativeXdg,
          {false, "/home/kana/.config/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
           "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
-        {"no home: what cannot be named stays beside the executable", noHome,
+        {"no home: what cannot be named stays beside the executable",
+         noHome,
          {false, "/opt/flowtile/flowtile.ini", "", "/opt/flowtile/User/", "/opt/flowtile/"}},
-        {"no home, XDG_CONFIG_HOME set", noHomeButXdg,
+        {"no home, XDG_CONFIG_HOME set",
+         noHomeButXdg,
          {false, "/cfg/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini", "/opt/flowtile/User/",
           "/opt/flowtile/"}},
     };
@@ -121,9 +128,9 @@ protected:
         writeBytes(program + "User/Sample.Fwt", "sample");
         // Installed files as the package leaves them: no one may write.
         for (const auto& e : fs::recursive_directory_iterator(program))
-            fs::permissions(e.path(), fs::perms::owner_write | fs::perms::group_write |
-                                          fs::perms::others_write,
-                            fs::perm_options::remove);
+            fs::permissions(
+                e.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
         in.programFolder = program;
         in.settingsName = "flowtile.ini";
         in.programFolderWritable = false;

@@ -1,7 +1,8 @@
+#include "core/context/language_editor.h"
+
 #include <gtest/gtest.h>
 
 #include "app/temp_folder.h"
-#include "core/context/language_editor.h"
 
 using namespace flowtile::app;
 using flowtile::testing::readBytes;
