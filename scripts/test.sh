@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: the full build (core, desktop app,
 # command-line tool, virtual board, kit) with ctest, a Release build of the
 # core and the command-line tool as a user builds them, then the unit tests
-# again under the address and undefined-behaviour sanitizers. Warnings are
+# again under the address and undefined-behaviour sanitizers, and last the
+# Debian package, tried as installed (scripts/package.sh --check). Warnings are
 # errors here (FLOWTILE_WERROR), not in a user's build.
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,3 +26,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=O
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")
+# The Debian package from the build above (no rebuild), unpacked into a scratch
+# root and tried from a read-only copy as an ordinary user.
+sh scripts/package.sh --check build

@@ -1,6 +1,7 @@
 // flowtile: the desktop application.
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(FLOWTILE_VERSION));
+    // The installed menu entry and icon (flowtile.desktop, icon theme name "flowtile").
+    QGuiApplication::setDesktopFileName(QStringLiteral("flowtile"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("flowtile")));
     QApplication::setApplicationName(QString::fromLatin1(flowtile::model::kApplicationTitle));
 
     // Arguments: an optional program file opened into Main; the hidden

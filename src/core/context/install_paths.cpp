@@ -44,33 +44,39 @@ std::string homeFolder() {
 
 bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
-// The copy must be the user's to write in, whatever the installed files' modes.
-void makeOwnerWritable(const fs::path& root, std::error_code& ec) {
-    fs::permissions(root, fs::perms::owner_write | fs::perms::owner_read, fs::perm_options::add,
-                    ec);
-    if (ec || !fs::is_directory(root)) return;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        fs::permissions(it->path(), fs::perms::owner_write | fs::perms::owner_read,
-                        fs::perm_options::add, ec);
-        if (ec) return;
-    }
-}
-
-// The shipped folder `from` copied over `to`, made writable for its owner.
+// The shipped folder `from` copied into `to`; every copied file and folder is
+// the user's to write in, whatever the installed modes (a copied read-only
+// folder could take no build output, and no later update of the copy).
 bool copyTree(const fs::path& from, const fs::path& to, bool overwrite, std::string& why) {
+    const auto ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    const auto copyOption =
+        overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing;
     std::error_code ec;
+    auto made = [&](const fs::path& path) {
+        if (ec) why = path.string() + ": " + ec.message();
+        return !ec;
+    };
     fs::create_directories(to, ec);
-    if (!ec) makeOwnerWritable(to, ec);
-    if (!ec) {
-        fs::copy(from, to,
-                 fs::copy_options::recursive | (overwrite ? fs::copy_options::overwrite_existing
-                                                          : fs::copy_options::skip_existing),
-                 ec);
+    if (!made(to)) return false;
+    fs::permissions(to, ownerRw | fs::perms::owner_exec, fs::perm_options::add, ec);
+    if (!made(to)) return false;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (ec) break;
+        if (it->is_directory()) {
+            fs::create_directories(target, ec);
+            if (!ec)
+                fs::permissions(target, ownerRw | fs::perms::owner_exec, fs::perm_options::add, ec);
+        } else {
+            if (overwrite && fs::exists(target))
+                fs::permissions(target, ownerRw, fs::perm_options::add, ec);
+            if (!ec) fs::copy_file(it->path(), target, copyOption, ec);
+            if (!ec) fs::permissions(target, ownerRw, fs::perm_options::add, ec);
+        }
+        if (!made(target)) return false;
     }
-    if (!ec) makeOwnerWritable(to, ec);
-    if (ec) why = to.string() + ": " + ec.message();
-    return !ec;
+    return made(from);
 }
 
 }  // namespace
