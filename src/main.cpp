@@ -1,10 +1,13 @@
 // flowtile: the desktop application.
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "core/context/app_context.h"
+#include "core/model/version.h"
 #include "ui/app/main_window.h"
 
 namespace {
@@ -30,7 +33,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("flowtile %s\n", FLOWTILE_VERSION);
+            return 0;
+        }
+    }
     QApplication qapp(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(FLOWTILE_VERSION));
+    // The installed menu entry and icon (flowtile.desktop, icon theme name "flowtile").
+    QGuiApplication::setDesktopFileName(QStringLiteral("flowtile"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("flowtile")));
     QApplication::setApplicationName(QString::fromLatin1(flowtile::model::kApplicationTitle));
 
     // Arguments: an optional program file opened into Main; the hidden

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "core/model/version.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr Command kCommands[] = {
 int usage() {
     std::fprintf(stderr, "usage:\n");
     for (const Command& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+    std::fprintf(stderr, "  flowtilec --version\n");
     return flowtile::cli::kExitUsage;
 }
 
@@ -37,6 +39,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("flowtilec %s\n", FLOWTILE_VERSION);
+        return flowtile::cli::kExitOk;
+    }
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
     }

@@ -84,12 +84,9 @@ std::string executablePath() {
 }
 
 void startCore(app::AppContext& ctx, const CoreOptions& options) {
-    // The tool shares the desktop app's settings file beside it.
-    const std::string exe = executablePath();
-    const std::string ini = options.ini.empty()
-                                ? app::settingsPathFor(model::folderPart(exe) + "flowtile")
-                                : options.ini;
-    app::startApplication(ctx, exe, ini);
+    // The tool shares the desktop app's settings file (flowtile.ini, beside
+    // them or in the user's configuration folder).
+    app::startApplication(ctx, model::folderPart(executablePath()) + "flowtile", options.ini);
     if (options.language >= 0) ctx.settings.language = options.language;
 }
 

@@ -150,7 +150,7 @@ std::string boardStatusText(const app::AppContext& ctx) {
 }
 
 std::string defaultBatchFile(const app::AppContext& ctx) {
-    return ctx.programFolder + (ctx.io.boardArm ? app::kArmBatchPath : app::kPicBatchPath);
+    return ctx.kitFolder() + (ctx.io.boardArm ? app::kArmBatchPath : app::kPicBatchPath);
 }
 
 // ---- the window -------------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include "core/context/app_context.h"
 
+#include <cstdio>
+
+#include "core/context/install_paths.h"
+
 namespace flowtile::app {
 
 void startApplication(AppContext& ctx, const std::string& executablePath,
@@ -8,9 +12,17 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     ctx.profile = choice.profile;
     ctx.profileLabel = choice.label;
     ctx.programFolder = model::folderPart(executablePath);
-    ctx.settingsPath = settingsPath.empty() ? settingsPathFor(executablePath) : settingsPath;
+    ctx.startupWarnings.clear();
+    const InstallPaths paths = prepareInstallPaths(
+        gatherInstallInputs(ctx.programFolder,
+                            model::fileNamePart(settingsPathFor(executablePath))),
+        ctx.startupWarnings);
+    ctx.settingsPath = settingsPath.empty() ? paths.settingsPath : settingsPath;
+    ctx.kitBase = paths.kitBase;
     applyDefaultSetup(ctx, 1);
-    loadSettings(ctx.settings, ctx.io, ctx.profile, ctx.programFolder, ctx.settingsPath);
+    loadSettings(ctx.settings, ctx.io, ctx.profile,
+                 SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase},
+                 ctx.settingsPath);
     // The packed set-up must carry the connector roles just read from the
     // settings file: the set-up dialog unpacks it when shown, and a stale
     // packed default would silently replace the user's roles.
@@ -18,8 +30,13 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     ctx.userFolder = ctx.settings.dataFolder;
     ctx.lang.LangFile[0] = ctx.settings.languageFile[0];
     ctx.lang.LangFile[1] = ctx.settings.languageFile[1];
-    ctx.lang.loadLanguage(0);
-    ctx.lang.loadLanguage(1);
+    // A language that cannot be read keeps its messages empty; the line on
+    // standard error says which file, so the empty message boxes have a cause.
+    for (int language = 0; language < 2; ++language) {
+        if (!ctx.lang.loadLanguage(language))
+            ctx.startupWarnings.push_back("cannot read the language file " +
+                                          ctx.lang.LangFile[static_cast<size_t>(language)]);
+    }
     if (ctx.profile == model::ProfilePelta) {
         ctx.palette.setupOption = true;
         ctx.io.useLcd = false;
@@ -32,6 +49,8 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     }
     ctx.palette.showLcd = ctx.io.useLcd;
     ctx.palette.showServo = false;
+    for (const std::string& line : ctx.startupWarnings)
+        std::fprintf(stderr, "flowtile: %s\n", line.c_str());
 }
 
 void refreshPalette(AppContext& ctx) {

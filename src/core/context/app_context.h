@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/context/messages.h"
 #include "core/context/settings.h"
@@ -28,8 +29,10 @@ struct AppContext {
     std::string profileLabel = "Vantor";
     std::string programFolder;  // folder of the executable, with a trailing '/'
     std::string settingsPath;
-    std::string userFolder;     // folder of the last program opened, saved or downloaded
-    std::string mainStatus0;    // main window status panel 0 ("COM1:OK", "Ini:NG")
+    std::string kitBase;  // folder holding the compiler kit "Build/"; empty: programFolder
+    std::vector<std::string> startupWarnings;  // what start-up could not do, one line each
+    std::string userFolder;   // folder of the last program opened, saved or downloaded
+    std::string mainStatus0;  // main window status panel 0 ("COM1:OK", "Ini:NG")
     AppSettings settings;
     model::IoConfig io;
     LangTable lang;
@@ -40,6 +43,7 @@ struct AppContext {
 
     int language() const { return settings.language == 1 ? 1 : 0; }
     const std::string& msg(int number) const { return lang.msg(language(), number); }
+    const std::string& kitFolder() const { return kitBase.empty() ? programFolder : kitBase; }
     bool codeStyle() const { return settings.codeStyle; }
 
 private:
@@ -49,6 +53,11 @@ private:
 // Creation of the main window without its widgets: profile from the title,
 // default set-up, settings, language files, options by profile. Used alike by
 // the desktop app and flowtilec so that both see the same configuration.
+// The settings file is `settingsPath` when given, else the executable's
+// (beside it, or in the user's configuration folder when the program folder
+// is read-only: install_paths.h). What could not be done — a language file
+// that cannot be read, a user folder that cannot be made — is kept in
+// startupWarnings and written to standard error, one line each.
 void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::string& settingsPath = {});
 

@@ -34,8 +34,8 @@ struct AppSettings {
     int sendTimeout = 0;                    // SendTout
     int ackTimeout = 1000;                  // Ack_Tout
     // PRJ
-    std::string dataFolder;       // DatPath_: default: program folder + "User/"
-    std::string batchFile;        // BatFile_: default: program folder + the board's batch path
+    std::string dataFolder;       // DatPath_: default: the user folder (program folder + "User/")
+    std::string batchFile;        // BatFile_: default: the kit's folder + the board's batch path
     bool codeStyle = false;       // EdtStyle: false: icon programs, true: C-Code text
     int tabSpaces = 4;            // TAB_Spc_: 0 to kMaxTabSpaces, else the default
     int setupPolicy = 1;          // SetupDef
@@ -83,6 +83,19 @@ ProfileDefaults profileDefaults(ProductProfile profile);
 // `programFolder` ends with '/'.
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const std::string& programFolder, const std::string& settingsPath);
+
+// The folders the defaults are made of, each ending in '/': the program
+// folder (language files), the user folder (DatPath_, and its "Graph/"), and
+// the folder holding the compiler kit "Build/" (BatFile_). A portable folder
+// has them all in one place; an installed copy keeps the last two in the
+// user's own folders (install_paths.h).
+struct SettingsFolders {
+    std::string programFolder;
+    std::string userFolder;
+    std::string kitBase;
+};
+void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
+                  const SettingsFolders& folders, const std::string& settingsPath);
 
 // Rewrites every key. Returns false on a write failure (the caller shows
 // "Ini:NG"); on success the caller shows PortName + ":OK".

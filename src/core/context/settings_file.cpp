@@ -77,11 +77,19 @@ void profileConnectorDefaults(ProductProfile profile,
 
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const std::string& programFolder, const std::string& settingsPath) {
+    loadSettings(s, io, profile,
+                 SettingsFolders{programFolder, programFolder + "User/", programFolder},
+                 settingsPath);
+}
+
+void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
+                  const SettingsFolders& folders, const std::string& settingsPath) {
     const AppSettings d;
+    const std::string& programFolder = folders.programFolder;
     // 1. Default paths; the batch file follows the board kind held now.
-    const std::string userFolder = programFolder + "User/";
+    const std::string& userFolder = folders.userFolder;
     const std::string graphFolder = userFolder + "Graph/";
-    const std::string batchFile = programFolder + (io.boardArm ? kArmBatchPath : kPicBatchPath);
+    const std::string batchFile = folders.kitBase + (io.boardArm ? kArmBatchPath : kPicBatchPath);
 
     // 2. An absent or unreadable file gives every default.
     IniDocument ini;

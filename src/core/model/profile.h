@@ -1,10 +1,13 @@
 // Product profiles: one build serves five robot products.
 #pragma once
 
+#include "core/model/version.h"
+
 namespace flowtile::model {
 
 inline constexpr const char* kApplicationTitle = "Flowtile for Vantor";
-inline constexpr const char* kVersionText = "Ver.1.1.5";
+// The title shows "Ver." + the project version (CMakeLists.txt).
+inline constexpr const char* kVersionText = "Ver." FLOWTILE_VERSION;
 
 enum ProductProfile : int {
     ProfilePelta = 0,

@@ -7,6 +7,7 @@
 
 #include "ui/app/main_window.h"
 #include "ui/build/build_commands.h"
+#include "ui/language/language_window.h"
 
 namespace flowtile::ui {
 
@@ -104,7 +105,12 @@ const std::vector<ActionSpec>& mainMenuTable() {
         {E::Radio, "mmJpn", 31, "", kNone, [](W& w, bool) { w.languageClick(); }, &M::mmJpn},
         {E::Radio, "mmEng", 0, "English (&E)", kNone, [](W& w, bool) { w.languageClick(); },
          &M::mmEng},
-        {E::Item, "mmLangEdit", 32, "", kNone, nullptr, &M::mmLangEdit, nullptr, true, false},
+        {E::Item, "mmLangEdit", 32, "", kNone,
+         [](W& w, bool) {
+             runLanguageEditor(w.context(), &w, [&w] { w.applyLanguage(); });
+             w.actions().mmLangEdit->setVisible(false);
+         },
+         &M::mmLangEdit, nullptr, true, false},
         {E::Item, "mmProductImage", 0, "ProductImage", kNone,
          [](W& w, bool) { w.chooseLookPicture(false); }, &M::mmProductImage, nullptr, true, false},
         {E::Item, "mmWallpaper", 0, "Wallpaper", kNone,

@@ -1,0 +1,95 @@
+#!/bin/sh
+# Builds the Debian package from a build tree that is already built (default
+# build/): cpack -G DEB, no rebuild.
+#
+#   sh scripts/package.sh [BUILD_DIR]          the package, build/flowtile_<version>_<arch>.deb
+#   sh scripts/package.sh --check [BUILD_DIR]  the package, then a test of it:
+#
+# the package is unpacked into a scratch root (dpkg -x: nothing changes on
+# this system), the installed folder is made read-only, and the installed
+# flowtilec builds the shipped sample program as an ordinary user with a fresh
+# home: the program folder takes no write, the settings go to the user's
+# configuration folder and the image lands beside the program in the user
+# folder. Run as root, the test drops to the user "nobody" (setpriv), because
+# file modes do not stop root from writing.
+set -eu
+cd "$(dirname "$0")/.."
+CHECK=0
+if [ "${1:-}" = "--check" ]; then
+  CHECK=1
+  shift
+fi
+BUILD=${1:-build}
+[ -f "$BUILD/CPackConfig.cmake" ] || { echo "package.sh: $BUILD is not a configured build tree" >&2; exit 2; }
+rm -f "$BUILD"/flowtile_*.deb
+(cd "$BUILD" && cpack -G DEB >/dev/null)
+DEB=$(ls "$BUILD"/flowtile_*.deb)
+echo "package.sh: $DEB"
+[ "$CHECK" = 1 ] || exit 0
+
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+SCRATCH=$(mktemp -d /tmp/flowtile-package-XXXXXX)
+cleanup() {
+  chmod -R u+w "$SCRATCH" 2>/dev/null || true
+  rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+[ -n "${KEEP:-}" ] && trap - EXIT
+chmod 755 "$SCRATCH"
+ROOT="$SCRATCH/root"
+APP="$ROOT/opt/flowtile"
+dpkg -x "$DEB" "$ROOT"
+fail() {
+  echo "package.sh: FAILED: $1" >&2
+  exit 1
+}
+
+# Layout: the folder, the commands on the PATH, the menu entry, icons, file type.
+for f in flowtile flowtilec flowtile-vboard English.Txt Japanese.Txt User/Sample.Fwt \
+  Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat; do
+  [ -e "$APP/$f" ] || fail "missing /opt/flowtile/$f"
+done
+[ -d "$APP/User/Graph" ] || fail "missing /opt/flowtile/User/Graph"
+for name in flowtile flowtilec; do
+  [ "$(readlink "$ROOT/usr/bin/$name")" = "/opt/flowtile/$name" ] || fail "/usr/bin/$name is no link to /opt/flowtile/$name"
+done
+for f in usr/share/applications/flowtile.desktop usr/share/mime/packages/flowtile.xml \
+  usr/share/icons/hicolor/48x48/apps/flowtile.png usr/share/icons/hicolor/scalable/apps/flowtile.svg; do
+  [ -f "$ROOT/$f" ] || fail "missing /$f"
+done
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$ROOT/usr/share/applications/flowtile.desktop" || fail "desktop entry"
+fi
+dpkg-deb -f "$DEB" Depends | grep -q gcc-arm-none-eabi || fail "no dependency on gcc-arm-none-eabi"
+
+# One version everywhere.
+[ "$("$APP/flowtilec" --version)" = "flowtilec $VERSION" ] || fail "flowtilec --version"
+[ "$("$APP/flowtile" --version)" = "flowtile $VERSION" ] || fail "flowtile --version"
+
+# The build from a read-only install, as a user with a fresh home and no
+# XDG variables.
+HOMEDIR="$SCRATCH/home"
+mkdir -p "$HOMEDIR"
+chmod -R a-w "$ROOT"
+BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
+RUN=""
+WHO=$(id -un)
+if [ "$(id -u)" = 0 ]; then
+  WHO=nobody
+  command -v setpriv >/dev/null 2>&1 || fail "running as root needs setpriv to test as an ordinary user"
+  chown nobody "$HOMEDIR"
+  RUN="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+fi
+SAMPLE="$HOMEDIR/Documents/Flowtile/Sample.Fwt"
+# shellcheck disable=SC2086
+if ! $RUN env -i HOME="$HOMEDIR" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  "$APP/flowtilec" build "$SAMPLE" >"$SCRATCH/build.log" 2>&1; then
+  cat "$SCRATCH/build.log" >&2
+  fail "the installed flowtilec could not build the sample"
+fi
+AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
+[ "$BEFORE" = "$AFTER" ] || fail "the build changed the installed folder"
+[ -s "$HOMEDIR/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in the user folder"
+[ -d "$HOMEDIR/.config/flowtile" ] || fail "no settings folder in the user's configuration folder"
+[ -f "$HOMEDIR/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in the user's kit copy"
+echo "package.sh: the installed package builds the sample from a read-only folder as $WHO"

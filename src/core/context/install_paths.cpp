@@ -1,0 +1,203 @@
+#include "core/context/install_paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/model/version.h"
+#include "core/support/text_file.h"
+
+namespace flowtile::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// values are to be ignored), else the fallback below home.
+std::string xdgFolder(const std::string& variable, const std::string& home, const char* fallback) {
+    if (!variable.empty() && variable[0] == '/') return withSlash(variable);
+    if (home.empty()) return {};
+    return withSlash(home) + fallback;
+}
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string homeFolder() {
+    std::string home = environment("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    return home;
+}
+
+bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+// The shipped folder `from` copied into `to`; every copied file and folder is
+// the user's to write in, whatever the installed modes (a copied read-only
+// folder could take no build output, and no later update of the copy).
+bool copyTree(const fs::path& from, const fs::path& to, bool overwrite, std::string& why) {
+    const auto ownerRw = fs::perms::owner_read | fs::perms::owner_write;
+    const auto copyOption =
+        overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing;
+    std::error_code ec;
+    auto made = [&](const fs::path& path) {
+        if (ec) why = path.string() + ": " + ec.message();
+        return !ec;
+    };
+    fs::create_directories(to, ec);
+    if (!made(to)) return false;
+    fs::permissions(to, ownerRw | fs::perms::owner_exec, fs::perm_options::add, ec);
+    if (!made(to)) return false;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const fs::path target = to / fs::relative(it->path(), from, ec);
+        if (ec) break;
+        if (it->is_directory()) {
+            fs::create_directories(target, ec);
+            if (!ec)
+                fs::permissions(target, ownerRw | fs::perms::owner_exec, fs::perm_options::add, ec);
+        } else {
+            if (overwrite && fs::exists(target))
+                fs::permissions(target, ownerRw, fs::perm_options::add, ec);
+            if (!ec) fs::copy_file(it->path(), target, copyOption, ec);
+            if (!ec) fs::permissions(target, ownerRw, fs::perm_options::add, ec);
+        }
+        if (!made(target)) return false;
+    }
+    return made(from);
+}
+
+}  // namespace
+
+InstallPaths resolveInstallPaths(const InstallInputs& in) {
+    const std::string program = withSlash(in.programFolder);
+    InstallPaths p;
+    p.portable = in.programFolderWritable && in.settingsFileWritable;
+    p.settingsPath = program + in.settingsName;
+    p.userFolder = program + "User/";
+    p.kitBase = program;
+    if (p.portable) return p;
+
+    // Each folder falls back on its own; one the environment cannot name
+    // stays beside the executable (writing there fails and is reported).
+    if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
+        !config.empty()) {
+        p.settingsPath = config + "flowtile/" + in.settingsName;
+        p.seedSettings = program + in.settingsName;
+    }
+    if (const std::string data = xdgFolder(in.xdgDataHome, in.home, ".local/share/");
+        !data.empty()) {
+        p.kitBase = data + "flowtile/";
+    }
+    std::string documents = withSlash(in.documentsFolder);
+    if (documents.empty() && !in.home.empty()) documents = withSlash(in.home) + "Documents/";
+    if (!documents.empty()) p.userFolder = documents + "Flowtile/";
+    return p;
+}
+
+std::string documentsFromUserDirs(const std::string& text, const std::string& home) {
+    for (const std::string& raw : splitLines(text)) {
+        std::string line = raw;
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        line.erase(0, first);
+        static const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return {};
+            value = withSlash(home) + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+        }
+        // "$HOME/" alone means no documents folder of its own.
+        if (value.empty() || value[0] != '/' || withSlash(value) == withSlash(home)) return {};
+        return withSlash(value);
+    }
+    return {};
+}
+
+InstallInputs gatherInstallInputs(const std::string& programFolder,
+                                  const std::string& settingsName) {
+    InstallInputs in;
+    in.programFolder = withSlash(programFolder);
+    in.settingsName = settingsName;
+    in.programFolderWritable = writable(in.programFolder);
+    const std::string beside = in.programFolder + settingsName;
+    in.settingsFileWritable = !fileExists(beside) || writable(beside);
+    in.home = homeFolder();
+    in.xdgConfigHome = environment("XDG_CONFIG_HOME");
+    in.xdgDataHome = environment("XDG_DATA_HOME");
+    if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
+        !config.empty()) {
+        std::string dirs;
+        if (readFileBytes(config + "user-dirs.dirs", dirs))
+            in.documentsFolder = documentsFromUserDirs(dirs, in.home);
+    }
+    return in;
+}
+
+InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::string>& warnings) {
+    const InstallPaths p = resolveInstallPaths(in);
+    if (p.portable) return p;
+    std::string why;
+    std::error_code ec;
+
+    // Settings: the folder, then the shipped file as the first contents.
+    fs::create_directories(fs::path(p.settingsPath).parent_path(), ec);
+    if (ec) {
+        warnings.push_back("cannot make the settings folder for " + p.settingsPath + ": " +
+                           ec.message());
+    } else if (!p.seedSettings.empty() && !fileExists(p.settingsPath) &&
+               fileExists(p.seedSettings)) {
+        std::string bytes;
+        if (!readFileBytes(p.seedSettings, bytes) || !writeFileAtomic(p.settingsPath, bytes, &why))
+            warnings.push_back("cannot copy " + p.seedSettings + " to " + p.settingsPath + ": " +
+                               why);
+    }
+
+    // The compiler kit: a build writes User.c and the image in the kit's
+    // folder, so a writable copy serves; it is renewed when the version changes.
+    const std::string shippedKit = withSlash(in.programFolder) + "Build";
+    if (p.kitBase != withSlash(in.programFolder) && folderExists(shippedKit)) {
+        const std::string stamp = p.kitBase + "Build/.flowtile-version";
+        std::string version;
+        if (!readFileBytes(stamp, version) || version != FLOWTILE_VERSION) {
+            if (!copyTree(shippedKit, p.kitBase + "Build", true, why) ||
+                !writeFileAtomic(stamp, FLOWTILE_VERSION, &why))
+                warnings.push_back("cannot copy the compiler kit to " + p.kitBase +
+                                   "Build: " + why);
+        }
+    }
+
+    // The user folder: made once, with the shipped sample programs.
+    if (p.userFolder != withSlash(in.programFolder) + "User/" && !folderExists(p.userFolder)) {
+        const std::string shippedUser = withSlash(in.programFolder) + "User";
+        bool ok = folderExists(shippedUser) ? copyTree(shippedUser, p.userFolder, false, why)
+                                            : fs::create_directories(p.userFolder, ec) || !ec;
+        if (ok) {
+            fs::create_directories(p.userFolder + "Graph", ec);
+            ok = !ec;
+            if (!ok) why = ec.message();
+        } else if (why.empty()) {
+            why = ec.message();
+        }
+        if (!ok) warnings.push_back("cannot make the user folder " + p.userFolder + ": " + why);
+    }
+    return p;
+}
+
+}  // namespace flowtile::app
