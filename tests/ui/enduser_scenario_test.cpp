@@ -50,26 +50,14 @@ void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after = null
 
 // Chooses one item of the next pop-up menu (the editing menu of a row).
 void chooseInNextMenu(const QString& item, QStringList* enabled = nullptr) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [item, enabled, poll] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
+    test::inNextMenu([item, enabled](QMenu* menu) {
         QAction* chosen = nullptr;
         for (QAction* a : menu->actions()) {
             if (enabled && a->isEnabled() && !a->isSeparator()) *enabled << a->text();
             if (!item.isEmpty() && a->objectName() == item) chosen = a;
         }
-        if (chosen && chosen->isEnabled()) {
-            menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            menu->close();
-        }
-    };
-    QTimer::singleShot(0, *poll);
+        return chosen;
+    });
 }
 
 template <typename T>

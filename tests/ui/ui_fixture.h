@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,27 @@ inline void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after
             answer(modal);
         } else {
             QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// On the next pop-up menu, `pick` looks at the menu and names the item to
+// choose (nullptr: none); a disabled or missing item closes the menu.
+inline void inNextMenu(std::function<QAction*(QMenu*)> pick) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [pick, poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        QAction* chosen = pick(menu);
+        if (chosen && chosen->isEnabled()) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
         }
     };
     QTimer::singleShot(0, *poll);

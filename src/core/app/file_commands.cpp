@@ -131,6 +131,7 @@ void FileCommands::discardSubPrograms() {
 
 void FileCommands::clearAllPrograms() {
     editor.clearClipboard();
+    editor.history.clearAll();
     model::ProgramStore& store = ctx.store;
     const int current = store.currentProgram;
     for (int s = current; s < kProgramSlots; ++s) {
@@ -155,6 +156,7 @@ void FileCommands::startNewProgram() {
     Program& main = store.at(0);
     main.clearRows();
     main.modified = false;
+    editor.history.clear(0);
     // A new program has no file yet: a later save must not land on the old one.
     main.filePath.clear();
     main.statusText.clear();
@@ -177,6 +179,7 @@ void FileCommands::closing() {
                           ? ctx.settings.portName + ":OK"
                           : std::string("Ini:NG");
     editor.clearClipboard();
+    editor.history.clearAll();
     model::ProgramStore& store = ctx.store;
     for (int s = 1; s < kProgramSlots; ++s) {
         if (!store.isOpen(s)) continue;
@@ -208,6 +211,7 @@ bool FileCommands::open() {
 bool FileCommands::openFile(const std::string& path) {
     model::ProgramStore& store = ctx.store;
     if (!store.isOpen(0)) store.openProgram(0);
+    editor.history.clearAll();
     if (ctx.codeStyle()) {
         std::string bytes;
         Program& main = store.at(0);
@@ -222,6 +226,7 @@ bool FileCommands::openFile(const std::string& path) {
         main.clearRows();
         afterCodeFileChange(path);
         openDialogName = path;
+        recent.add(path);
         return true;
     }
     // Nothing changes before the file has been read whole.
@@ -244,7 +249,14 @@ bool FileCommands::openFile(const std::string& path) {
     if (::chdir(ctx.userFolder.c_str()) != 0) {
         // The current folder only matters to relative names; keep going.
     }
+    recent.add(store.at(0).filePath);
     return true;
+}
+
+bool FileCommands::openRecent(const std::string& path) {
+    if (!fitsStyle(path, ctx.codeStyle())) return false;
+    if (!confirmDiscard(kMsgDiscardChanges)) return false;
+    return openFile(path);
 }
 
 void FileCommands::afterCodeFileChange(const std::string& path) {
@@ -272,8 +284,11 @@ bool FileCommands::writeCodeText(const std::string& path) {
 }
 
 // After a sub-program was written under `fileName`: Main's call rows name it.
-static void afterSubProgramSaved(AppContext& ctx, int slot, const std::string& fileName) {
+// The rename is a change of Main's rows of its own (one undo step).
+static void afterSubProgramSaved(AppContext& ctx, editor::UndoHistory& history, int slot,
+                                 const std::string& fileName) {
     if (slot <= 0 || !ctx.store.isOpen(0)) return;
+    const editor::UndoHistory::Scope change(history, 0);
     model::ProgramStore& store = ctx.store;
     std::vector<std::string> before;
     for (const auto& r : store.at(0).items) before.push_back(r.cmt);
@@ -327,11 +342,14 @@ bool FileCommands::saveWithDialog(int slot) {
     if (code) {
         if (!writeCodeText(chosen)) return false;
         openDialogName = chosen;
+        recent.add(chosen);
         return true;
     }
     if (!document::writeProgram(ctx, slot, chosen)) return false;
-    afterSubProgramSaved(ctx, slot, chosen);
+    afterSubProgramSaved(ctx, editor.history, slot, chosen);
     store.setModified(slot, false);
+    editor.history.markSaved(slot);
+    recent.add(chosen);
     const std::string folder = absoluteFolder(chosen);
     if (!folder.empty()) ctx.userFolder = folder;
     return true;
@@ -373,6 +391,7 @@ bool FileCommands::saveBeforeBuild() {
         if (main.modified) {
             if (!confirmOrHistory(name)) return false;
             if (!writeCodeText(name)) return false;
+            recent.add(name);
         }
         saveDialogName = name;
         return true;
@@ -390,8 +409,10 @@ bool FileCommands::saveBeforeBuild() {
             saveDialogName = name;
             if (!confirmOrHistory(name)) return false;
             if (document::writeProgram(ctx, s, name)) {
-                afterSubProgramSaved(ctx, s, name);
+                afterSubProgramSaved(ctx, editor.history, s, name);
                 store.setModified(s, false);
+                editor.history.markSaved(s);
+                recent.add(name);
                 const std::string folder = absoluteFolder(name);
                 if (!folder.empty()) ctx.userFolder = folder;
             }
@@ -444,6 +465,7 @@ bool FileCommands::switchToFlowtile() {
         if (a != Answer::Yes) return false;
     }
     ctx.settings.codeStyle = false;
+    editor.history.clearAll();
     main.textLines.clear();
     main.clearRows();
     main.modified = false;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/app/recent_files.h"
 #include "core/context/message_ids.h"
 
 namespace flowtile::editor {
@@ -47,6 +49,7 @@ public:
     std::string saveDialogName;  // dlgSave's file name
     std::string openDialogName;  // dlgOpen's file name
     std::string buildModeText;   // main status panel 2
+    RecentFiles recent;          // programs opened or saved last (File menu)
 
     // ---- building blocks ------------------------------------------------------
     // The discard question (when any program is modified) and closing the
@@ -65,6 +68,9 @@ public:
     bool newProgram(int message = kMsgConfirmNew);
     bool open();                             // mmOpenClick: asks, then the file dialog
     bool openFile(const std::string& path);  // after the dialog: the chosen file
+    // A file of the recent list: the discard question, then the file, when it
+    // fits the editing style.
+    bool openRecent(const std::string& path);
     bool save();                             // mmSaveClick
     bool saveBeforeBuild();
     // Build: true when the build window should be shown.

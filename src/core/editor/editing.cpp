@@ -86,7 +86,8 @@ SavedState savedState(const app::AppContext& ctx, int slot) {
 
 // ---- editor -------------------------------------------------------------------
 
-Editor::Editor(app::AppContext& context, EditorPort& editorPort) : ctx(context), port(editorPort) {}
+Editor::Editor(app::AppContext& context, EditorPort& editorPort)
+    : ctx(context), port(editorPort), history(context, position_) {}
 
 static bool validSlot(const app::AppContext& ctx, int slot) { return ctx.store.isOpen(slot); }
 
@@ -162,6 +163,7 @@ static int companionCount(int tag) {
 }
 
 bool Editor::insertCommand(int slot, int row, int tag) {
+    const UndoHistory::Scope change(history, slot);
     if (!validSlot(ctx, slot)) return false;
     Program& p = ctx.store.at(slot);
     if (row < 0 || row > p.count()) return false;
@@ -219,6 +221,7 @@ bool Editor::insertCommand(int slot, int row, int tag) {
 }
 
 bool Editor::editRow(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     if (!validSlot(ctx, slot)) return false;
     Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return false;
@@ -241,6 +244,7 @@ static int conditionFamily(int cno) {
 }
 
 bool Editor::changeCondition(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     if (!validSlot(ctx, slot)) return false;
     Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return false;
@@ -502,6 +506,7 @@ void Editor::deleteRowsOf(int slot, int first, int last) {
 }
 
 void Editor::deleteBlock(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return;
     deleteRowsOf(slot, row, blockExtent(p.items, row));
@@ -542,6 +547,7 @@ int Editor::takeBlock(int slot, int row, bool cutting) {
 }
 
 void Editor::pmCutClick(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     const int last = takeBlock(slot, row, true);
     if (last < 0) return;
     deleteRowsOf(slot, row, last);
@@ -561,6 +567,7 @@ void Editor::pmCopyClick(int slot, int row) {
 }
 
 bool Editor::pmPasteClick(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     if (!validSlot(ctx, slot)) return false;
     ProgramStore& store = ctx.store;
     Program& p = store.at(slot);
@@ -605,6 +612,7 @@ bool Editor::pmPasteClick(int slot, int row) {
 }
 
 bool Editor::pmDelClick(int slot, int row) {
+    const UndoHistory::Scope change(history, slot);
     if (!validSlot(ctx, slot)) return false;
     Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count() || p.items[static_cast<size_t>(row)].sno == BlockEnd) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/context/editor_port.h"
+#include "core/editor/undo_history.h"
 #include "core/model/command.h"
 #include "core/context/message_ids.h"
 
@@ -48,6 +49,8 @@ public:
     app::AppContext& ctx;
     EditorPort& port;
     bool deleteConfirmation = true;  // main window option, default on
+    // Every change of a program's rows made here is one step of its history.
+    UndoHistory history;
 
     // ---- palette ------------------------------------------------------------
     // `button` is the Tag-independent identity of the palette button, `tag`

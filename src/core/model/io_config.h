@@ -49,6 +49,7 @@ struct IoConfig {
     std::string graphTitle;
 
     IoConfig() { role.fill(RoleInput); }
+    bool operator==(const IoConfig&) const = default;
 
     int& armCnA() { return setupValues[3]; }
     int& armCnB() { return setupValues[4]; }

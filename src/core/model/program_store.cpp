@@ -11,6 +11,7 @@ bool ProgramStore::openProgram(int slot) {
         p = Program{};
         p.caption = windowCaption(slot, "New");
         programOpen[static_cast<size_t>(slot)] = true;
+        ++openings[static_cast<size_t>(slot)];
         if (observer) observer->programOpened(slot);
     }
     setCurrent(slot);

@@ -47,6 +47,9 @@ class ProgramStore {
 public:
     std::array<Program, kProgramSlots> programs;
     std::array<bool, kProgramSlots> programOpen{};
+    // How often each slot's window was created: tells a program from an
+    // earlier one of the same slot.
+    std::array<unsigned, kProgramSlots> openings{};
     int currentProgram = 0;
     std::vector<FLOWTILE> clipboard;  // detached copies, at most kMaxRows
     EditCommand editCommand;

@@ -46,7 +46,19 @@ const std::vector<ActionSpec>& mainMenuTable() {
         {E::Item, "mmPrintPreview", 0, "", kNone,
          [](W& w, bool) { w.buildCommands().printPreview(); }, &M::mmPrintPreview},
         {E::Separator, "", 0, ""},
+        {E::SubMenu, "mmRecent", 0, "Recent Files", kNone, nullptr, nullptr, &M::mmRecent},
+        {E::EndMenu, "", 0, ""},
+        {E::Separator, "", 0, ""},
         {E::Item, "mmQuit", 6, "", kNone, [](W& w, bool) { w.close(); }, &M::mmQuit},
+        {E::EndMenu, "", 0, ""},
+
+        // Undo and redo of the current program (texts follow the language:
+        // MainWindow::applyHistoryTexts).
+        {E::Menu, "mmEdit", 0, "Edit", kNone, nullptr, nullptr, &M::mmEdit},
+        {E::Item, "mmUndo", 0, "Undo", QKeySequence::Undo, [](W& w, bool) { w.undoClick(); },
+         &M::mmUndo},
+        {E::Item, "mmRedo", 0, "Redo", QKeySequence::Redo, [](W& w, bool) { w.redoClick(); },
+         &M::mmRedo},
         {E::EndMenu, "", 0, ""},
 
         {E::Menu, "mmProject", 8, "", kNone, nullptr, nullptr, &M::mmProject},

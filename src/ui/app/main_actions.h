@@ -26,7 +26,12 @@ struct MainActions {
     QAction* mmSave = nullptr;
     QAction* mmPrint = nullptr;
     QAction* mmPrintPreview = nullptr;
+    QMenu* mmRecent = nullptr;  // filled by the main window: mmRecent1 ...
     QAction* mmQuit = nullptr;
+
+    QMenu* mmEdit = nullptr;
+    QAction* mmUndo = nullptr;
+    QAction* mmRedo = nullptr;
 
     QMenu* mmProject = nullptr;
     QMenu* mmEditStyle = nullptr;

@@ -90,9 +90,14 @@ void MainWindow::setupButtonOptionClick(bool on) {
 
 void MainWindow::setupClick() {
     const QRect button(btnSetup_->mapToGlobal(QPoint(0, 0)), btnSetup_->size());
-    if (launcher_.runSetup(button) != editor::kDialogOk) return;
-    syncTextToCore();
-    files_->setupAccepted();
+    {
+        // The set-up and the modified mark it leaves are one step of the current program.
+        const editor::UndoHistory::Scope change(editor_->history, ctx_.store.currentProgram,
+                                                editor::UndoHistory::Tracks::RowsAndSetup);
+        if (launcher_.runSetup(button) != editor::kDialogOk) return;
+        syncTextToCore();
+        files_->setupAccepted();
+    }
     refreshPalette();
     refreshAllViews();
 }
@@ -134,6 +139,7 @@ void MainWindow::applyLanguage() {
     actions_.mmPrintPreview->setText(printPreviewCaption(ctx_.language()));
     files_->refreshBuildMode();
     status_[2]->setText(fromCp(files_->buildModeText));
+    applyHistoryTexts();
 }
 
 void MainWindow::tileWindows(bool sideBySide) {

@@ -167,6 +167,7 @@ void MainWindow::buildMenus() {
     funcPnlClick(ctx_.settings.functionPanel == 4);
     actions_.mmSetupButton->setChecked(ctx_.palette.setupOption);
     (ctx_.language() == 0 ? actions_.mmJpn : actions_.mmEng)->setChecked(true);
+    setUpHistoryMenus();
 }
 
 // ---- first activation and closing --------------------------------------------------------------
@@ -202,8 +203,8 @@ void MainWindow::firstActivation() {
         ctx_.store.at(0).scrollV = ctx_.store.at(0).scrollH = 0;
         if (ctx_.codeStyle())
             files_->openFile(start);
-        else
-            app::openIntoMain(ctx_, start);
+        else if (app::openIntoMain(ctx_, start))
+            files_->recent.add(ctx_.store.at(0).filePath);
         ctx_.store.setModified(0, false);
     }
     refreshPalette();
@@ -297,6 +298,7 @@ void MainWindow::refreshMainStatus() {
     const int slot = ctx_.store.currentProgram;
     status_[1]->setText(slot == 0 ? QStringLiteral("Main") : QStringLiteral("Sub-%1").arg(slot));
     refreshSaveButton();
+    refreshHistoryItems();
 }
 
 void MainWindow::refreshAllViews() {
@@ -308,6 +310,7 @@ void MainWindow::refreshAllViews() {
         w->refreshStatus();
     }
     refreshMainStatus();
+    refreshRecentMenu();
 }
 
 void MainWindow::syncTextToCore() {
@@ -334,6 +337,11 @@ void MainWindow::programOpened(int slot) {
     const int y = mdi_->viewport()->height();
     sub->setGeometry(left, top, std::max(300, x - x / 10), std::max(200, y - y / 8 - top));
     connect(w, &ProgWindow::statusRefreshed, this, [this](int) { refreshMainStatus(); });
+    // An undone or redone I/O set-up changes the palette.
+    connect(w, &ProgWindow::historyStepped, this, [this](int) {
+        refreshPalette();
+        refreshAllViews();
+    });
     w->refreshStatus();
 
     QAction* entry = actions_.mmWind->addAction(slot == 0 ? QStringLiteral("Main")

@@ -122,6 +122,11 @@ public:
     void comClick();       // mmCom: the communication settings
     void downloadClick();  // mmDownLoad, btnDownLoad: download an image chosen in a dialog
 
+    // ---- undo, redo and recent files (main_history.cpp) ----------------------------------
+    void undoClick();
+    void redoClick();
+    void openRecentClick(const QString& path);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -153,6 +158,13 @@ private:
     // The hand-over from a build whose window returned OK with DownLoad ticked.
     void downloadAfterBuild(int resultFlag);
     void refreshAfterSerialWindow();
+
+    // The Edit menu's items enabled by the current program's history; the
+    // recent-files menu rebuilt from the list; their texts by language.
+    void refreshHistoryItems();
+    void refreshRecentMenu();
+    void applyHistoryTexts();
+    void setUpHistoryMenus();
 
     void syncTextToCore();
     void refreshAllViews();

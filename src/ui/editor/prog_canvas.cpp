@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "core/context/app_context.h"
+#include "core/editor/row_keys.h"
 #include "ui/app/glyphs.h"
 #include "ui/app/qt_text.h"
 #include "ui/editor/row_geometry.h"
@@ -89,6 +90,15 @@ ProgCanvas::Hit ProgCanvas::hitTest(const QPoint& pos) const {
 }
 
 void ProgCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const Hit hit = hitTest(event->position().toPoint());
+        if (hit.part != Part::None) {
+            setFocus(Qt::MouseFocusReason);
+            setSelectedRow(hit.row);
+            emit menuRequested(hit.row);
+            return;
+        }
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -110,6 +120,40 @@ void ProgCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void ProgCanvas::keyPressEvent(QKeyEvent* event) {
+    using editor::RowMove;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        int move = -1;
+        switch (event->key()) {
+            case Qt::Key_Up:
+                move = static_cast<int>(RowMove::Up);
+                break;
+            case Qt::Key_Down:
+                move = static_cast<int>(RowMove::Down);
+                break;
+            case Qt::Key_Home:
+                move = static_cast<int>(RowMove::First);
+                break;
+            case Qt::Key_End:
+                move = static_cast<int>(RowMove::Last);
+                break;
+            case Qt::Key_PageUp:
+                move = static_cast<int>(RowMove::PageUp);
+                break;
+            case Qt::Key_PageDown:
+                move = static_cast<int>(RowMove::PageDown);
+                break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                emit enterKey();
+                return;
+            default:
+                break;
+        }
+        if (move >= 0) {
+            emit moveKey(move);
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Delete))
         emit deleteKey();
     else if (event->matches(QKeySequence::Cut))

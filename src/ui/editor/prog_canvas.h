@@ -47,6 +47,11 @@ signals:
     void canvasClicked();
     void iconClicked(int row);
     void captionClicked(int row);
+    // A right click on a row's icon or caption.
+    void menuRequested(int row);
+    // Up, Down, Home, End, Page Up, Page Down (an editor::RowMove) and Enter.
+    void moveKey(int move);
+    void enterKey();
     // Delete, Ctrl+X, Ctrl+C, Ctrl+V while the canvas has the focus.
     void deleteKey();
     void cutKey();

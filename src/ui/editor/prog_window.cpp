@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "core/context/app_context.h"
 #include "ui/app/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "core/editor/editing.h"
+#include "core/editor/row_keys.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/row_geometry.h"
 
@@ -100,6 +102,22 @@ ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, Q
     connect(memo_, &CodeEditor::caretMoved, this,
             [this](const QString& t) { panels_[0]->setText(t); });
 
+    connect(canvas_, &ProgCanvas::menuRequested, this, [this](int row) {
+        // The same editing menu as a click on the row's icon, whatever the palette.
+        ctx_.store.setCurrent(slot_);
+        editor_.setPosition(slot_, row);
+        if (editor::rowMenuOffered(ctx_, slot_, row)) openEditMenu(row);
+        afterEdit();
+    });
+    connect(canvas_, &ProgCanvas::moveKey, this, &ProgWindow::moveSelection);
+    connect(canvas_, &ProgCanvas::enterKey, this, [this] {
+        const int row = canvas_->selectedRow();
+        if (row < 0 || row >= ctx_.store.at(slot_).count()) return;
+        ctx_.store.setCurrent(slot_);
+        editor_.setPosition(slot_, row);
+        editor_.captionClick(slot_, row);
+        afterEdit();
+    });
     connect(canvas_, &ProgCanvas::deleteKey, this, &ProgWindow::deleteSelected);
     connect(canvas_, &ProgCanvas::cutKey, this, &ProgWindow::cutSelected);
     connect(canvas_, &ProgCanvas::copyKey, this, &ProgWindow::copySelected);
@@ -197,7 +215,7 @@ void ProgWindow::openEditMenu(int row) {
                              {editor::pmCopy, "pmCopy"},    {editor::pmPaste, "pmPaste"},
                              {editor::pmDel, "pmDel"},      {editor::pmErase, "pmErase"},
                              {editor::pmCancel, "pmCancel"}};
-    QAction* chosen[7] = {};
+    QAction* chosen[9] = {};
     for (const Entry& e : entries) {
         if (e.item == editor::pmCut || e.item == editor::pmErase) menu.addSeparator();
         QAction* a = menu.addAction(fromCp(ctx_.msg(flowtile::kMsgMenuFirst + e.item)));
@@ -211,9 +229,26 @@ void ProgWindow::openEditMenu(int row) {
         a->setChecked(checked);
         chosen[e.item] = a;
     }
+    // Undo and Redo of this program's history follow the editing items.
+    menu.addSeparator();
+    for (int i = 0; i < 2; ++i) {
+        const bool redo = i == 1;
+        QAction* a = menu.addAction(historyItemText(redo, ctx_.language()));
+        a->setObjectName(redo ? QStringLiteral("pmRedo") : QStringLiteral("pmUndo"));
+        a->setEnabled(redo ? editor_.history.canRedo(slot_) : editor_.history.canUndo(slot_));
+        chosen[7 + i] = a;
+    }
     const QRect icon = iconScreenRect(row);
     QAction* a = menu.exec(icon.topLeft() + QPoint(kIconWidth, kIconHeight));
     if (!a) return;
+    if (a == chosen[7]) {
+        undoStep();
+        return;
+    }
+    if (a == chosen[8]) {
+        redoStep();
+        return;
+    }
     if (a == chosen[editor::pmCnd])
         editor_.pmCndClick(slot_, row);
     else if (a == chosen[editor::pmCut])
@@ -261,6 +296,52 @@ void ProgWindow::pasteAtSelected() {
     if (!editor_.menuState(slot_, row).enabledItem(editor::pmPaste)) return;
     editor_.pmPasteClick(slot_, row);
     afterEdit();
+}
+
+QString ProgWindow::historyItemText(bool redo, int language) {
+    if (language == 1) return redo ? QStringLiteral("&Redo") : QStringLiteral("&Undo");
+    return redo ? QStringLiteral("やり直し(&R)") : QStringLiteral("元に戻す(&U)");
+}
+
+bool ProgWindow::undoStep() {
+    if (!editor_.history.undo(slot_)) return false;
+    afterHistoryStep();
+    return true;
+}
+
+bool ProgWindow::redoStep() {
+    if (!editor_.history.redo(slot_)) return false;
+    afterHistoryStep();
+    return true;
+}
+
+void ProgWindow::afterHistoryStep() {
+    const int row = editor_.history.selectedRow(slot_);
+    refreshRows();
+    canvas_->setSelectedRow(row < ctx_.store.at(slot_).count() ? row : -1);
+    refreshStatus();
+    emit historyStepped(slot_);
+}
+
+int ProgWindow::visibleRows() const { return std::max(1, base_->height() / kRowPitch); }
+
+void ProgWindow::selectRow(int row) {
+    if (row < 0 || row >= ctx_.store.at(slot_).count()) return;
+    canvas_->setSelectedRow(row);
+    editor_.setPosition(slot_, row);
+    vbar_->setValue(editor::scrollToShow(row, vbar_->value(), visibleRows(), vbar_->maximum()));
+    refreshStatus();
+}
+
+void ProgWindow::moveSelection(int move) {
+    const auto m = static_cast<editor::RowMove>(move);
+    const int page = visibleRows();
+    const int row = editor::movedRow(canvas_->selectedRow(), ctx_.store.at(slot_).count(), m, page);
+    if (row < 0) return;
+    // Page Up and Page Down scroll by a screen as well.
+    if (m == editor::RowMove::PageUp) vbar_->setValue(vbar_->value() - page);
+    if (m == editor::RowMove::PageDown) vbar_->setValue(vbar_->value() + page);
+    selectRow(row);
 }
 
 void ProgWindow::afterEdit() {

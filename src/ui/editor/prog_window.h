@@ -54,20 +54,36 @@ public:
     void loadTextFromCore();
     void syncTextToCore();
 
+    // Undo or redo one step of this program's history; the window shows the
+    // rows, selection and scroll position it restored. False: nothing to do.
+    bool undoStep();
+    bool redoStep();
+    // Selects `row` (status panel 0 follows) and scrolls it into view.
+    void selectRow(int row);
+    // Rows that fit the window's height.
+    int visibleRows() const;
+
     // Row shortcuts: Delete, Ctrl+X, Ctrl+C, Ctrl+V on the selected row.
     void deleteSelected();
     void cutSelected();
     void copySelected();
     void pasteAtSelected();
 
+    // "Undo" / "Redo" in the current language.
+    static QString historyItemText(bool redo, int language);
+
 signals:
     void statusRefreshed(int slot);
+    // An undo or redo step was applied (it may have restored the I/O set-up).
+    void historyStepped(int slot);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void afterEdit();
+    void afterHistoryStep();
+    void moveSelection(int move);
     int selectedRowOrEnd() const;
     // Runs `act` on the selected row when its row menu offers `item`.
     void actOnSelected(editor::MenuItem item, const std::function<void(int)>& act);
