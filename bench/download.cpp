@@ -1,42 +1,32 @@
 // A 64 KiB image through the virtual board's ARM loader paced at 115200 baud,
 // with a 1 ms and a 16 ms turnaround (a USB-serial adapter's default latency
-// timer). Prints elapsed time ÷ wire-time floor, the floor being every byte
-// that crossed the line, both ways, at 10 bits a byte. Elapsed runs from the
-// start of the transfer to the reset packet (the progress bar's closing
-// animation after it is not transfer time).
+// timer), and a 16 KiB HEX file through the PIC hex loader. Prints elapsed
+// time ÷ wire-time floor, the floor being every byte that crossed the line,
+// both ways, at 10 bits a byte. Elapsed runs from the start of the transfer
+// to its end: the ARM reset packet (the progress bar's closing animation
+// after it is not transfer time), the PIC loader's last answer.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
+#include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
+#include "hex_record.h"
 #include "vboard_process.h"
 
 namespace {
 
 using namespace flowtile;
-
-class Pump : public serial::EventPump {
-public:
-    std::uint64_t nowMs() override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
-    }
-    void dispatch(int maxBlockMs, int fd) override {
-        if (maxBlockMs <= 0) return;
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, fd >= 0 ? 1 : 0, maxBlockMs);
-    }
-    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
 
 // Counts the bytes both ways.
 class CountingPort : public serial::Port {
@@ -63,41 +53,47 @@ public:
 };
 
 struct StopWatchView : serial::DownloadView {
-    std::chrono::steady_clock::time_point resetAt;
+    std::chrono::steady_clock::time_point endAt;
     void refresh() override {}
     void logAppended(const std::string& text) override {
-        if (text == "DownLoad : Reset Send.") resetAt = std::chrono::steady_clock::now();
+        if (text == "DownLoad : Reset Send.") endAt = std::chrono::steady_clock::now();
     }
 };
 
-void downloadThroughVboard(benchmark::State& state) {
-    const int turnaround = static_cast<int>(state.range(0));
+struct Transfer {
+    bool arm = true;
+    std::vector<std::string> boardArgs;
+    std::string imageName;
+    std::string image;       // the file's bytes
+    std::string flashImage;  // what the board's flash must hold
+    std::size_t flashAt = 0;
+};
+
+void runTransfer(benchmark::State& state, const std::string& label, Transfer t) {
     char pattern[] = "/tmp/flowtile-bench-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
-    std::string image(64 * 1024, '\0');
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 131) >> 3);
-    std::ofstream(dir + "/User.bin", std::ios::binary) << image;
+    std::ofstream(dir + "/" + t.imageName, std::ios::binary) << t.image;
+    t.boardArgs.insert(t.boardArgs.end(), {"--baud", "115200", "--flash", dir + "/flash.bin"});
 
     double ratio = 0, seconds = 0, floorSeconds = 0;
     bool exact = false;
     for (auto _ : state) {
-        VboardProcess board({"--arm-loader", "--baud", "115200", "--turnaround-ms",
-                             std::to_string(turnaround), "--flash-size", "262144", "--flash",
-                             dir + "/flash.bin"});
+        VboardProcess board(t.boardArgs);
         if (!board.started()) {
             state.SkipWithError("flowtile-vboard did not start");
             return;
         }
         app::AppContext ctx;
         ctx.settings.portName = board.path();
+        ctx.io.boardArm = t.arm;
         CountingPort port;
-        Pump pump;
+        serial::PollPump pump;
         serial::Link link(ctx, port, pump);
         serial::DownloadWindow window(ctx, link);
         StopWatchView view;
         window.setView(&view);
-        window.imageFolder = dir;
-        window.imageName = "User.bin";
+        window.imageFolder = dir + "/";
+        window.imageName = t.imageName;
         window.armFlashSize = 262144;
         if (!link.comOpen(true)) {
             state.SkipWithError("port did not open");
@@ -106,27 +102,69 @@ void downloadThroughVboard(benchmark::State& state) {
         window.formShow();
         window.startClicked();  // the ready step; the transfer follows
         const auto start = std::chrono::steady_clock::now();
-        window.autoStartTimer();
+        if (t.arm) {
+            window.autoStartTimer();
+        } else {
+            // The PIC transfer runs as the loader's lines arrive.
+            while (window.outcome == serial::DownloadOutcome::None && link.opened() &&
+                   std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
+                link.waitMs(20);
+            view.endAt = std::chrono::steady_clock::now();
+        }
+        window.formClose();
         link.comClose();
-        seconds = std::chrono::duration<double>(view.resetAt - start).count();
+        seconds = std::chrono::duration<double>(view.endAt - start).count();
         floorSeconds = static_cast<double>(port.sent + port.received) * 10.0 / 115200.0;
         ratio = seconds / floorSeconds;
         std::ifstream in(dir + "/flash.bin", std::ios::binary);
         std::string flash((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         exact = window.outcome == serial::DownloadOutcome::Succeeded &&
-                flash.substr(0x2800, image.size()) == image;
+                flash.substr(t.flashAt, t.flashImage.size()) == t.flashImage;
         state.SetIterationTime(seconds);
     }
     state.counters["elapsed_s"] = seconds;
     state.counters["wire_floor_s"] = floorSeconds;
     state.counters["ratio"] = ratio;
     state.counters["byte_exact"] = exact ? 1 : 0;
-    std::printf("turnaround %2d ms: elapsed %.2f s, wire floor %.2f s, ratio %.3f%s\n",
-                turnaround, seconds, floorSeconds, ratio, exact ? "" : " (FLASH WRONG)");
-    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) std::perror("rm");
+    std::printf("%s: elapsed %.2f s, wire floor %.2f s, ratio %.3f%s\n", label.c_str(), seconds,
+                floorSeconds, ratio, exact ? "" : " (FLASH WRONG)");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
-BENCHMARK(downloadThroughVboard)->Arg(1)->Arg(16)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kSecond);
+std::string pattern(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(((i + seed) * 131) >> 3);
+    return bytes;
+}
+
+void armDownload(benchmark::State& state) {
+    const int turnaround = static_cast<int>(state.range(0));
+    Transfer t;
+    t.boardArgs = {"--arm-loader", "--turnaround-ms", std::to_string(turnaround), "--flash-size",
+                   "262144"};
+    t.imageName = "User.bin";
+    t.image = pattern(64 * 1024, 0);
+    t.flashImage = t.image;
+    t.flashAt = 0x2800;
+    runTransfer(state, "ARM, turnaround " + std::to_string(turnaround) + " ms", std::move(t));
+}
+
+void picDownload(benchmark::State& state) {
+    Transfer t;
+    t.arm = false;
+    t.boardArgs = {"--pic-loader", "KS5X Loader2620", "--board", "KS5X"};
+    t.imageName = "User.Hex";
+    t.flashImage = pattern(16 * 1024, 7);
+    t.image = hexRecord(0, 4, std::string("\0\0", 2));
+    for (std::size_t at = 0; at < t.flashImage.size(); at += 16)
+        t.image += hexRecord(static_cast<unsigned>(at), 0, t.flashImage.substr(at, 16));
+    t.image += hexRecord(0, 1, "");
+    runTransfer(state, "PIC, 16 KiB in HEX records", std::move(t));
+}
 
 }  // namespace
+
+BENCHMARK(armDownload)->Arg(1)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(picDownload)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -67,6 +67,6 @@ void BM_ReadProgram(benchmark::State& state) {
     }
     state.counters["rows"] = ctx.store.at(0).count();
 }
-BENCHMARK(BM_ReadProgram)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProgram)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

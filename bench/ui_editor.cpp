@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "core/context/app_context.h"
 #include "core/app/open_program.h"
@@ -17,6 +18,7 @@
 #include "ui/editor/prog_window.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"
+#include "peak_memory.h"
 
 using namespace flowtile;
 
@@ -127,3 +129,29 @@ static void BM_Paint977RowsScrolled(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Paint977RowsScrolled)->Unit(benchmark::kMillisecond);
+
+// Peak memory of a full session: all 30 programs (Main and Sub-1 ... Sub-29)
+// open with 977 rows each, every one in its own painted editor window. Run
+// alone (--benchmark_filter), since the figure is the process's high-water mark.
+static void BM_ThirtyProgramWindowsPeakMemory(benchmark::State& state) {
+    Scene& s = scene();
+    std::vector<std::unique_ptr<ui::ProgWindow>> windows;
+    for (auto _ : state) {
+        for (int slot = 1; slot < model::kProgramSlots; ++slot) {
+            if (!s.ctx.store.isOpen(slot)) s.ctx.store.openProgram(slot);
+            document::readProgram(s.ctx, slot, s.path);
+            auto w = std::make_unique<ui::ProgWindow>(s.ctx, *s.editor, slot);
+            w->resize(1200, 800);
+            w->show();
+            windows.push_back(std::move(w));
+        }
+        QCoreApplication::processEvents();
+        QImage img(s.window->size(), QImage::Format_ARGB32_Premultiplied);
+        for (auto& w : windows) {
+            QPainter painter(&img);
+            w->render(&painter);
+        }
+    }
+    state.counters["peak_rss_mib"] = peakResidentMiB();
+}
+BENCHMARK(BM_ThirtyProgramWindowsPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

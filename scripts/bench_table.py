@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a build folder and prints one table:
+measure, value, target, ok. Used by scripts/bench.sh."""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+bench_dir = os.path.join(build, "bench")
+rows = []
+
+
+def run_bench(name, bench_filter):
+    """The benchmarks of one binary matching the filter, by name (None when
+    the binary is not built)."""
+    exe = os.path.join(bench_dir, "bench_" + name)
+    if not os.path.exists(exe):
+        return None
+    with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
+        path = out.name
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    subprocess.run([exe, "--benchmark_filter=" + bench_filter, "--benchmark_out=" + path,
+                    "--benchmark_out_format=json"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, env=env, check=False)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    finally:
+        os.unlink(path)
+    return {b["name"]: b for b in data.get("benchmarks", []) if not b.get("error_occurred")}
+
+
+def in_ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+
+def row(measure, value, unit, target=None, below=True, note=""):
+    """target: a number the value must stay under (below) or at most."""
+    if value is None:
+        rows.append((measure, note or "not built yet", "" if target is None else str(target), "—"))
+        return
+    shown = f"{value:.3g} {unit}".strip() if value < 100 else f"{value:.0f} {unit}".strip()
+    if target is None:
+        rows.append((measure, shown, "—", "—"))
+        return
+    ok = value < target if below else value <= target
+    rows.append((measure, shown, ("< " if below else "≤ ") + f"{target} {unit}".strip(),
+                 "ok" if ok else "MISSED"))
+
+
+def pick(results, name, counter=None):
+    if results is None or name not in results:
+        return None
+    b = results[name]
+    return b[counter] if counter else in_ms(b)
+
+
+def startup_ms(runs=7):
+    exe = os.path.join(build, "Flowtile", "flowtile")
+    if not os.path.exists(exe):
+        return None
+    xvfb = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    times = []
+    try:
+        env = dict(os.environ, DISPLAY=":97")
+        env.pop("QT_QPA_PLATFORM", None)
+        for _ in range(runs):
+            t0 = time.monotonic()
+            r = subprocess.run([exe, "--startup-probe"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=30, check=False)
+            if r.returncode == 0:
+                times.append((time.monotonic() - t0) * 1000)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    return statistics.median(times) if times else None
+
+
+editor = run_bench("ui_editor", "BM_OpenAndPaint977Rows")
+row("open + paint a 977-row program", pick(editor, "BM_OpenAndPaint977Rows"), "ms", 100)
+row("start-up to a painted main window (Xvfb, median of 7)", startup_ms(), "ms", 500)
+codegen = run_bench("codegen", "BM_AssembleUserC")
+row("User.c for 30 × 1000 rows", pick(codegen, "BM_AssembleUserC"), "ms", 50)
+download = run_bench("download", ".")
+row("ARM download 64 KiB ÷ wire floor, 1 ms turnaround",
+    pick(download, "armDownload/1/iterations:1/manual_time", "ratio"), "", 1.15, below=False)
+row("ARM download 64 KiB ÷ wire floor, 16 ms turnaround",
+    pick(download, "armDownload/16/iterations:1/manual_time", "ratio"), "", 1.15, below=False)
+row("PIC download 16 KiB (HEX) ÷ line floor",
+    pick(download, "picDownload/iterations:1/manual_time", "ratio"), "")
+stream = run_bench("serial_stream", ".")
+row("monitor stream CPU at 115200 baud, monitor open",
+    pick(stream, "SensorStreamMonitor/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
+row("monitor stream CPU at 115200 baud, no window",
+    pick(stream, "SensorStreamUnrouted/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
+graph = run_bench("ui_graph", ".")
+row("graph append + repaint per sample, 72000 × 20",
+    pick(graph, "BM_AppendAndRepaintFullBuffer", "repaint_ms"), "ms", 16)
+row(".dat load + full plot, 72000 × 20", pick(graph, "BM_LoadDatAndPlot"), "ms", 300)
+undo = run_bench("undo", "BM_UndoRedo")
+worst = None
+if undo:
+    worst = max(in_ms(b) for b in undo.values())
+row("undo + redo at 1000 rows (worst of delete, block cut, paste)", worst, "ms", 5)
+memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
+row("peak memory, 30 programs × 977 rows in painted windows",
+    pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")
+graph_memory = run_bench("ui_graph", "BM_FullGraphPeakMemory")
+row("peak memory, full graph (72000 × 20)",
+    pick(graph_memory, "BM_FullGraphPeakMemory/iterations:1", "peak_rss_mib"), "MiB")
+
+widths = [max(len(r[i]) for r in rows + [("measure", "value", "target", "ok")]) for i in range(4)]
+line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+print(line(("measure", "value", "target", "ok")))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(line(r))
