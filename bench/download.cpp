@@ -54,7 +54,9 @@ public:
 
 struct StopWatchView : serial::DownloadView {
     std::chrono::steady_clock::time_point endAt;
+    bool autoStartDue = false;
     void refresh() override {}
+    void startAutoStartTimer() override { autoStartDue = true; }
     void logAppended(const std::string& text) override {
         if (text == "DownLoad : Reset Send.") endAt = std::chrono::steady_clock::now();
     }
@@ -101,14 +103,18 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
         }
         window.formShow();
         window.startClicked();  // the ready step; the transfer follows
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         if (t.arm) {
             window.autoStartTimer();
         } else {
-            // The PIC transfer runs as the loader's lines arrive.
-            while (window.outcome == serial::DownloadOutcome::None && link.opened() &&
-                   std::chrono::steady_clock::now() - start < std::chrono::minutes(2))
-                link.waitMs(20);
+            // The PIC loader answers the reset; its "Please send" line starts
+            // the auto-start timer, whose turn starts the transfer.
+            const auto limit = start + std::chrono::minutes(2);
+            while (!view.autoStartDue && window.tag == serial::kDownloadIdle && link.opened() &&
+                   std::chrono::steady_clock::now() < limit)
+                link.waitMs(5);
+            start = std::chrono::steady_clock::now();
+            window.autoStartTimer();
             view.endAt = std::chrono::steady_clock::now();
         }
         window.formClose();
@@ -154,7 +160,7 @@ void armDownload(benchmark::State& state) {
 void picDownload(benchmark::State& state) {
     Transfer t;
     t.arm = false;
-    t.boardArgs = {"--pic-loader", "KS5X Loader2620", "--board", "KS5X"};
+    t.boardArgs = {"--pic-loader", "NB Loader2520", "--board", "Nimbus"};
     t.imageName = "User.Hex";
     t.flashImage = pattern(16 * 1024, 7);
     t.image = hexRecord(0, 4, std::string("\0\0", 2));

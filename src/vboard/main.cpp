@@ -81,11 +81,19 @@ private:
     Role* current_ = nullptr;
 };
 
-int msUntil(std::optional<TimePoint> t, TimePoint now, int cap) {
-    if (!t) return cap;
-    if (*t <= now) return 0;
-    auto ms = std::chrono::ceil<std::chrono::milliseconds>(*t - now).count();
-    return static_cast<int>(std::min<long long>(ms, cap));
+// The wait until t, to the nanosecond: the line's pacing is in tens of
+// microseconds a byte, and rounding each wait up to a millisecond would make
+// the board answer slower than the line it plays.
+timespec waitUntil(std::optional<TimePoint> t, TimePoint now, int capMs) {
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::milliseconds(capMs));
+    if (t) wait = std::min(wait, std::max(std::chrono::nanoseconds(0),
+                                          std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              *t - now)));
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
+    ts.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
+    return ts;
 }
 
 }  // namespace
@@ -178,7 +186,8 @@ int main(int argc, char** argv) {
         const int cap = link.hungUp() ? 20 : 200;
         pollfd fds[2] = {{link.closed() || link.hungUp() ? -1 : link.fd(), link.pollEvents(), 0},
                          {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-        int n = ::poll(fds, 2, msUntil(wake, now, cap));
+        const timespec wait = waitUntil(wake, now, cap);
+        int n = ::ppoll(fds, 2, &wait, nullptr);
         now = Clock::now();
         if (n < 0) continue;  // a signal
         if (!link.closed()) link.handlePoll(fds[0].revents, now);
