@@ -282,7 +282,9 @@ TEST(ClockLines, RepliesKeysAndChecks) {
         SCOPED_TRACE(c.name);
         const ClockCheck check = checkClockFields(c.fields);
         EXPECT_EQ(check.message, c.message);
-        if (c.message) EXPECT_EQ(check.field, c.field);
+        if (c.message) {
+            EXPECT_EQ(check.field, c.field);
+        }
     }
     EXPECT_EQ(clockSetLines({"2018", "2", "8", "14", "5", "9"}),
               (std::array<std::string, 4>{"Ts1:2018", "Ts2:0208", "Ts3:1405", "Ts4:09"}));
