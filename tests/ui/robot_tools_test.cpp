@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "../integration/vboard_process.h"
+#include "ui/app/qt_text.h"
 #include "ui/serial/link_host.h"
 #include "ui/tools/clock_window.h"
 #include "ui/tools/compass_window.h"
