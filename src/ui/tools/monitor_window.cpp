@@ -195,6 +195,7 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
     log->addLayout(cmd);
     memoMonitor_ = named(new QPlainTextEdit(pnlLog_), "memoMonitor");
     memoMonitor_->setReadOnly(true);
+    memoMonitor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoMonitor_->setFont(QFont(QStringLiteral("Monospace"), 9));
     log->addWidget(memoMonitor_, 1);
     root->addWidget(pnlLog_, 1);
@@ -303,6 +304,8 @@ void TfrmMoni::refresh() {
         if (c.button->property("glyph").toString() != glyph) {
             c.button->setProperty("glyph", glyph);
             c.button->setIcon(glyph.isEmpty() ? QIcon() : glyphIcon(glyph, QSize(36, 24)));
+            // Without a picture the button still says what it does.
+            c.button->setText(glyph.isEmpty() ? QStringLiteral("OUT") : QString());
         }
         const QString name = fromCp(v.name);
         if (c.name->text() != name) c.name->setText(name);

@@ -14,7 +14,8 @@ namespace flowtile::ui {
 
 namespace {
 
-constexpr int kMargin = 10;        // ruler start and end beyond the picture's edges
+constexpr int kMargin = 10;        // ruler start and end beyond the picture's edges (left, right)
+constexpr int kWideMargin = 16;    // the same for the top and bottom rulers, whose labels are wider
 constexpr int kRulerDepth = 44;    // left and right rulers' width
 constexpr int kRulerHeight = 30;   // top and bottom rulers' height
 
@@ -28,20 +29,21 @@ public:
     Ruler(Side side, QWidget* parent) : QWidget(parent), side_(side) {
         const bool vertical = side == Side::Left || side == Side::Right;
         scale_.maxValue = vertical ? 200 : 320;
-        scale_.startMargin = kMargin;
-        scale_.endMargin = kMargin;
+        scale_.startMargin = vertical ? kMargin : kWideMargin;
+        scale_.endMargin = scale_.startMargin;
         const char* names[] = {"imgLeft", "imgTop", "imgRight", "imgBottom"};
         setObjectName(QLatin1String(names[static_cast<int>(side)]));
         if (vertical)
             setFixedSize(kRulerDepth, tools::kPixyGraphHeight + 2 * kMargin);
         else
-            setFixedSize(tools::kPixyGraphWidth + 2 * kMargin, kRulerHeight);
+            setFixedSize(tools::kPixyGraphWidth + 2 * kWideMargin, kRulerHeight);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The rulers reach past the picture's corners and overlap there: the
+        // panel behind them carries the background, so none hides another's ticks.
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Button));
         p.setPen(QPen(Qt::black, 1));
         const bool vertical = side_ == Side::Left || side_ == Side::Right;
         const int length = vertical ? height() : width();
@@ -149,10 +151,14 @@ TfrmPixy::TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     auto* pictures = new QWidget(this);
     const int w = tools::kPixyGraphWidth, h = tools::kPixyGraphHeight;
     pictures->setFixedSize(kRulerDepth * 2 + w, kRulerHeight * 2 + h);
+    pictures->setAutoFillBackground(true);
+    QPalette face = pictures->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    pictures->setPalette(face);
     auto* top = new Ruler(Side::Top, pictures);
-    top->move(kRulerDepth - kMargin, 0);
+    top->move(kRulerDepth - kWideMargin, 0);
     auto* bottom = new Ruler(Side::Bottom, pictures);
-    bottom->move(kRulerDepth - kMargin, kRulerHeight + h);
+    bottom->move(kRulerDepth - kWideMargin, kRulerHeight + h);
     auto* left = new Ruler(Side::Left, pictures);
     left->move(0, kRulerHeight - kMargin);
     auto* right = new Ruler(Side::Right, pictures);
