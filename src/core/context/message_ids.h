@@ -42,6 +42,15 @@ inline constexpr int kMsgDownloadFailed = 75;       // caption "Error"
 inline constexpr int kMsgSearchConnect = 66;   // port search question: message 66 + message 68
 inline constexpr int kMsgSearchQuestion = 68;  // caption "Comport Search", Yes/No, warning
 
+// ---- robot tools ---------------------------------------------------------------------
+inline constexpr int kMsgMonitorPrompt = 145;     // sensor monitor title panel
+inline constexpr int kMsgMonitorStart = 146;      // sensor monitor start button
+inline constexpr int kMsgClockYearEmpty = 151;    // 151..156: year ... second empty
+inline constexpr int kMsgClockYearRange = 157;    // 157..162: year ... second out of range
+inline constexpr int kMsgClockDayRange = 159;     // also a day the month does not have
+inline constexpr int kMsgClockSet = 163;          // caption "Success"
+inline constexpr int kMsgClockNotSet = 164;       // caption "Error"
+
 // ---- editing ------------------------------------------------------------------------
 inline constexpr int kMsgDirection = 112;
 inline constexpr int kMsgMenuFirst = 114;         // 114..120: the editing menu items in order

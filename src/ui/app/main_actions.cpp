@@ -100,7 +100,7 @@ const std::vector<ActionSpec>& mainMenuTable() {
         {E::EndMenu, "", 0, ""},
 
         {E::Menu, "mmOption", 25, "", kNone, nullptr, nullptr, &M::mmOption},
-        {E::Item, "mmMonitor", 26, "", kNone, nullptr, &M::mmMonitor, nullptr, false},
+        {E::Item, "mmMonitor", 26, "", kNone, [](W& w, bool) { w.monitorClick(); }, &M::mmMonitor},
         {E::Item, "mmGraph", 149, "", kNone, nullptr, &M::mmGraph, nullptr, false},
         {E::Separator, "", 0, ""},
         {E::Check, "mmGrid", 27, "", kNone, [](W& w, bool on) { w.setGrid(on); }, &M::mmGrid},
@@ -112,7 +112,8 @@ const std::vector<ActionSpec>& mainMenuTable() {
          &M::mmFuncPnl},
         {E::Check, "mmSetupButton", 30, "", kNone,
          [](W& w, bool on) { w.setupButtonOptionClick(on); }, &M::mmSetupButton},
-        {E::Item, "mmTimeSet", 150, "", kNone, nullptr, &M::mmTimeSet, nullptr, false},
+        {E::Item, "mmTimeSet", 150, "", kNone, [](W& w, bool) { w.timeSetClick(); },
+         &M::mmTimeSet},
         {E::Separator, "", 0, ""},
         {E::Radio, "mmJpn", 31, "", kNone, [](W& w, bool) { w.languageClick(); }, &M::mmJpn},
         {E::Radio, "mmEng", 0, "English (&E)", kNone, [](W& w, bool) { w.languageClick(); },

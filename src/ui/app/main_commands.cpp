@@ -10,6 +10,7 @@
 
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
+#include "ui/tools/robot_tools.h"
 #include "ui/app/cascade.h"
 #include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
@@ -265,6 +266,16 @@ void MainWindow::comClick() {
 
 void MainWindow::downloadClick() {
     runDownloadCommand(ctx_, link(), this);
+    refreshAfterSerialWindow();
+}
+
+void MainWindow::monitorClick() {
+    robotTools().openSensorMonitor(this);
+    refreshAfterSerialWindow();
+}
+
+void MainWindow::timeSetClick() {
+    robotTools().openClockSetting(this);
     refreshAfterSerialWindow();
 }
 

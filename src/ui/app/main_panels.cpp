@@ -77,8 +77,7 @@ void MainWindow::buildToolBar(QWidget* host) {
     });
     connect(btnBuild_, &QToolButton::clicked, this, [this] { buildCommands().build(); });
     connect(btnDownLoad_, &QToolButton::clicked, this, &MainWindow::downloadClick);
-    // The robot tools come with their own windows.
-    btnMonitor_->setEnabled(false);
+    connect(btnMonitor_, &QToolButton::clicked, this, &MainWindow::monitorClick);
 }
 
 void MainWindow::buildCommandPanel() {

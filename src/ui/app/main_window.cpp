@@ -31,6 +31,7 @@
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
+#include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {
 
@@ -100,6 +101,7 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     linkHost_ = new LinkHost(ctx_, this);
     connect(linkHost_, &LinkHost::statusChanged, this,
             [this] { status_[0]->setText(fromCp(ctx_.mainStatus0)); });
+    robotTools_ = new RobotTools(ctx_, linkHost_->link(), this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (!sub || closing_) return;
         for (int s = 0; s < model::kProgramSlots; ++s) {

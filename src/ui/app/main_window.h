@@ -37,6 +37,7 @@ namespace flowtile::ui {
 
 class BuildCommands;
 class LinkHost;
+class RobotTools;
 class ProgWindow;
 class Workspace;
 
@@ -70,6 +71,8 @@ public:
     void setBuildCommands(BuildCommands* commands);
     // The one serial link of the application: the port and its poll step.
     serial::Link& link();
+    // The sensor monitor and clock windows (and, with the graph, the sensor graph).
+    RobotTools& robotTools() { return *robotTools_; }
 
     // The first activation: Main window, style, the start-up file.
     void firstActivation();
@@ -121,6 +124,9 @@ public:
     void chooseWorkspaceColour();
     void comClick();       // mmCom: the communication settings
     void downloadClick();  // mmDownLoad, btnDownLoad: download an image chosen in a dialog
+    void monitorClick();   // mmMonitor, btnMonitor: the sensor monitor of the board kind
+    void timeSetClick();   // mmTimeSet: the controller clock
+    // mmGraph (the sensor graph, ARM board only) joins here: void graphClick();
 
     // ---- undo, redo and recent files (main_history.cpp) ----------------------------------
     void undoClick();
@@ -180,6 +186,7 @@ private:
     std::unique_ptr<app::FileCommands> files_;
     BuildCommands* buildCommands_ = nullptr;  // a child QObject
     LinkHost* linkHost_ = nullptr;            // a child QObject
+    RobotTools* robotTools_ = nullptr;        // a child QObject, after linkHost_
     bool activated_ = false;
     bool closing_ = false;
 

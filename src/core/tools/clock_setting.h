@@ -1,0 +1,90 @@
+// The controller clock window's model (TfrmTimeSet without its widgets): six
+// number fields, the key filter, the checks before a set, the "Ts" lines that
+// set the board's clock and the "Tg" request that reads it, and the board's
+// replies (routed here by the ARM board's link while the window is open).
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "core/context/app_context.h"
+#include "core/serial/link.h"
+#include "core/serial/routing.h"
+
+namespace flowtile::tools {
+
+enum ClockField { kYear, kMonth, kDay, kHour, kMinute, kSecond };
+inline constexpr int kClockFields = 6;
+
+// The six parts of a clock reading ("Tg" and fourteen digits): characters
+// 3-6, 7-8, 9-10, 11-12, 13-14 and 15-16, cut short where the line ends.
+std::array<std::string, kClockFields> decodeClockReading(std::string_view line);
+// A set reply ("Ts:1"): its fourth character "1" means the clock was set.
+bool clockSetSucceeded(std::string_view line);
+// The key filter of the six fields: digits, "." and Backspace.
+bool clockKeyAccepted(char c);
+// Days of a month (1-12) in a year of the Gregorian calendar.
+int daysInMonth(int year, int month);
+
+// What the window must show of a refused set: the message and the field.
+struct ClockCheck {
+    int message = 0;  // 0: the fields are fine
+    ClockField field = kYear;
+};
+// The checks of the set button in their order: empty fields (messages
+// 151-156), then the ranges (157-162), then a day the month does not have
+// (message 159, like a day out of range).
+ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields);
+// The four "Ts" lines for fields that passed the checks.
+std::array<std::string, 4> clockSetLines(const std::array<std::string, kClockFields>& fields);
+
+class ClockView {
+public:
+    virtual ~ClockView() = default;
+    virtual void refresh() = 0;
+    virtual void focusField(ClockField /*field*/) {}
+    virtual void focusClose() {}
+};
+
+class ClockSetting : public serial::ClockTarget {
+public:
+    ClockSetting(app::AppContext& ctx, serial::Link& link);
+    ~ClockSetting() override;
+    ClockSetting(const ClockSetting&) = delete;
+    ClockSetting& operator=(const ClockSetting&) = delete;
+
+    void setView(ClockView* view) { view_ = view; }
+
+    int tag = 0;
+    std::array<std::string, kClockFields> fields{};
+    std::string closeCaption;
+
+    // Opening: the fields show `now` (the PC's clock when not given).
+    void formActivate(const std::tm* now = nullptr);
+    void formClose() { tag = 0; }
+    // true when the field takes the typed character.
+    static bool keyAccepted(char c) { return clockKeyAccepted(c); }
+    void setClicked();  // btnTimeSet
+    void getClicked();  // btnTimeGet
+
+    // ClockTarget
+    int state() const override { return tag; }
+    void closeOnDisconnect() override { tag = 0; }
+    void onReadReply(const std::string& display) override;
+    void onSetReply(const std::string& display) override;
+
+private:
+    void refresh();
+
+    app::AppContext& ctx_;
+    serial::Link& link_;
+    ClockView* view_ = nullptr;
+};
+
+inline constexpr const char* kClockCaption = "時刻設定";  // UTF-8; the view shows it as is
+inline constexpr const char* kClockSetCaption = "時刻設定";
+inline constexpr const char* kClockGetCaption = "時刻取得";
+
+}  // namespace flowtile::tools

@@ -1,0 +1,101 @@
+#include "core/tools/compass_monitor.h"
+
+#include <cmath>
+
+#include "core/context/message_ids.h"
+#include "core/tools/fields.h"
+
+namespace flowtile::tools {
+
+Point dialPoint(Point centre, int degrees, int radius) {
+    const double theta = degrees / 180.0 * 3.14;
+    return {centre.x + static_cast<int>(std::lround(std::sin(theta) * radius)),
+            centre.y - static_cast<int>(std::lround(std::cos(theta) * radius))};
+}
+
+std::vector<DialMark> dialMarks(Point centre) {
+    std::vector<DialMark> marks;
+    for (int i = 0; i < 360; i += 5) {
+        DialMark m;
+        m.labelled = i % 10 == 0;
+        m.end = dialPoint(centre, i, m.labelled ? 158 : 153);
+        if (m.labelled) {
+            m.label = std::to_string(i);
+            m.labelAt = dialPoint(centre, i, 170);
+        }
+        marks.push_back(m);
+    }
+    return marks;
+}
+
+CompassReading decodeCompassLine(std::string_view line) {
+    return {intOr(charsAt(line, 3, 3), 999), intOr(charsAt(line, 7, 3), 999),
+            intOr(charsAt(line, 11, 3), 999)};
+}
+
+std::array<Lamp, kLamps> pitchLamps(int pitch) {
+    std::array<Lamp, kLamps> lamps{};
+    lamps.fill(Lamp::White);
+    if (pitch < 0 || pitch >= 360) return lamps;
+    const int b = pitch / 40;
+    lamps[static_cast<std::size_t>(8 - b)] = b == 4 ? Lamp::Blue : Lamp::Green;
+    return lamps;
+}
+
+std::array<Lamp, kLamps> rollLamps(int roll) {
+    std::array<Lamp, kLamps> lamps{};
+    lamps.fill(Lamp::White);
+    if (roll < 0 || roll >= 360) return lamps;
+    const int b = roll / 20;
+    if (b < kLamps) lamps[static_cast<std::size_t>(b)] = b == 4 ? Lamp::Blue : Lamp::Green;
+    return lamps;
+}
+
+CompassMonitor::CompassMonitor(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
+    link_.routes().compass = this;
+    pitch.fill(Lamp::White);
+    roll.fill(Lamp::White);
+}
+
+CompassMonitor::~CompassMonitor() {
+    if (link_.routes().compass == this) link_.routes().compass = nullptr;
+}
+
+void CompassMonitor::setPictureSize(int width, int height) {
+    centre = {width / 2, height / 2};
+    if (!needleMoved) needleEnd = {centre.x, centre.y - kDialRadius};
+}
+
+void CompassMonitor::formShow() {
+    if (tag != 0) return;
+    tag = 1;
+    closeCaption = ctx_.msg(kMsgClose);
+    needleEnd = {centre.x, centre.y - kDialRadius};
+    needleMoved = false;
+    ++dialDrawings;
+    if (view_) view_->refresh();
+}
+
+void CompassMonitor::closeClicked() {
+    tag = 0;
+    if (view_) view_->closeWindow();
+}
+
+void CompassMonitor::closeOnDisconnect() {
+    tag = 0;
+    if (view_) view_->closeWindow();
+}
+
+void CompassMonitor::onCompassLine(const std::string& display) {
+    const CompassReading r = decodeCompassLine(display);
+    status = display;
+    if (r.direction >= 0 && r.direction < 360) {
+        needleEnd = dialPoint(centre, r.direction, kNeedleLength);
+        needleMoved = true;
+    }
+    if (r.pitch >= 0 && r.pitch < 360) pitch = pitchLamps(r.pitch);
+    if (r.roll >= 0 && r.roll < 360) roll = rollLamps(r.roll);
+    if (view_) view_->refresh();
+}
+
+}  // namespace flowtile::tools

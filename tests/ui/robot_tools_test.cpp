@@ -1,0 +1,246 @@
+// The robot tool windows with live data from the virtual board, in both
+// languages: the sensor monitor (its connectors by role, the log, the compass
+// and camera windows it opens), the clock window, and the main window's
+// commands that open them. With FLOWTILE_SCREENSHOTS set to a folder each
+// window is saved as a picture.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+#include "../integration/vboard_process.h"
+#include "ui/app/qt_text.h"
+#include "ui/serial/link_host.h"
+#include "ui/tools/clock_window.h"
+#include "ui/tools/compass_window.h"
+#include "ui/tools/monitor_window.h"
+#include "ui/tools/pixy_window.h"
+#include "ui/tools/robot_tools.h"
+#include "ui_fixture.h"
+
+using namespace flowtile;
+
+namespace {
+
+struct Box {
+    std::string text, caption;
+};
+class RecordingUi : public app::UiPort {
+public:
+    std::vector<Box> boxes;
+    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
+                    app::Buttons) override {
+        boxes.push_back({text, caption});
+        return app::Answer::Ok;
+    }
+};
+
+void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS"); }
+
+// Runs `action` on the modal window of type T once `ready` holds for it.
+template <class T>
+void whenModal(std::function<bool(T*)> ready, std::function<void(T*)> action) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w && ready(w)) {
+            action(w);
+        } else {
+            QTimer::singleShot(20, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+}  // namespace
+
+class RobotToolsTest : public QObject {
+    Q_OBJECT
+
+    struct Setup {
+        app::AppContext ctx;
+        RecordingUi ui;
+        QTemporaryDir dir;
+        std::unique_ptr<ui::LinkHost> host;
+        explicit Setup(int language) {
+            ui::test::startContext(ctx, dir);
+            ctx.ui = &ui;
+            ctx.settings.language = language;
+            host = std::make_unique<ui::LinkHost>(ctx);
+        }
+        serial::Link& link() { return host->link(); }
+    };
+
+    static QString suffix(int language) { return language == 1 ? "_en" : "_ja"; }
+
+    void armMonitor(int language) {
+        Setup s(language);
+        VboardProcess board({"--board", "Vantor", "--roles", "01341111111111111120", "--stream-ms",
+                             "60", "--compass-ms", "100", "--pixy-ms", "100"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        s.ctx.io.setBoard(true);
+        s.ctx.io.useDir = true;
+        s.ctx.io.usePixy = true;
+        s.ctx.io.name[0] = "Lamp";
+        s.ctx.io.name[1] = "Light";
+        QVERIFY(s.link().comOpen(true));
+
+        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Arm);
+        QCOMPARE(w.objectName(), QString("frmMoniA"));
+        auto& m = w.model();
+        m.formActivate();
+        w.resize(980, 10);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QString("Sensor Monitor"));
+        QCOMPARE(ui::test::child<QPushButton>(w, "btnMoniStart")->text(),
+                 ui::fromCp(s.ctx.msg(146)));
+        QVERIFY(!ui::test::child<QWidget>(w, "pnlLog")->isVisible());
+
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m.monitoring && s.ctx.io.role[0] == 0 &&
+                                     !m.connectors[2].value.empty() && m.ledOn[0],
+                                 20000);
+        QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN01")->title(), QString("CN1 Output"));
+        QVERIFY(ui::test::child<QToolButton>(w, "btnCN01")->isVisible());
+        QVERIFY(!ui::test::child<QProgressBar>(w, "prgBarCN01")->isVisible());
+        QVERIFY(ui::test::child<QLabel>(w, "pnlCN03Percent")->text().endsWith("cm"));
+        QCOMPARE(ui::test::child<QLineEdit>(w, "edtCN02")->text(), QString("Light"));
+        QVERIFY(ui::test::child<QWidget>(w, "btnGrn2")->isVisible());
+        QVERIFY(!ui::test::child<QWidget>(w, "pnlRed2")->isVisible());
+        QVERIFY(!ui::test::child<QWidget>(w, "tBarCN7")->isVisible());
+
+        // The output button switches CN1; the value panel follows the board.
+        QTest::mouseClick(ui::test::child<QToolButton>(w, "btnCN01"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::test::child<QLabel>(w, "pnlCN01Percent")->text(),
+                                  QString("HIGH"), 10000);
+        screenshot(&w, "monitor_arm" + suffix(language));
+
+        // The title panel's double-click shows the log with what the board sent.
+        QTest::mouseDClick(ui::test::child<QWidget>(w, "lblTop"), Qt::LeftButton);
+        QVERIFY(ui::test::child<QWidget>(w, "pnlLog")->isVisible());
+        QTRY_VERIFY(ui::test::child<QPlainTextEdit>(w, "memoMonitor")->toPlainText().contains("CN1="));
+        screenshot(&w, "monitor_arm_log" + suffix(language));
+
+        // The compass and camera windows, with the board's lines.
+        whenModal<ui::TfrmCmps>([](ui::TfrmCmps* c) { return c->model().needleMoved; },
+                                [&](ui::TfrmCmps* c) {
+                                    QTest::qWait(300);
+                                    screenshot(c, "compass" + suffix(language));
+                                    QTest::mouseClick(ui::test::child<QPushButton>(c, "btnClose"),
+                                                      Qt::LeftButton);
+                                });
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnDir"), Qt::LeftButton);
+        whenModal<ui::TfrmPixy>([](ui::TfrmPixy* p) { return !p->model().rectangles().empty(); },
+                                [&](ui::TfrmPixy* p) {
+                                    QCOMPARE(p->windowTitle(), QString("Pixy Monitor"));
+                                    screenshot(p, "pixy" + suffix(language));
+                                    QTest::mouseClick(ui::test::child<QPushButton>(p, "btnClose"),
+                                                      Qt::LeftButton);
+                                });
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnPixy"), Qt::LeftButton);
+        QVERIFY(m.monitoring);
+
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnClose"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        m.formClose();
+        QCOMPARE(m.tag, 0);
+        s.link().comClose();
+        QVERIFY(s.ui.boxes.empty());
+    }
+
+    void picMonitor(int language) {
+        Setup s(language);
+        VboardProcess board({"--board", "KS5X", "--roles", "1123411100", "--stream-ms", "60"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        s.ctx.io.setBoard(false);
+        QVERIFY(s.link().comOpen(true));
+        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Pic);
+        QCOMPARE(w.objectName(), QString("frmMoni"));
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.findChild<QWidget*>("pnlCN11") == nullptr);
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().monitoring && s.ctx.io.role[2] == 2 &&
+                                     !w.model().connectors[0].raw.empty(),
+                                 20000);
+        QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN03")->title(), QString("CN3 Input  2-Wire"));
+        QVERIFY(!ui::test::child<QWidget>(w, "btnGrn2")->isVisible());
+        QVERIFY(ui::test::child<QWidget>(w, "tBarCN8")->isVisible() == false);
+        QVERIFY(!ui::test::child<QPushButton>(w, "btnDir")->isEnabled());
+        screenshot(&w, "monitor_pic" + suffix(language));
+        w.close();
+        w.model().formClose();
+        s.link().comClose();
+    }
+
+    void clock(int language) {
+        Setup s(language);
+        VboardProcess board({"--board", "Vantor"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        s.ctx.io.setBoard(true);
+        QVERIFY(s.link().comOpen(true));
+        ui::TfrmTimeSet w(s.ctx, s.link());
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* year = ui::test::child<QLineEdit>(w, "edtYear");
+        QCOMPARE(year->text(), QString::number(QDate::currentDate().year()));
+        QCOMPARE(ui::test::child<QPushButton>(w, "btnClose")->text(), ui::fromCp(s.ctx.msg(64)));
+        auto* day = ui::test::child<QLineEdit>(w, "edtDay");
+        day->clear();
+        QTest::keyClicks(day, "x1-");
+        QCOMPARE(day->text(), QString("1"));
+        // The board's clock, read into the fields.
+        for (QLineEdit* e : w.findChildren<QLineEdit*>()) e->clear();
+        for (int f = 0; f < tools::kClockFields; ++f) w.model().fields[static_cast<std::size_t>(f)].clear();
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnTimeGet"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!year->text().isEmpty(), 10000);
+        QCOMPARE(year->text().size(), 4);
+        screenshot(&w, "clock" + suffix(language));
+        w.close();
+        w.model().formClose();
+        s.link().comClose();
+    }
+
+private slots:
+    void armMonitorEnglish() { armMonitor(1); }
+    void armMonitorJapanese() { armMonitor(0); }
+    void picMonitorEnglish() { picMonitor(1); }
+    void picMonitorJapanese() { picMonitor(0); }
+    void clockEnglish() { clock(1); }
+    void clockJapanese() { clock(0); }
+
+    void commandsOpenNothingWithoutAPort() {
+        Setup s(1);
+        s.ctx.settings.portName = "/dev/flowtile-no-such-port";
+        ui::RobotTools tools(s.ctx, s.link());
+        QCOMPARE(tools.openSensorMonitor(nullptr), 0);
+        QCOMPARE(tools.openClockSetting(nullptr), 0);
+        QVERIFY(!s.link().opened());
+    }
+
+    void mainWindowCommandsAreEnabled() {
+        app::AppContext ctx;
+        QTemporaryDir dir;
+        ui::test::startContext(ctx, dir);
+        ui::MainWindow w(ctx);
+        QVERIFY(w.action("mmMonitor")->isEnabled());
+        QVERIFY(w.action("mmTimeSet")->isEnabled());
+        QVERIFY(w.findChild<QToolButton*>("btnMonitor")->isEnabled());
+    }
+};
+
+QTEST_MAIN(RobotToolsTest)
+#include "robot_tools_test.moc"
