@@ -1,0 +1,40 @@
+// What the chart draws of the sample buffer: every sample stays in the
+// buffer and the files, but a line gets at most two points per pixel column
+// of the visible time span — the lowest and the highest value that fell into
+// the column, in the order they came — so a full buffer draws as fast as a
+// few seconds of data, and no peak is lost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/tools/graph_samples.h"
+
+namespace flowtile::tools {
+
+struct PlotPoint {
+    std::int64_t ms = 0;  // civilMs of the sample
+    int value = 0;
+    bool operator==(const PlotPoint&) const = default;
+};
+
+// The samples to look at for [minMs, maxMs]: those inside, and one on each
+// side so that the lines run to the chart's edges. Ordered samples are found
+// by bisection; otherwise it is the whole buffer.
+struct SampleWindow {
+    std::size_t first = 0;
+    std::size_t last = 0;  // one past the end
+};
+SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered,
+                            std::int64_t minMs, std::int64_t maxMs);
+
+// The points of connector `channel` (0-based) over the window on `columns`
+// pixel columns, into `out` (cleared first). Values of kNoValue are no points.
+// When the window holds no more than two samples per column, every sample is
+// a point.
+void decimate(std::span<const GraphSample> samples, SampleWindow window, int channel,
+              std::int64_t minMs, std::int64_t maxMs, int columns, std::vector<PlotPoint>& out);
+
+}  // namespace flowtile::tools
