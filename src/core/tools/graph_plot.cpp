@@ -19,20 +19,20 @@ SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered,
     return {first, last};
 }
 
-void decimate(std::span<const GraphSample> samples, SampleWindow window, int channel,
-              std::int64_t minMs, std::int64_t maxMs, int columns, std::vector<PlotPoint>& out) {
-    out.clear();
-    if (channel < 0 || channel >= kGraphChannels) return;
+void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
+                 const std::array<bool, kGraphChannels>& wanted, std::int64_t minMs,
+                 std::int64_t maxMs, int columns, PlotLines& out) {
+    for (auto& line : out) line.clear();
     window.last = std::min(window.last, samples.size());
     if (window.first >= window.last) return;
-    const auto c = static_cast<std::size_t>(channel);
     columns = std::max(1, columns);
     const std::size_t count = window.last - window.first;
 
     if (count <= 2 * static_cast<std::size_t>(columns)) {
         for (std::size_t i = window.first; i < window.last; ++i) {
-            const std::int16_t v = samples[i].values[c];
-            if (v != kNoValue) out.push_back({samples[i].ms, v});
+            const GraphSample& s = samples[i];
+            for (std::size_t c = 0; c < kGraphChannels; ++c)
+                if (wanted[c] && s.values[c] != kNoValue) out[c].push_back({s.ms, s.values[c]});
         }
         return;
     }
@@ -44,40 +44,72 @@ void decimate(std::span<const GraphSample> samples, SampleWindow window, int cha
         return std::min<std::int64_t>(columns - 1, (ms - minMs) * columns / width);
     };
 
-    // The lowest and highest value of the current column and where they came.
-    std::int64_t column = 0;
-    bool open = false;
-    std::size_t lowAt = 0, highAt = 0;
-    const auto flush = [&] {
-        if (!open) return;
-        const GraphSample& lo = samples[lowAt];
-        const GraphSample& hi = samples[highAt];
-        if (lowAt == highAt) {
-            out.push_back({lo.ms, lo.values[c]});
-        } else if (lowAt < highAt) {
-            out.push_back({lo.ms, lo.values[c]});
-            out.push_back({hi.ms, hi.values[c]});
-        } else {
-            out.push_back({hi.ms, hi.values[c]});
-            out.push_back({lo.ms, lo.values[c]});
-        }
-        open = false;
+    // Per connector: the lowest and highest value of its current column and
+    // where they came.
+    struct Column {
+        std::int64_t column = 0;
+        bool open = false;
+        std::int16_t low = 0, high = 0;
+        std::size_t lowAt = 0, highAt = 0;
     };
-    for (std::size_t i = window.first; i < window.last; ++i) {
-        const std::int16_t v = samples[i].values[c];
-        if (v == kNoValue) continue;
-        const std::int64_t col = columnOf(samples[i].ms);
-        if (!open || col != column) {
-            flush();
-            column = col;
-            open = true;
-            lowAt = highAt = i;
-            continue;
+    std::array<Column, kGraphChannels> state{};
+    const auto flush = [&](std::size_t c) {
+        Column& col = state[c];
+        if (!col.open) return;
+        const GraphSample& lo = samples[col.lowAt];
+        const GraphSample& hi = samples[col.highAt];
+        if (col.lowAt == col.highAt) {
+            out[c].push_back({lo.ms, lo.values[c]});
+        } else if (col.lowAt < col.highAt) {
+            out[c].push_back({lo.ms, lo.values[c]});
+            out[c].push_back({hi.ms, hi.values[c]});
+        } else {
+            out[c].push_back({hi.ms, hi.values[c]});
+            out[c].push_back({lo.ms, lo.values[c]});
         }
-        if (v < samples[lowAt].values[c]) lowAt = i;
-        if (v > samples[highAt].values[c]) highAt = i;
+        col.open = false;
+    };
+    std::array<std::size_t, kGraphChannels> channels{};
+    std::size_t channelCount = 0;
+    for (std::size_t c = 0; c < kGraphChannels; ++c)
+        if (wanted[c]) channels[channelCount++] = c;
+    for (std::size_t i = window.first; i < window.last; ++i) {
+        const GraphSample& s = samples[i];
+        const std::int64_t column = columnOf(s.ms);
+        for (std::size_t n = 0; n < channelCount; ++n) {
+            const std::size_t c = channels[n];
+            const std::int16_t v = s.values[c];
+            if (v == kNoValue) continue;
+            Column& col = state[c];
+            if (col.open && col.column == column) {
+                if (v < col.low) {
+                    col.low = v;
+                    col.lowAt = i;
+                } else if (v > col.high) {
+                    col.high = v;
+                    col.highAt = i;
+                }
+                continue;
+            }
+            flush(c);
+            col.column = column;
+            col.open = true;
+            col.low = col.high = v;
+            col.lowAt = col.highAt = i;
+        }
     }
-    flush();
+    for (std::size_t c = 0; c < kGraphChannels; ++c) flush(c);
+}
+
+void decimate(std::span<const GraphSample> samples, SampleWindow window, int channel,
+              std::int64_t minMs, std::int64_t maxMs, int columns, std::vector<PlotPoint>& out) {
+    out.clear();
+    if (channel < 0 || channel >= kGraphChannels) return;
+    std::array<bool, kGraphChannels> wanted{};
+    wanted[static_cast<std::size_t>(channel)] = true;
+    PlotLines lines;
+    decimateAll(samples, window, wanted, minMs, maxMs, columns, lines);
+    out = std::move(lines[static_cast<std::size_t>(channel)]);
 }
 
 }  // namespace flowtile::tools

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <span>
 #include <vector>
 
@@ -36,5 +37,12 @@ SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered,
 // a point.
 void decimate(std::span<const GraphSample> samples, SampleWindow window, int channel,
               std::int64_t minMs, std::int64_t maxMs, int columns, std::vector<PlotPoint>& out);
+
+// The same for every connector whose entry of `wanted` is set, in one pass
+// over the samples (the others' lists are emptied).
+using PlotLines = std::array<std::vector<PlotPoint>, kGraphChannels>;
+void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
+                 const std::array<bool, kGraphChannels>& wanted, std::int64_t minMs,
+                 std::int64_t maxMs, int columns, PlotLines& out);
 
 }  // namespace flowtile::tools

@@ -232,7 +232,10 @@ void GraphWindow::fileSelClicked() {
     if (!view_) return;
     const std::string path =
         view_->chooseOpenPath(kGraphOpenFilter, ctx_.settings.graphDataFolder);
-    if (path.empty()) return;
+    if (!path.empty()) openFile(path);
+}
+
+void GraphWindow::openFile(const std::string& path) {
     clearData();
     const LoadResult result = extensionOf(path) == ".dat" ? loadDatFile(path, buffer_)
                                                           : loadCsvFile(path, buffer_);

@@ -123,6 +123,9 @@ public:
     void spanChosen(int index);  // cmbXAxis
     void connectorToggled(int channel, bool on);  // chkCNxx
     void fileSelClicked();  // btnFileSel
+    // Loads a `.dat` file (extension exactly ".dat") or else a CSV file into
+    // the cleared buffer and plots it, as the open dialog's choice does.
+    void openFile(const std::string& path);
     void csvClicked();      // btnCsv
     void commSetClicked();  // btnCommSet
     // The close query: false keeps the window open.

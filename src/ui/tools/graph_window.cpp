@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QPainter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +68,64 @@ qint64 epochOffset(const tools::GraphSample& s) {
     return QDateTime(date, time).toMSecsSinceEpoch() - s.ms;
 }
 
+// Ticks of the time axis that fall on round times for each span.
+int spanTicks(int spanIndex) {
+    static constexpr int kTicks[tools::kSpanCount] = {11, 7, 7, 6, 6, 7, 7, 7};
+    return spanIndex >= 0 && spanIndex < tools::kSpanCount ? kTicks[spanIndex] : 7;
+}
+
 }  // namespace
+
+// The 20 lines, painted straight into the chart's plot area from the
+// decimated points: the chart's own line series rebuild their geometry for
+// every point on every change of the data or the axes, which at a full
+// buffer costs more than a frame.
+class TfrmGraph::PlotLines : public QGraphicsItem {
+public:
+    explicit PlotLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(1000); }
+
+    std::array<QPolygonF, tools::kGraphChannels> lines;  // x: ms from xMin, y: the value
+    std::array<QPen, tools::kGraphChannels> pens;
+    std::array<bool, tools::kGraphChannels> shown{};
+    double xSpan = 0, yMin = 0, ySpan = 0;
+
+    void changed() {
+        prepareGeometryChange();
+        update();
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QRectF area = chart_->plotArea();
+        if (xSpan <= 0 || ySpan <= 0 || area.isEmpty()) return;
+        painter->save();
+        painter->setClipRect(area);
+        QTransform t;
+        t.translate(area.left(), area.bottom());
+        t.scale(area.width() / xSpan, -area.height() / ySpan);
+        t.translate(0, -yMin);
+        // A line two pixels wide is drawn as two one-pixel lines a pixel
+        // apart: thin lines take the painter's fast path, wide ones are
+        // outlined point by point.
+        const QTransform upper = t * painter->transform();
+        const QTransform lower = upper * QTransform::fromTranslate(0, 1);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!shown[k] || lines[k].isEmpty()) continue;
+            painter->setPen(pens[k]);
+            for (const QTransform& pass : {upper, lower}) {
+                painter->setTransform(pass);
+                if (lines[k].size() == 1) {
+                    painter->drawPoints(lines[k]);
+                } else {
+                    painter->drawPolyline(lines[k]);
+                }
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    QChart* chart_;
+};
 
 bool graphAvailable(const app::AppContext& ctx) { return tools::graphAvailable(ctx); }
 
@@ -143,6 +202,13 @@ TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
         s->attachAxis(axisX_);
         s->attachAxis(axisY_);
         series_[static_cast<size_t>(k)] = s;
+    }
+    lines_ = new PlotLines(chart_);
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        QPen pen(seriesQColor(k));
+        pen.setWidth(1);
+        pen.setCosmetic(true);  // one pixel whatever the scale, drawn twice
+        lines_->pens[static_cast<size_t>(k)] = pen;
     }
     chartView_ = named(new QChartView(chart_, this), "Chart1");
     chartView_->setRenderHint(QPainter::Antialiasing, false);
@@ -262,15 +328,33 @@ void TfrmGraph::plotChanged() {
     if (!plotTimer_.isActive()) plotTimer_.start();
 }
 
+void TfrmGraph::setDrawing(Drawing drawing) {
+    drawing_ = drawing;
+    for (QLineSeries* series : series_) series->clear();
+    for (QPolygonF& line : lines_->lines) line.clear();
+    replot();
+}
+
+int TfrmGraph::drawnPoints(int channel) const {
+    if (channel < 0 || channel >= tools::kGraphChannels) return 0;
+    const auto k = static_cast<size_t>(channel);
+    return static_cast<int>(drawing_ == Drawing::Lines ? lines_->lines[k].size()
+                                                       : series_[k]->count());
+}
+
 void TfrmGraph::replot() {
     plotTimer_.stop();
     const tools::SampleBuffer& buffer = model_.samples();
+    lines_->shown = model_.shown;
     if (buffer.empty()) {
         for (QLineSeries* s : series_) s->clear();
+        for (QPolygonF& line : lines_->lines) line.clear();
         const QDateTime now = QDateTime::currentDateTime();
         const int span = std::max(10, tools::spanSeconds(model_.spanIndex));
         axisX_->setRange(now, now.addSecs(span));
+        axisX_->setTickCount(spanTicks(model_.spanIndex));
         axisY_->setRange(0, 4095);
+        lines_->changed();
         return;
     }
     const auto samples = buffer.samples();
@@ -280,44 +364,66 @@ void TfrmGraph::replot() {
         a.maxMs = samples.back().ms;
     }
     if (a.maxMs <= a.minMs) a.maxMs = a.minMs + 1000;
+    const bool decimated = drawing_ != Drawing::SeriesUndecimated;
     const int columns = std::max(100, static_cast<int>(chart_->plotArea().width()));
     const tools::SampleWindow window =
-        decimate_ ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
+        decimated ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
                   : tools::SampleWindow{0, samples.size()};
     const qint64 offset = epochOffset(samples.back());
     int low = std::numeric_limits<int>::max();
     int high = std::numeric_limits<int>::min();
-    std::vector<tools::PlotPoint> points;
+    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs,
+                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_);
     QList<QPointF> qpoints;
     for (int k = 0; k < tools::kGraphChannels; ++k) {
-        QLineSeries* s = series_[static_cast<size_t>(k)];
-        if (!model_.shown[static_cast<size_t>(k)]) {
+        const auto i = static_cast<size_t>(k);
+        QLineSeries* s = series_[i];
+        QPolygonF& line = lines_->lines[i];
+        if (!model_.shown[i]) {
             s->setVisible(false);
+            line.clear();
             continue;
         }
-        tools::decimate(samples, window, k, a.minMs, a.maxMs,
-                        decimate_ ? columns : static_cast<int>(samples.size()), points);
-        qpoints.resize(static_cast<qsizetype>(points.size()));
-        for (size_t i = 0; i < points.size(); ++i) {
-            const tools::PlotPoint& p = points[i];
-            qpoints[static_cast<qsizetype>(i)] =
-                QPointF(static_cast<double>(p.ms + offset), static_cast<double>(p.value));
+        const std::vector<tools::PlotPoint>& points = plotPoints_[i];
+        for (const tools::PlotPoint& p : points) {
             if (p.ms >= a.minMs && p.ms <= a.maxMs) {
                 low = std::min(low, p.value);
                 high = std::max(high, p.value);
             }
         }
+        if (drawing_ == Drawing::Lines) {
+            line.resize(static_cast<qsizetype>(points.size()));
+            for (size_t j = 0; j < points.size(); ++j)
+                line[static_cast<qsizetype>(j)] =
+                    QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
+            continue;
+        }
+        qpoints.resize(static_cast<qsizetype>(points.size()));
+        for (size_t j = 0; j < points.size(); ++j)
+            qpoints[static_cast<qsizetype>(j)] =
+                QPointF(static_cast<double>(points[j].ms + offset), points[j].value);
         s->replace(qpoints);
         s->setVisible(true);
     }
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs + offset),
                      QDateTime::fromMSecsSinceEpoch(a.maxMs + offset));
+    axisX_->setTickCount(a.automatic ? 7 : spanTicks(model_.spanIndex));
     if (low > high) {
         low = 0;
         high = 4095;
     }
     const int margin = std::max(10, (high - low) / 20);
-    axisY_->setRange(low - margin, high + margin);
+    // The value axis moves only when the lines leave it or use little of it,
+    // so that it does not jump with every sample.
+    const double shownLow = axisY_->min(), shownHigh = axisY_->max();
+    if (low < shownLow || high > shownHigh || (high - low) * 2 < shownHigh - shownLow) {
+        axisY_->setRange(low - margin, high + margin);
+        axisY_->applyNiceNumbers();
+    }
+    lines_->xSpan = static_cast<double>(a.maxMs - a.minMs);
+    lines_->yMin = axisY_->min();
+    lines_->ySpan = axisY_->max() - axisY_->min();
+    lines_->changed();
 }
 
 void TfrmGraph::resizeEvent(QResizeEvent* event) {

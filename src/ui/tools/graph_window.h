@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <array>
 
+#include "core/tools/graph_plot.h"
 #include "core/tools/graph_window.h"
 
 class QCheckBox;
@@ -39,8 +40,14 @@ public:
     QChartView* chartView() const { return chartView_; }
     // The chart as a PNG picture; false when it could not be written.
     bool savePicture(const QString& path);
-    // Draw every sample, undecimated (only for measuring what decimation saves).
-    void setDecimation(bool on) { decimate_ = on; }
+    // How the lines are drawn. The window uses Lines: the decimated points
+    // painted straight into the plot area. The others feed the points to the
+    // chart's line series instead (decimated, or every sample) and serve
+    // only to measure what that costs.
+    enum class Drawing { Lines, Series, SeriesUndecimated };
+    void setDrawing(Drawing drawing);
+    // The points drawn for a connector at the last redraw.
+    int drawnPoints(int channel) const;
 
 protected:
     void reject() override;
@@ -64,7 +71,10 @@ private:
     tools::GraphWindow model_;
     QTimer plotTimer_;
     QSoundEffect chime_;
-    bool decimate_ = true;
+    Drawing drawing_ = Drawing::Lines;
+    tools::PlotLines plotPoints_;  // reused from one redraw to the next
+    class PlotLines;
+    PlotLines* lines_;
     bool closingFromLink_ = false;
     QChart* chart_;
     QChartView* chartView_;
