@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
@@ -42,7 +43,8 @@ std::string valueLine(std::size_t i) {
     std::string line;
     char field[16];
     for (int k = 1; k <= 20; ++k) {
-        const int v = 2048 + static_cast<int>(k * 90 * std::sin((static_cast<double>(i) + k * 700) / 3000.0));
+        const int v =
+            2048 + static_cast<int>(k * 90 * std::sin((static_cast<double>(i) + k * 700) / 3000.0));
         std::snprintf(field, sizeof field, "CN%d=%04d ", k, v);
         line += field;
     }
@@ -53,7 +55,10 @@ std::string valueLine(std::size_t i) {
 struct SteppingClock {
     long ms = 0;
     tools::GraphTime operator()() {
-        tools::GraphTime t{2018, 2, 8, static_cast<std::uint8_t>(10 + ms / 3600000),
+        tools::GraphTime t{2018,
+                           2,
+                           8,
+                           static_cast<std::uint8_t>(10 + ms / 3600000),
                            static_cast<std::uint8_t>(ms / 60000 % 60),
                            static_cast<std::uint8_t>(ms / 1000 % 60),
                            static_cast<std::uint16_t>(ms % 1000)};
@@ -68,7 +73,7 @@ void paint(ui::TfrmGraph& w) {
 }
 
 struct Timing {
-    double meanMs = 0, worstMs = 0, replotMs = 0;
+    double meanMs = 0, worstMs = 0, replotMs = 0, p95Ms = 0;
 };
 
 qint64 replotNs = 0;
@@ -76,6 +81,7 @@ Timing appendAndRepaint(ui::TfrmGraph& w, std::size_t from, std::size_t to) {
     replotNs = 0;
     QElapsedTimer timer;
     double total = 0, worst = 0;
+    std::vector<double> each;
     for (std::size_t i = from; i < to; ++i) {
         const std::string line = valueLine(i);
         timer.start();
@@ -86,9 +92,12 @@ Timing appendAndRepaint(ui::TfrmGraph& w, std::size_t from, std::size_t to) {
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         total += ms;
         worst = std::max(worst, ms);
+        each.push_back(ms);
     }
+    std::sort(each.begin(), each.end());
     const double n = static_cast<double>(to - from);
-    return {total / n, worst, static_cast<double>(replotNs) / 1e6 / n};
+    return {total / n, worst, static_cast<double>(replotNs) / 1e6 / n,
+            each[each.size() * 95 / 100]};
 }
 
 }  // namespace
@@ -122,9 +131,10 @@ int main(int argc, char** argv) {
     w.model().spanChosen(tools::kSpanAll);
     const Timing all = appendAndRepaint(w, start + 500, full);
     const auto report = [](const char* span, const Timing& t) {
-        std::printf("graph append+repaint per sample, full buffer, span %s: mean %.2f ms (append and "
-                    "chart data %.2f ms), worst %.2f ms (target < 16 ms)\n",
-                    span, t.meanMs, t.replotMs, t.worstMs);
+        std::printf(
+            "graph append+repaint per sample, full buffer, span %s: mean %.2f ms (append and "
+            "chart data %.2f ms), worst %.2f ms (target < 16 ms)\n",
+            span, t.meanMs, t.replotMs, t.worstMs);
     };
     report("1min", minute);
     report("All", all);
@@ -142,9 +152,13 @@ int main(int argc, char** argv) {
         paint(w);
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("graph .dat load + full plot, 72000 samples x 20 channels: %.1f ms (best of 5; target < 300 ms)\n", best);
-    std::printf("graph peak memory with the full graph (VmHWM): %.1f MiB (%.1f MiB before the window)\n",
-                static_cast<double>(peakKib()) / 1024.0, static_cast<double>(baseKib) / 1024.0);
+    std::printf(
+        "graph .dat load + full plot, 72000 samples x 20 channels: %.1f ms (best of 5; target < "
+        "300 ms)\n",
+        best);
+    std::printf(
+        "graph peak memory with the full graph (VmHWM): %.1f MiB (%.1f MiB before the window)\n",
+        static_cast<double>(peakKib()) / 1024.0, static_cast<double>(baseKib) / 1024.0);
 
     // What the other ways of drawing would cost: one redraw of the full
     // buffer with the span "All".
@@ -153,9 +167,11 @@ int main(int argc, char** argv) {
         const char* what;
         int rounds;
     } ways[] = {
-        {ui::TfrmGraph::Drawing::Lines, "decimated, painted into the plot area (the window's way)", 5},
+        {ui::TfrmGraph::Drawing::Lines, "decimated, painted into the plot area (the window's way)",
+         5},
         {ui::TfrmGraph::Drawing::Series, "decimated, through the chart's line series", 5},
-        {ui::TfrmGraph::Drawing::SeriesUndecimated, "every sample through the chart's line series", 1},
+        {ui::TfrmGraph::Drawing::SeriesUndecimated, "every sample through the chart's line series",
+         1},
     };
     for (const auto& way : ways) {
         w.setDrawing(way.drawing);
@@ -166,7 +182,8 @@ int main(int argc, char** argv) {
             paint(w);
             total += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         }
-        std::printf("graph full-buffer redraw, span All, %s: %.1f ms\n", way.what, total / way.rounds);
+        std::printf("graph full-buffer redraw, span All, %s: %.1f ms\n", way.what,
+                    total / way.rounds);
     }
     w.model().startTag = tools::kGraphIdle;
     return w.model().samples().size() == full ? 0 : 1;

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written.size() != expected * kDatRecordSize) std::abort();
     for (std::size_t i = 0; i < expected; ++i) {
         const auto* in = data + i * kDatRecordSize;
-        const auto* out = reinterpret_cast<const std::uint8_t*>(written.data()) + i * kDatRecordSize;
+        const auto* out =
+            reinterpret_cast<const std::uint8_t*>(written.data()) + i * kDatRecordSize;
         if (std::memcmp(in, out, 7) != 0 || std::memcmp(in + 8, out + 8, 2) != 0 ||
             std::memcmp(in + 14, out + 14, 40) != 0)
             std::abort();

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wired) {
         for (int k = 1; k <= kGraphChannels; ++k) {
             const int v = fieldInteger(fieldAt(line, valueFieldPosition(k)));
-            if ((*wired)[static_cast<std::size_t>(k - 1)] != static_cast<std::int16_t>(v)) std::abort();
+            if ((*wired)[static_cast<std::size_t>(k - 1)] != static_cast<std::int16_t>(v))
+                std::abort();
             if (v < -999 || v > 9999) std::abort();
         }
     }

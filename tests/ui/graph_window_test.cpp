@@ -3,6 +3,8 @@
 // series decimated to the chart's width, shows its captions in both
 // languages, loads a full `.dat` file and saves the chart as a picture. With
 // FLOWTILE_SCREENSHOTS set to a folder the window is also saved there as PNG.
+#include "ui/tools/graph_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,7 +23,6 @@
 #include "core/support/text_file.h"
 #include "core/tools/graph_files.h"
 #include "ui/serial/link_host.h"
-#include "ui/tools/graph_window.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -48,14 +49,16 @@ void answerStart(bool saveBox, const QString& path) {
         QVERIFY(box->checkBox()->isChecked());
         box->checkBox()->setChecked(saveBox);
         if (saveBox) {
-            answerNextModal([path](QWidget* next) {
-                auto* dialog = qobject_cast<QFileDialog*>(next);
-                QVERIFY(dialog);
-                QCOMPARE(dialog->objectName(), QString("dlgSave"));
-                QVERIFY(dialog->selectedFiles().value(0).endsWith(".dat"));
-                dialog->selectFile(path);
-                QMetaObject::invokeMethod(dialog, "accept");
-            }, box);
+            answerNextModal(
+                [path](QWidget* next) {
+                    auto* dialog = qobject_cast<QFileDialog*>(next);
+                    QVERIFY(dialog);
+                    QCOMPARE(dialog->objectName(), QString("dlgSave"));
+                    QVERIFY(dialog->selectedFiles().value(0).endsWith(".dat"));
+                    dialog->selectFile(path);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                },
+                box);
         }
         box->button(QMessageBox::Yes)->click();
     });
@@ -87,8 +90,9 @@ class GraphWindowTest : public QObject {
             ctx.ui = &ui;
             ctx.settings.language = language;
             ctx.settings.graphDataFolder = dir.path().toStdString() + "/";
-            app::setGraphTitle(ctx.settings, ctx.io, language == 1 ? "Line tracer, run 3"
-                                                                   : app::utf8ToCp932("ライントレース 3回目"));
+            app::setGraphTitle(
+                ctx.settings, ctx.io,
+                language == 1 ? "Line tracer, run 3" : app::utf8ToCp932("ライントレース 3回目"));
             const char* names[] = {"Light L", "Light R", "Sonar", "Touch"};
             for (int i = 0; i < 4; ++i) ctx.io.name[static_cast<size_t>(i)] = names[i];
             host = std::make_unique<ui::LinkHost>(ctx);
@@ -199,8 +203,8 @@ private slots:
         for (std::size_t i = 0; i < tools::kGraphCapacity; ++i) {
             tools::GraphValues v{};
             for (int k = 0; k < tools::kGraphChannels; ++k)
-                v[static_cast<size_t>(k)] =
-                    static_cast<std::int16_t>(2048 + (k + 1) * 90 * std::sin((i + k * 700) / 3000.0));
+                v[static_cast<size_t>(k)] = static_cast<std::int16_t>(
+                    2048 + (k + 1) * 90 * std::sin((i + k * 700) / 3000.0));
             const long ms = static_cast<long>(i) * 100;
             t.hour = static_cast<std::uint8_t>(12 + ms / 3600000);
             t.minute = static_cast<std::uint8_t>(ms / 60000 % 60);
@@ -208,7 +212,8 @@ private slots:
             t.millisecond = static_cast<std::uint16_t>(ms % 1000);
             full.append(t, v);
         }
-        QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full), tools::FileFault::None);
+        QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full),
+                 tools::FileFault::None);
 
         ui::TfrmGraph w(s.ctx, s.host->link());
         w.model().formActivate();

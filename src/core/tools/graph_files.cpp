@@ -27,7 +27,7 @@ FileFault writeFault(const std::string& path) {
     // Nothing could be created where the file goes: it could not be opened.
     const std::string folder = folderOf(path);
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 ? FileFault::CantOpen
-                                                                       : FileFault::CantWrite;
+                                                                      : FileFault::CantWrite;
 }
 
 bool allDigits(std::string_view s) {
@@ -84,7 +84,7 @@ std::vector<std::string_view> splitCsvFields(std::string_view line, std::string&
             fields.emplace_back(unquoted.data() + start, unquoted.size() - start);
         } else {
             const std::size_t start = p;
-            while (p < n && static_cast<unsigned char>(line[p]) > ' ' && line[p] != ',') ++p;
+            while (p<n&& static_cast<unsigned char>(line[p])> ' ' && line[p] != ',') ++p;
             fields.push_back(line.substr(start, p - start));
         }
         while (blank(p)) ++p;
@@ -116,8 +116,7 @@ public:
             return true;
         }
         if (overlong) {
-            problem("the line is longer than " + std::to_string(kMaxCsvLineLength) +
-                    " characters");
+            problem("the line is longer than " + std::to_string(kMaxCsvLineLength) + " characters");
             return true;
         }
         if (text.find_first_not_of(" \t") == std::string_view::npos) return true;

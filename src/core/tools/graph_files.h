@@ -43,11 +43,11 @@ std::string fileFaultText(FileFault fault, const std::string& path);
 inline constexpr const char* kFileErrorCaption = "File Error";
 
 struct LoadResult {
-    FileFault fault = FileFault::None;  // the file could not be opened or read
-    std::size_t samples = 0;            // samples now in the buffer
-    bool truncated = false;             // the file holds more than the buffer takes
-    bool hasTitle = false;              // CSV: the first line was there
-    std::string title;                  // CSV: the first line, the graph title
+    FileFault fault = FileFault::None;       // the file could not be opened or read
+    std::size_t samples = 0;                 // samples now in the buffer
+    bool truncated = false;                  // the file holds more than the buffer takes
+    bool hasTitle = false;                   // CSV: the first line was there
+    std::string title;                       // CSV: the first line, the graph title
     std::vector<support::Failure> problems;  // CSV lines that were skipped, and truncation
 };
 
@@ -74,8 +74,7 @@ bool parseCsvDate(std::string_view text, GraphTime& time);
 bool parseCsvTime(std::string_view text, GraphTime& time);
 
 // CSV into the cleared buffer. `file` names the file in the problems.
-LoadResult loadCsvBytes(std::string_view bytes, SampleBuffer& buffer,
-                        const std::string& file = {});
+LoadResult loadCsvBytes(std::string_view bytes, SampleBuffer& buffer, const std::string& file = {});
 LoadResult loadCsvFile(const std::string& path, SampleBuffer& buffer);
 
 // The path with its extension (after the last '.' of the file name) replaced,

@@ -4,14 +4,15 @@
 
 namespace flowtile::tools {
 
-SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered,
-                            std::int64_t minMs, std::int64_t maxMs) {
+SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered, std::int64_t minMs,
+                            std::int64_t maxMs) {
     if (!ordered) return {0, samples.size()};
-    const auto begin = std::lower_bound(
-        samples.begin(), samples.end(), minMs,
-        [](const GraphSample& s, std::int64_t ms) { return s.ms < ms; });
-    const auto end = std::upper_bound(
-        begin, samples.end(), maxMs, [](std::int64_t ms, const GraphSample& s) { return ms < s.ms; });
+    const auto begin =
+        std::lower_bound(samples.begin(), samples.end(), minMs,
+                         [](const GraphSample& s, std::int64_t ms) { return s.ms < ms; });
+    const auto end =
+        std::upper_bound(begin, samples.end(), maxMs,
+                         [](std::int64_t ms, const GraphSample& s) { return ms < s.ms; });
     std::size_t first = static_cast<std::size_t>(begin - samples.begin());
     std::size_t last = static_cast<std::size_t>(end - samples.begin());
     if (first > 0) --first;
@@ -19,9 +20,42 @@ SampleWindow visibleSamples(std::span<const GraphSample> samples, bool ordered,
     return {first, last};
 }
 
+void BlockIndex::update(const SampleBuffer& buffer) {
+    if (buffer.generation() != generation_) {
+        blocks_.clear();
+        generation_ = buffer.generation();
+    }
+    const std::size_t complete = buffer.size() / kBlock;
+    if (blocks_.size() > complete) blocks_.clear();
+    blocks_.reserve(kGraphCapacity / kBlock + 1);
+    while (blocks_.size() < complete) {
+        const std::size_t start = blocks_.size() * kBlock;
+        Block block{};
+        for (std::size_t i = start; i < start + kBlock; ++i) {
+            const GraphSample& s = buffer[i];
+            for (std::size_t c = 0; c < kGraphChannels; ++c) {
+                const std::int16_t v = s.values[c];
+                if (v == kNoValue) continue;
+                Range& r = block[c];
+                const auto at = static_cast<std::uint32_t>(i);
+                if (r.low > r.high) {
+                    r = {v, v, at, at};
+                } else if (v < r.low) {
+                    r.low = v;
+                    r.lowAt = at;
+                } else if (v > r.high) {
+                    r.high = v;
+                    r.highAt = at;
+                }
+            }
+        }
+        blocks_.push_back(block);
+    }
+}
+
 void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
                  const std::array<bool, kGraphChannels>& wanted, std::int64_t minMs,
-                 std::int64_t maxMs, int columns, PlotLines& out) {
+                 std::int64_t maxMs, int columns, PlotLines& out, const BlockIndex* index) {
     for (auto& line : out) line.clear();
     window.last = std::min(window.last, samples.size());
     if (window.first >= window.last) return;
@@ -73,9 +107,37 @@ void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
     std::size_t channelCount = 0;
     for (std::size_t c = 0; c < kGraphChannels; ++c)
         if (wanted[c]) channels[channelCount++] = c;
+    constexpr std::size_t kBlock = BlockIndex::kBlock;
+    const std::size_t indexed = index ? std::min(index->size() * kBlock, samples.size()) : 0;
     for (std::size_t i = window.first; i < window.last; ++i) {
         const GraphSample& s = samples[i];
         const std::int64_t column = columnOf(s.ms);
+        if (i % kBlock == 0 && i + kBlock <= std::min(window.last, indexed) &&
+            columnOf(samples[i + kBlock - 1].ms) == column) {
+            // A whole block in this column: its lowest and highest values.
+            const BlockIndex::Block& block = (*index)[i / kBlock];
+            for (std::size_t n = 0; n < channelCount; ++n) {
+                const std::size_t c = channels[n];
+                const BlockIndex::Range& r = block[c];
+                if (r.low > r.high) continue;
+                Column& col = state[c];
+                if (col.open && col.column == column) {
+                    if (r.low < col.low) {
+                        col.low = r.low;
+                        col.lowAt = r.lowAt;
+                    }
+                    if (r.high > col.high) {
+                        col.high = r.high;
+                        col.highAt = r.highAt;
+                    }
+                    continue;
+                }
+                flush(c);
+                col = {column, true, r.low, r.high, r.lowAt, r.highAt};
+            }
+            i += kBlock - 1;
+            continue;
+        }
         for (std::size_t n = 0; n < channelCount; ++n) {
             const std::size_t c = channels[n];
             const std::int16_t v = s.values[c];

@@ -71,6 +71,7 @@ SampleBuffer::SampleBuffer() : data_(std::make_unique<GraphSample[]>(kGraphCapac
 void SampleBuffer::clear() {
     count_ = 0;
     ordered_ = true;
+    ++generation_;
 }
 
 bool SampleBuffer::append(const GraphTime& time, const GraphValues& values) {

@@ -66,11 +66,15 @@ public:
     // True while no sample is earlier than the one before it (the PC's clock
     // may be set back, and files from outside may be in any order).
     bool ordered() const { return ordered_; }
+    // Counts the clearings: what was worked out from the samples is stale
+    // once it changes.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     std::unique_ptr<GraphSample[]> data_;
     std::size_t count_ = 0;
     bool ordered_ = true;
+    std::uint64_t generation_ = 0;
 };
 
 // Lines of 89 characters or fewer carry no sample.

@@ -192,15 +192,15 @@ void GraphWindow::connectorToggled(int channel, bool on) {
 }
 
 void GraphWindow::showFault(FileFault fault, const std::string& path) {
-    ctx_.ui->ask(fileFaultText(fault, path), kFileErrorCaption, app::Icon::None,
-                 app::Buttons::Ok);
+    ctx_.ui->ask(fileFaultText(fault, path), kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
 }
 
 void GraphWindow::showProblems(const LoadResult& result, const std::string& path) {
     if (result.problems.empty()) return;
-    std::string text = ctx_.language() == 1
-                           ? "Some of the file could not be read and was left out:\n" + path
-                           : path + app::utf8ToCp932("\n読み込めなかった部分を除いて読み込みました:");
+    std::string text =
+        ctx_.language() == 1
+            ? "Some of the file could not be read and was left out:\n" + path
+            : path + app::utf8ToCp932("\n読み込めなかった部分を除いて読み込みました:");
     std::size_t shown = 0;
     for (const support::Failure& p : result.problems) {
         if (shown++ == kProblemsShown) {
@@ -230,15 +230,14 @@ bool GraphWindow::saveRecording() {
 
 void GraphWindow::fileSelClicked() {
     if (!view_) return;
-    const std::string path =
-        view_->chooseOpenPath(kGraphOpenFilter, ctx_.settings.graphDataFolder);
+    const std::string path = view_->chooseOpenPath(kGraphOpenFilter, ctx_.settings.graphDataFolder);
     if (!path.empty()) openFile(path);
 }
 
 void GraphWindow::openFile(const std::string& path) {
     clearData();
-    const LoadResult result = extensionOf(path) == ".dat" ? loadDatFile(path, buffer_)
-                                                          : loadCsvFile(path, buffer_);
+    const LoadResult result =
+        extensionOf(path) == ".dat" ? loadDatFile(path, buffer_) : loadCsvFile(path, buffer_);
     if (result.hasTitle) {
         app::setGraphTitle(ctx_.settings, ctx_.io, result.title);
         chartTitle = result.title;

@@ -98,31 +98,31 @@ public:
     std::function<GraphTime()> clock = nowLocalTime;
 
     // ---- state (read by the view) ----
-    int tag = 0;            // the window: 0 closed, 1 open
-    bool started = false;   // the board's stream was switched on
+    int tag = 0;                // the window: 0 closed, 1 open
+    bool started = false;       // the board's stream was switched on
     int startTag = kGraphIdle;  // btnDispStart's Tag
-    bool wired = true;      // rdoWired chosen
+    bool wired = true;          // rdoWired chosen
     bool saveToFile = false;
-    bool optionsEnabled = true;  // rdoWired, rdoWireless, btnCommSet, btnFileSel, btnCsv
+    bool optionsEnabled = true;    // rdoWired, rdoWireless, btnCommSet, btnFileSel, btnCsv
     int spanIndex = kDefaultSpan;  // cmbXAxis: kept from one opening to the next
-    std::array<bool, kGraphChannels> shown{};  // chkCN01 … chkCN20
+    std::array<bool, kGraphChannels> shown{};       // chkCN01 … chkCN20
     std::array<std::string, kGraphChannels> names;  // lblCN01 … lblCN20
-    std::string startCaption;  // btnDispStart
+    std::string startCaption;                       // btnDispStart
     std::string chartTitle;
     std::string status0, status1;  // sBar: the port, the data file
     GraphCaptions captions;
     std::vector<std::string> spanLabels;  // cmbXAxis's items
-    AxisRange axis;  // the time axis
+    AxisRange axis;                       // the time axis
     const SampleBuffer& samples() const { return buffer_; }
 
     // ---- events ----
     // Opening (FormActivate while closed): captions, names, status, data cleared.
     void formActivate();
     void wiredChosen(bool on);
-    void dispStartClicked();  // btnDispStart
-    void spanChosen(int index);  // cmbXAxis
+    void dispStartClicked();                      // btnDispStart
+    void spanChosen(int index);                   // cmbXAxis
     void connectorToggled(int channel, bool on);  // chkCNxx
-    void fileSelClicked();  // btnFileSel
+    void fileSelClicked();                        // btnFileSel
     // Loads a `.dat` file (extension exactly ".dat") or else a CSV file into
     // the cleared buffer and plots it, as the open dialog's choice does.
     void openFile(const std::string& path);

@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QGraphicsItem>
-#include <QPainter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -235,7 +235,8 @@ TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
         chkCN_[static_cast<size_t>(k)] = chk;
         lblCN_[static_cast<size_t>(k)] = name;
         lblCNCol_[static_cast<size_t>(k)] = col;
-        connect(chk, &QCheckBox::toggled, this, [this, k](bool on) { model_.connectorToggled(k, on); });
+        connect(chk, &QCheckBox::toggled, this,
+                [this, k](bool on) { model_.connectorToggled(k, on); });
     }
     grid->setRowStretch(tools::kGraphChannels, 1);
     middle->addWidget(pnlCN);
@@ -257,7 +258,8 @@ TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     connect(btnCommSet_, &QPushButton::clicked, this, [this] { model_.commSetClicked(); });
     connect(btnPicture_, &QPushButton::clicked, this, [this] { pictureClicked(); });
     connect(btnClose_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmbXAxis_, &QComboBox::activated, this, [this](int index) { model_.spanChosen(index); });
+    connect(cmbXAxis_, &QComboBox::activated, this,
+            [this](int index) { model_.spanChosen(index); });
     // Keys beyond the buttons: open a data file, save the picture.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] {
         if (btnFileSel_->isEnabled()) model_.fileSelClicked();
@@ -372,8 +374,10 @@ void TfrmGraph::replot() {
     const qint64 offset = epochOffset(samples.back());
     int low = std::numeric_limits<int>::max();
     int high = std::numeric_limits<int>::min();
+    blockIndex_.update(buffer);
     tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs,
-                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_);
+                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_,
+                       decimated && buffer.ordered() ? &blockIndex_ : nullptr);
     QList<QPointF> qpoints;
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         const auto i = static_cast<size_t>(k);

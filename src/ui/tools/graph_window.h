@@ -73,6 +73,7 @@ private:
     QSoundEffect chime_;
     Drawing drawing_ = Drawing::Lines;
     tools::PlotLines plotPoints_;  // reused from one redraw to the next
+    tools::BlockIndex blockIndex_;
     class PlotLines;
     PlotLines* lines_;
     bool closingFromLink_ = false;

@@ -1,6 +1,8 @@
 // The sensor graph's files: the exact bytes of a `.dat` record, the CSV
 // lines, both round trips, and files from outside that are too long,
 // damaged or not files at all.
+#include "core/tools/graph_files.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "core/support/text_file.h"
-#include "core/tools/graph_files.h"
 
 namespace flowtile::tools {
 namespace {
@@ -40,7 +41,12 @@ void writeAll(const std::string& path, const std::string& bytes) {
 void fill(SampleBuffer& buffer, size_t n) {
     buffer.clear();
     for (size_t i = 0; i < n; ++i) {
-        GraphTime t{2018, 2, 8, 14, 5, static_cast<std::uint8_t>(i % 60),
+        GraphTime t{2018,
+                    2,
+                    8,
+                    14,
+                    5,
+                    static_cast<std::uint8_t>(i % 60),
                     static_cast<std::uint16_t>((i * 37) % 1000)};
         GraphValues v{};
         for (int k = 0; k < kGraphChannels; ++k)
@@ -71,7 +77,8 @@ TEST(GraphDatFile, RecordBytesAreExact) {
     buffer.append(GraphTime{2018, 2, 8, 14, 5, 9, 0x01F4}, v);
     const std::string bytes = datBytes(buffer);
     ASSERT_EQ(bytes.size(), kDatRecordSize);
-    const unsigned char head[] = {0xE2, 0x07, 2, 8, 14, 5, 9, 0, 0xF4, 0x01, 0, 0, 0, 0, 0x02, 0x01, 0xFF, 0xFF};
+    const unsigned char head[] = {0xE2, 0x07, 2, 8, 14, 5,    9,    0,    0xF4,
+                                  0x01, 0,    0, 0, 0,  0x02, 0x01, 0xFF, 0xFF};
     for (size_t i = 0; i < sizeof head; ++i)
         EXPECT_EQ(static_cast<unsigned char>(bytes[i]), head[i]) << "byte " << i;
     EXPECT_EQ(static_cast<unsigned char>(bytes[52]), 0xFE);
@@ -156,7 +163,8 @@ TEST(GraphCsvFile, LinesAsWritten) {
     TempFolder dir;
     const std::string path = dir.file("a.csv");
     ASSERT_EQ(writeCsvFile(path, "Line tracer", buffer), FileFault::None);
-    EXPECT_EQ(readAll(path), "Line tracer\r\n" + csvHeader() + "\r\n" + csvLine(buffer[0]) + "\r\n");
+    EXPECT_EQ(readAll(path),
+              "Line tracer\r\n" + csvHeader() + "\r\n" + csvLine(buffer[0]) + "\r\n");
 }
 
 TEST(GraphCsvFile, WriteAndLoadGiveTheSameSamplesAndTitle) {
@@ -174,19 +182,21 @@ TEST(GraphCsvFile, WriteAndLoadGiveTheSameSamplesAndTitle) {
 }
 
 TEST(GraphCsvFile, BadLinesAreReportedWithTheirNumberAndSkipped) {
-    const std::string good = "2018/02/08 14:05:09.123," + std::string("0001,") + "0002,0003,0004,0005,0006,0007,0008,0009,0010,0011,0012,0013,0014,0015,0016,0017,0018,0019,0020,";
+    const std::string good = "2018/02/08 14:05:09.123," + std::string("0001,") +
+                             "0002,0003,0004,0005,0006,0007,0008,0009,0010,0011,0012,0013,0014,"
+                             "0015,0016,0017,0018,0019,0020,";
     std::string bytes = "title\r\n" + csvHeader() + "\r\n";  // lines 1, 2
     const char* bad[] = {
-        "2018/02/08 14:05:09.123,12a,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",    // 3 not an integer
-        "2018/02/08 14:05:09.123,1,2,3",                                          // 4 few fields
-        "2018/02/30 14:05:09.123,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",       // 5 no such day
-        "08.Feb.2018 14:05:09,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",          // 6 unreadable date
-        "2018/02/08 25:05:09,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",           // 7 no such hour
-        "2018/02/08 14:05:09.123,70000,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",   // 8 not 16 bits
+        "2018/02/08 14:05:09.123,12a,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,",  // 3 not an integer
+        "2018/02/08 14:05:09.123,1,2,3",                                       // 4 few fields
+        "2018/02/30 14:05:09.123,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",    // 5 no such day
+        "08.Feb.2018 14:05:09,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",       // 6 unreadable date
+        "2018/02/08 25:05:09,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",        // 7 no such hour
+        "2018/02/08 14:05:09.123,70000,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,",  // 8 not 16 bits
     };
     for (const char* line : bad) bytes += std::string(line) + "\r\n";
-    bytes += good + "\r\n";                                   // 9
-    bytes += "\r\n";                                          // 10 blank: passed over
+    bytes += good + "\r\n";                                      // 9
+    bytes += "\r\n";                                             // 10 blank: passed over
     bytes += std::string(kMaxCsvLineLength + 10, '7') + "\r\n";  // 11 far too long
     bytes += "2018-2-8, 14:05, ,FFFF,65535,-2,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";  // 12 other forms
     SampleBuffer buffer;
@@ -214,7 +224,8 @@ TEST(GraphCsvFile, BadLinesAreReportedWithTheirNumberAndSkipped) {
 
 TEST(GraphCsvFile, StopsAtTheBufferAndTakesEmptyFiles) {
     std::string bytes = "t\r\n" + csvHeader() + "\r\n";
-    const std::string line = "2018/02/08 14:05:09.123,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,\r\n";
+    const std::string line =
+        "2018/02/08 14:05:09.123,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,\r\n";
     bytes.reserve(bytes.size() + line.size() * (kGraphCapacity + 2));
     for (size_t i = 0; i < kGraphCapacity + 2; ++i) bytes += line;
     SampleBuffer buffer;
@@ -270,7 +281,8 @@ TEST(GraphCsvFile, DatesAndTimes) {
 }
 
 TEST(GraphFileNames, ProposedNamesAndExtensions) {
-    EXPECT_EQ(recordingFileName(GraphTime{2018, 2, 8, 14, 5, 9, 999}, ".dat"), "20180208_140509.dat");
+    EXPECT_EQ(recordingFileName(GraphTime{2018, 2, 8, 14, 5, 9, 999}, ".dat"),
+              "20180208_140509.dat");
     EXPECT_EQ(joinPath("/u/Graph/", "a.dat"), "/u/Graph/a.dat");
     EXPECT_EQ(joinPath("/u/Graph", "a.dat"), "/u/Graph/a.dat");
     EXPECT_EQ(extensionOf("/a/DATA.DAT"), ".DAT");

@@ -1,5 +1,7 @@
 // Reading samples out of the board's lines, the time-axis spans, and what
 // the chart draws of the buffer.
+#include "core/tools/graph_samples.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 
 #include "core/support/codepage.h"
 #include "core/tools/graph_plot.h"
-#include "core/tools/graph_samples.h"
 
 namespace flowtile::tools {
 namespace {
@@ -35,13 +36,16 @@ std::string wirelessLine(int connectors, int base) {
 
 GraphValues counting(int base) {
     GraphValues v{};
-    for (int k = 0; k < kGraphChannels; ++k) v[static_cast<size_t>(k)] = static_cast<std::int16_t>(base + k + 1);
+    for (int k = 0; k < kGraphChannels; ++k)
+        v[static_cast<size_t>(k)] = static_cast<std::int16_t>(base + k + 1);
     return v;
 }
 
 TEST(GraphDecoding, FieldPositionsFollowTheValueLine) {
-    const int expected[] = {5, 14, 23, 32, 41, 50, 59, 68, 77, 87, 97, 107, 117, 127, 137, 147, 157, 167, 177, 187};
-    for (int k = 1; k <= 20; ++k) EXPECT_EQ(valueFieldPosition(k), static_cast<size_t>(expected[k - 1])) << k;
+    const int expected[] = {5,  14,  23,  32,  41,  50,  59,  68,  77,  87,
+                            97, 107, 117, 127, 137, 147, 157, 167, 177, 187};
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_EQ(valueFieldPosition(k), static_cast<size_t>(expected[k - 1])) << k;
     const std::string line = wiredLine(20, 100);
     for (int k = 1; k <= 20; ++k)
         EXPECT_EQ(fieldInteger(fieldAt(line, valueFieldPosition(k))), 100 + k) << k;
@@ -122,8 +126,8 @@ TEST(GraphDecoding, WirelessLines) {
 
 TEST(GraphDecoding, FieldIntegers) {
     const std::pair<const char*, int> cases[] = {
-        {"0512", 512}, {" 512", 512}, {"-001", -1}, {"+12", 12}, {"12 ", 0}, {"1a", 0},
-        {"", 0},       {"-", 0},      {"9999", 9999}, {"0Dh", 0},
+        {"0512", 512}, {" 512", 512}, {"-001", -1}, {"+12", 12},    {"12 ", 0},
+        {"1a", 0},     {"", 0},       {"-", 0},     {"9999", 9999}, {"0Dh", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(fieldInteger(text), value) << text;
 }
@@ -200,7 +204,10 @@ struct Saw {
             v.fill(kNoValue);
             v[0] = static_cast<std::int16_t>(i == 5000 ? 4000 : static_cast<int>(i % 100));
             const std::int64_t ms = static_cast<std::int64_t>(i) * 10;
-            GraphTime t{1970, 1, 1, static_cast<std::uint8_t>(ms / 3600000),
+            GraphTime t{1970,
+                        1,
+                        1,
+                        static_cast<std::uint8_t>(ms / 3600000),
                         static_cast<std::uint8_t>(ms / 60000 % 60),
                         static_cast<std::uint8_t>(ms / 1000 % 60),
                         static_cast<std::uint16_t>(ms % 1000)};
@@ -247,6 +254,51 @@ TEST(GraphPlot, AFewSamplesAreDrawnAsTheyAreWithTheirNeighbours) {
     EXPECT_EQ(points.back(), (PlotPoint{3010, 1}));
     // Out of order (the clock was set back): the whole buffer is looked at.
     EXPECT_EQ(visibleSamples(samples, false, 2000, 3000).last, samples.size());
+}
+
+TEST(GraphPlot, BlocksGiveTheSamePointsAsEverySample) {
+    Saw saw(72000 - 7);
+    // Gaps without values and a few lone extremes.
+    SampleBuffer gappy;
+    for (size_t i = 0; i < 5000; ++i) {
+        GraphValues v = saw.buffer[i].values;
+        for (size_t c = 0; c < kGraphChannels; ++c)
+            v[c] = static_cast<std::int16_t>(
+                (i / 40) % 3 == 1 ? kNoValue : static_cast<int>((i * (c + 3)) % 997));
+        v[2] = static_cast<std::int16_t>(i % 7 == 0 ? 50 : 50 + static_cast<int>(i % 5));
+        gappy.append(saw.buffer[i].time, v);
+    }
+    std::array<bool, kGraphChannels> wanted{};
+    wanted.fill(true);
+    wanted[7] = false;
+    for (SampleBuffer* buffer : {&saw.buffer, &gappy}) {
+        BlockIndex index;
+        index.update(*buffer);
+        EXPECT_EQ(index.size(), buffer->size() / BlockIndex::kBlock);
+        const auto samples = buffer->samples();
+        const std::int64_t last = samples.back().ms;
+        const std::pair<std::int64_t, std::int64_t> spans[] = {
+            {0, last}, {1234, last / 3}, {last / 2, last}, {0, 60000}, {5, 15000}};
+        for (const auto& [from, to] : spans) {
+            for (int columns : {101, 740, 1900}) {
+                const SampleWindow w = visibleSamples(samples, true, from, to);
+                PlotLines plain, blocked;
+                decimateAll(samples, w, wanted, from, to, columns, plain);
+                decimateAll(samples, w, wanted, from, to, columns, blocked, &index);
+                for (size_t c = 0; c < kGraphChannels; ++c)
+                    ASSERT_EQ(plain[c], blocked[c])
+                        << from << ".." << to << " columns " << columns << " CN" << c + 1;
+                EXPECT_TRUE(plain[7].empty());
+            }
+        }
+    }
+    // Cleared and refilled with as many samples: the index is worked out afresh.
+    BlockIndex index;
+    index.update(gappy);
+    gappy.clear();
+    for (size_t i = 0; i < 5000; ++i) gappy.append(saw.buffer[i].time, saw.buffer[i].values);
+    index.update(gappy);
+    EXPECT_EQ(index[0][0].high, saw.buffer[31].values[0]);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The sensor graph's model over the scripted port and the fake clock: the
 // start dialog and its file name, the board's banner and stream, stop and
 // save, the close query and closing sequence, files, and a lost line.
+#include "core/tools/graph_window.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +13,6 @@
 #include "core/context/message_ids.h"
 #include "core/serial/link.h"
 #include "core/support/text_file.h"
-#include "core/tools/graph_window.h"
 #include "serial/fakes.h"
 
 namespace flowtile::tools {
