@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     const auto report = [](const char* span, const Timing& t) {
         std::printf(
             "graph append+repaint per sample, full buffer, span %s: mean %.2f ms (append and "
-            "chart data %.2f ms), worst %.2f ms (target < 16 ms)\n",
-            span, t.meanMs, t.replotMs, t.worstMs);
+            "chart data %.2f ms), 95th percentile %.2f ms, worst %.2f ms (target < 16 ms)\n",
+            span, t.meanMs, t.replotMs, t.p95Ms, t.worstMs);
     };
     report("1min", minute);
     report("All", all);
