@@ -42,10 +42,11 @@ public:
 
 // The start dialog: Yes, with the save box as given; then the save dialog
 // (when the box is ticked) takes `path`.
-void answerStart(bool saveBox, const QString& path) {
-    answerNextModal([saveBox, path](QWidget* modal) {
+void answerStart(bool saveBox, const QString& path, const QString& shot) {
+    answerNextModal([saveBox, path, shot](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
+        shoot(box, shot, "FLOWTILE_SCREENSHOTS");
         QVERIFY(box->checkBox()->isChecked());
         box->checkBox()->setChecked(saveBox);
         if (saveBox) {
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(w.chartView()->chart()->title(), QString("Line tracer, run 3"));
         QCOMPARE(w.chartView()->chart()->series().size(), 20);
 
-        answerStart(true, s.file("run.dat"));
+        answerStart(true, s.file("run.dat"), "graph_start_en");
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         waitRecording(w, 40);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Stop"));
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(child<QPushButton>(w, "btnClose")->text(), QString::fromUtf8("閉じる"));
         QTest::mouseClick(child<QRadioButton>(w, "rdoWireless"), Qt::LeftButton);
         QVERIFY(!w.model().wired);
-        answerStart(false, {});
+        answerStart(false, {}, "graph_start_ja");
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         waitRecording(w, 30);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString::fromUtf8("停止"));
