@@ -65,4 +65,24 @@ inline constexpr int kMsgNone = 131;
 inline constexpr int kMsgGraphTitle = 167;
 inline constexpr int kMsgNoOutput = 190;
 
+// ---- sensor graph -------------------------------------------------------------------
+inline constexpr int kMsgGraphValueAxis = 171;  // left axis title
+inline constexpr int kMsgGraphTimeAxis = 172;   // bottom axis title
+inline constexpr int kMsgGraphWired = 173;      // rdoWired
+inline constexpr int kMsgGraphWireless = 174;   // rdoWireless
+inline constexpr int kMsgGraphComSetup = 175;   // btnCommSet
+inline constexpr int kMsgGraphStart = 176;      // btnDispStart while idle
+inline constexpr int kMsgGraphOpenFile = 177;   // btnFileSel
+inline constexpr int kMsgGraphToCsv = 178;      // btnCsv
+inline constexpr int kMsgGraphSpan = 179;       // lblXAxis
+inline constexpr int kMsgGraphYAxis = 180;      // btnYAxis (hidden)
+inline constexpr int kMsgGraphStartQuestion = 181;  // the start dialog's text
+inline constexpr int kMsgGraphStartCaption = 182;   // the start dialog's caption
+inline constexpr int kMsgGraphSaveBox = 183;        // the start dialog's check box
+inline constexpr int kMsgGraphStartYes = 184;       // the start dialog's Yes button
+inline constexpr int kMsgGraphStartNo = 185;        // the start dialog's No button
+inline constexpr int kMsgGraphCsvDone = 186;        // caption "Completed"
+inline constexpr int kMsgGraphSaveOnClose = 187;    // caption message 43, Yes/No/Cancel
+inline constexpr int kMsgGraphStop = 188;           // btnDispStart while recording
+
 }  // namespace flowtile

@@ -101,7 +101,7 @@ const std::vector<ActionSpec>& mainMenuTable() {
 
         {E::Menu, "mmOption", 25, "", kNone, nullptr, nullptr, &M::mmOption},
         {E::Item, "mmMonitor", 26, "", kNone, [](W& w, bool) { w.monitorClick(); }, &M::mmMonitor},
-        {E::Item, "mmGraph", 149, "", kNone, nullptr, &M::mmGraph, nullptr, false},
+        {E::Item, "mmGraph", 149, "", kNone, [](W& w, bool) { w.graphClick(); }, &M::mmGraph},
         {E::Separator, "", 0, ""},
         {E::Check, "mmGrid", 27, "", kNone, [](W& w, bool on) { w.setGrid(on); }, &M::mmGrid},
         {E::Check, "mmLineNo", 28, "", kNone, [](W& w, bool on) { w.setLineNumbers(on); },

@@ -274,6 +274,11 @@ void MainWindow::monitorClick() {
     refreshAfterSerialWindow();
 }
 
+void MainWindow::graphClick() {
+    robotTools().openSensorGraph(this);
+    refreshAfterSerialWindow();
+}
+
 void MainWindow::timeSetClick() {
     robotTools().openClockSetting(this);
     refreshAfterSerialWindow();

@@ -170,6 +170,10 @@ void MainWindow::buildMenus() {
     actions_.mmSetupButton->setChecked(ctx_.palette.setupOption);
     (ctx_.language() == 0 ? actions_.mmJpn : actions_.mmEng)->setChecked(true);
     setUpHistoryMenus();
+    // The sensor graph is for the ARM board only; the board can change while
+    // the program runs (I/O set-up, profile), so look each time.
+    connect(actions_.mmOption, &QMenu::aboutToShow, this,
+            [this] { actions_.mmGraph->setEnabled(robotTools().graphAvailable()); });
 }
 
 // ---- first activation and closing --------------------------------------------------------------

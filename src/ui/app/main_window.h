@@ -126,7 +126,7 @@ public:
     void downloadClick();  // mmDownLoad, btnDownLoad: download an image chosen in a dialog
     void monitorClick();   // mmMonitor, btnMonitor: the sensor monitor of the board kind
     void timeSetClick();   // mmTimeSet: the controller clock
-    // mmGraph (the sensor graph, ARM board only) joins here: void graphClick();
+    void graphClick();
 
     // ---- undo, redo and recent files (main_history.cpp) ----------------------------------
     void undoClick();

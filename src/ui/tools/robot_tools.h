@@ -1,7 +1,8 @@
 // The robot tools of the main window: the sensor monitor (mmMonitor,
-// btnMonitor) and the controller clock (mmTimeSet). Each command opens the
-// serial port, shows its window modally — TfrmMoniA on the ARM board,
-// TfrmMoni on PIC boards, TfrmTimeSet — and closes the port when it returns.
+// btnMonitor), the sensor graph (mmGraph, ARM board only) and the controller
+// clock (mmTimeSet). Each command opens the serial port, shows its window
+// modally — TfrmMoniA on the ARM board, TfrmMoni on PIC boards, TfrmGraph,
+// TfrmTimeSet — and closes the port when it returns.
 // A port that does not open ends the command before the window shows (the
 // link shows why). Owned by the main window, created after its LinkHost.
 #pragma once
@@ -23,7 +24,9 @@ public:
     // The window's result, or 0 when the port did not open and nothing was shown.
     int openSensorMonitor(QWidget* parent);
     int openClockSetting(QWidget* parent);
-    // The sensor graph (mmGraph) joins here: int openSensorGraph(QWidget* parent);
+    int openSensorGraph(QWidget* parent);
+    // mmGraph is enabled by this, checked each time the Option menu opens.
+    bool graphAvailable() const;
 
 private:
     app::AppContext& ctx_;

@@ -1,0 +1,338 @@
+#include "core/tools/graph_window.h"
+
+#include <cstdio>
+
+#include "core/context/message_ids.h"
+#include "core/support/codepage.h"
+
+namespace flowtile::tools {
+
+namespace {
+
+constexpr std::array<unsigned, kGraphChannels> kSeriesColours{
+    0xFF0000, 0x008000, 0x0000FF, 0x808080, 0xFFFF00, 0x000080, 0x800080,
+    0x00FFFF, 0xFFFFFF, 0x808000, 0x00FF00, 0x000000, 0x008080, 0x800000,
+    0xC0C0C0, 0xFF00FF, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4,
+};
+
+// Lines of a load report shown in its box; the rest are counted.
+constexpr std::size_t kProblemsShown = 10;
+
+}  // namespace
+
+bool graphAvailable(const app::AppContext& ctx) { return ctx.io.boardArm; }
+
+unsigned seriesColour(int channel) {
+    if (channel < 0 || channel >= kGraphChannels) return 0;
+    return kSeriesColours[static_cast<std::size_t>(channel)];
+}
+
+std::string seriesTitle(int channel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "CN%02d", channel + 1);
+    return text;
+}
+
+GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
+    shown.fill(true);
+    link_.routes().graph = this;
+}
+
+GraphWindow::~GraphWindow() {
+    if (link_.routes().graph == this) link_.routes().graph = nullptr;
+}
+
+void GraphWindow::refresh() {
+    if (view_) view_->refresh();
+}
+
+void GraphWindow::plotChanged() {
+    if (view_) view_->plotChanged();
+}
+
+void GraphWindow::formActivate() {
+    if (tag == 0) {
+        tag = 1;
+        started = false;
+        const int language = ctx_.language();
+        spanLabels.clear();
+        for (int i = 0; i < kSpanCount; ++i) spanLabels.push_back(spanLabel(language, i));
+        captions.wired = ctx_.msg(kMsgGraphWired);
+        captions.wireless = ctx_.msg(kMsgGraphWireless);
+        captions.comSetup = ctx_.msg(kMsgGraphComSetup);
+        startCaption = ctx_.msg(kMsgGraphStart);
+        captions.open = ctx_.msg(kMsgGraphOpenFile);
+        captions.csv = ctx_.msg(kMsgGraphToCsv);
+        captions.span = ctx_.msg(kMsgGraphSpan);
+        captions.yAxis = ctx_.msg(kMsgGraphYAxis);
+        captions.timeAxis = ctx_.msg(kMsgGraphTimeAxis);
+        captions.valueAxis = ctx_.msg(kMsgGraphValueAxis);
+        captions.close = ctx_.msg(kMsgClose);
+        captions.picture = language == 1 ? "Save Picture" : app::utf8ToCp932("画像保存");
+        for (int i = 0; i < kGraphChannels; ++i)
+            names[static_cast<std::size_t>(i)] = ctx_.io.name[static_cast<std::size_t>(i)];
+        status0 = ctx_.settings.portName;
+        status1.clear();
+        chartTitle = ctx_.io.graphTitle;
+        clearData();
+        if (view_) view_->focusClose();
+    }
+    optionsEnabled = true;
+    startTag = kGraphIdle;
+    refresh();
+}
+
+void GraphWindow::clearData() {
+    buffer_.clear();
+    axis = {};
+    plotChanged();
+}
+
+void GraphWindow::adjustAxis() {
+    if (buffer_.empty()) {
+        axis = {};
+        return;
+    }
+    axis = timeAxisRange(spanIndex, buffer_[0].ms, buffer_[buffer_.size() - 1].ms);
+}
+
+void GraphWindow::wiredChosen(bool on) {
+    if (!optionsEnabled) return;
+    wired = on;
+    refresh();
+}
+
+void GraphWindow::dispStartClicked() {
+    if (startTag != kGraphIdle) {
+        stop();
+        return;
+    }
+    bool box = true;
+    if (!view_ || !view_->askStart(box)) {
+        startTag = kGraphIdle;
+        return;
+    }
+    if (box) {
+        const std::string folder = ctx_.settings.graphDataFolder;
+        const std::string proposed = joinPath(folder, recordingFileName(clock(), ".dat"));
+        const std::string path = view_->chooseSavePath(proposed, folder);
+        if (path.empty()) {
+            startTag = kGraphIdle;
+            return;
+        }
+        saveToFile = true;
+        ctx_.settings.graphDataFolder = folderOf(path);
+        status1 = path;
+    } else {
+        saveToFile = false;
+        status1.clear();
+    }
+    clearData();
+    startTag = kGraphWaiting;
+    refresh();
+    if (wired) {
+        link_.sendLine("Reset");
+    } else {
+        onBoardStart();
+    }
+}
+
+void GraphWindow::onBoardStart() {
+    const int entry = startTag;
+    startCaption = ctx_.msg(kMsgGraphStop);
+    started = true;
+    optionsEnabled = false;
+    refresh();
+    link_.dispatchEvents();
+    if (view_) view_->playChime();
+    link_.waitMs(100);
+    // Stopped or closed meanwhile (the wait lets the window work): no stream.
+    if (tag != 1 || startTag != entry) return;
+    link_.sendLine("S0:1");
+    startTag = kGraphRecording;
+    refresh();
+}
+
+void GraphWindow::stop() {
+    link_.sendLine("S0:0");
+    startCaption = ctx_.msg(kMsgGraphStart);
+    startTag = kGraphIdle;
+    optionsEnabled = true;
+    refresh();
+    if (saveToFile) saveRecording();
+}
+
+bool GraphWindow::addSample(const GraphValues& values) {
+    if (!buffer_.append(clock(), values)) return false;
+    if (buffer_.full() && saveToFile) saveRecording();
+    adjustAxis();
+    plotChanged();
+    return true;
+}
+
+void GraphWindow::onSample(const std::string& display) {
+    if (buffer_.full()) return;
+    const auto values = wired ? decodeWiredSample(display) : decodeWirelessSample(display);
+    if (values) addSample(*values);
+}
+
+void GraphWindow::spanChosen(int index) {
+    if (index < 0 || index >= kSpanCount) return;
+    spanIndex = index;
+    if (startTag == kGraphRecording) {
+        adjustAxis();
+        plotChanged();
+    }
+}
+
+void GraphWindow::connectorToggled(int channel, bool on) {
+    if (channel < 0 || channel >= kGraphChannels) return;
+    shown[static_cast<std::size_t>(channel)] = on;
+    plotChanged();
+}
+
+void GraphWindow::showFault(FileFault fault, const std::string& path) {
+    ctx_.ui->ask(fileFaultText(fault, path), kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
+}
+
+void GraphWindow::showProblems(const LoadResult& result, const std::string& path) {
+    if (result.problems.empty()) return;
+    std::string text =
+        ctx_.language() == 1
+            ? "Some of the file could not be read and was left out:\n" + path
+            : path + app::utf8ToCp932("\n読み込めなかった部分を除いて読み込みました:");
+    std::size_t shown = 0;
+    for (const support::Failure& p : result.problems) {
+        if (shown++ == kProblemsShown) {
+            text += "\n…";
+            break;
+        }
+        text += "\n" + (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) +
+                p.reason;
+    }
+    ctx_.ui->ask(text, kFileErrorCaption, app::Icon::Warning, app::Buttons::Ok);
+}
+
+bool GraphWindow::saveRecording() {
+    std::string path = status1;
+    if (path.empty()) return false;
+    for (;;) {
+        const FileFault fault = saveDatFile(path, buffer_);
+        if (fault == FileFault::None) return true;
+        showFault(fault, path);
+        // Nothing recorded is lost: the recording may go somewhere else.
+        path = view_ ? view_->chooseSavePath(path, folderOf(path)) : std::string();
+        if (path.empty()) return false;
+        status1 = path;
+        refresh();
+    }
+}
+
+void GraphWindow::fileSelClicked() {
+    if (!view_) return;
+    const std::string path = view_->chooseOpenPath(kGraphOpenFilter, ctx_.settings.graphDataFolder);
+    if (!path.empty()) openFile(path);
+}
+
+void GraphWindow::openFile(const std::string& path) {
+    clearData();
+    const LoadResult result =
+        extensionOf(path) == ".dat" ? loadDatFile(path, buffer_) : loadCsvFile(path, buffer_);
+    if (result.hasTitle) {
+        app::setGraphTitle(ctx_.settings, ctx_.io, result.title);
+        chartTitle = result.title;
+    }
+    if (!buffer_.empty()) axis = {true, buffer_[0].ms, buffer_[buffer_.size() - 1].ms};
+    plotChanged();
+    refresh();
+    if (result.fault != FileFault::None) {
+        showFault(result.fault, path);
+        return;
+    }
+    ctx_.settings.graphDataFolder = folderOf(path);
+    status1 = path;
+    refresh();
+    showProblems(result, path);
+}
+
+void GraphWindow::csvClicked() {
+    if (!view_) return;
+    const std::string path = view_->chooseOpenPath(kGraphCsvFilter, ctx_.settings.graphDataFolder);
+    if (path.empty()) return;
+    // A buffer of its own: the recording and the lines on the chart stay as they are.
+    SampleBuffer converted;
+    const LoadResult result = loadDatFile(path, converted);
+    if (result.fault != FileFault::None) {
+        showFault(result.fault, path);
+        return;
+    }
+    showProblems(result, path);
+    const std::string csvPath = replaceExtension(path, ".csv");
+    if (const FileFault fault = writeCsvFile(csvPath, ctx_.io.graphTitle, converted);
+        fault != FileFault::None) {
+        showFault(fault, csvPath);
+        return;
+    }
+    ctx_.ui->ask(ctx_.msg(kMsgGraphCsvDone), kGraphCompletedCaption, app::Icon::Information,
+                 app::Buttons::Ok);
+}
+
+void GraphWindow::commSetClicked() {
+    if (!optionsEnabled) return;
+    link_.comClose();
+    link_.comSetupActive = true;
+    const bool ok = view_ && view_->showComSettings();
+    link_.comSetupActive = false;
+    // The window goes on talking to the board: with the new settings after
+    // OK, with the old ones after Cancel.
+    if (!link_.opened()) link_.comOpen(true);
+    if (ok) status0 = ctx_.settings.portName;
+    refresh();
+}
+
+bool GraphWindow::closeQuery() {
+    if (!saveToFile || startTag != kGraphRecording) return true;
+    switch (ctx_.ui->ask(ctx_.msg(kMsgGraphSaveOnClose), ctx_.msg(kMsgWarningCaption),
+                         app::Icon::Question, app::Buttons::YesNoCancel)) {
+        case app::Answer::Yes:
+            // A recording that could not be saved keeps the window open.
+            return saveRecording();
+        case app::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void GraphWindow::formClose() {
+    if (started && link_.opened()) {
+        for (int i = 0; i < kGraphChannels; ++i) {
+            if (ctx_.io.role[static_cast<std::size_t>(i)] != model::RoleOutput) continue;
+            link_.sendLine("O" + std::to_string(i) + ":0");
+            link_.waitMs(100);
+        }
+        if (wired) {
+            link_.sendLine("S0:0");
+            link_.waitMs(200);
+        }
+    }
+    started = false;
+    startTag = kGraphIdle;
+    startCaption = ctx_.msg(kMsgGraphStart);
+    optionsEnabled = true;
+    tag = 0;
+}
+
+void GraphWindow::closeOnDisconnect() {
+    // The line is gone; what was recorded for a file is still written.
+    if (saveToFile && startTag != kGraphIdle && !buffer_.empty()) saveRecording();
+    startTag = kGraphIdle;
+    tag = 0;
+    if (view_) view_->closeWindow();
+}
+
+std::string GraphWindow::proposedPicturePath() const {
+    return joinPath(ctx_.settings.graphDataFolder, recordingFileName(clock(), ".png"));
+}
+
+}  // namespace flowtile::tools

@@ -1,0 +1,530 @@
+#include "ui/tools/graph_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <vector>
+
+#include "core/context/message_ids.h"
+#include "core/tools/graph_plot.h"
+#include "ui/app/qt_text.h"
+#include "ui/serial/com_window.h"
+
+namespace flowtile::ui {
+
+namespace {
+
+template <class W>
+W* named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+QColor seriesQColor(int channel) {
+    const unsigned rgb = tools::seriesColour(channel);
+    return QColor(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+
+// "name|pattern|name|pattern" as Qt's "name (pattern);;…"; "*.*" is every file.
+QStringList qtFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        if (const int paren = name.indexOf('('); paren >= 0) name = name.left(paren);
+        QString pattern = parts[i + 1];
+        if (pattern == "*.*") pattern = "*";
+        out << QString("%1 (%2)").arg(name.trimmed(), pattern);
+    }
+    return out;
+}
+
+// Milliseconds to add to a civil time count to get the epoch time the axis
+// shows (the local time zone's offset at that moment).
+qint64 epochOffset(const tools::GraphSample& s) {
+    const QDate date(s.time.year, s.time.month, s.time.day);
+    const QTime time(s.time.hour, s.time.minute, s.time.second, s.time.millisecond);
+    if (!date.isValid() || !time.isValid()) return 0;
+    return QDateTime(date, time).toMSecsSinceEpoch() - s.ms;
+}
+
+// Ticks of the time axis that fall on round times for each span.
+int spanTicks(int spanIndex) {
+    static constexpr int kTicks[tools::kSpanCount] = {11, 7, 7, 6, 6, 7, 7, 7};
+    return spanIndex >= 0 && spanIndex < tools::kSpanCount ? kTicks[spanIndex] : 7;
+}
+
+}  // namespace
+
+// The 20 lines, painted straight into the chart's plot area from the
+// decimated points: the chart's own line series rebuild their geometry for
+// every point on every change of the data or the axes, which at a full
+// buffer costs more than a frame.
+class TfrmGraph::PlotLines : public QGraphicsItem {
+public:
+    explicit PlotLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(1000); }
+
+    std::array<QPolygonF, tools::kGraphChannels> lines;  // x: ms from xMin, y: the value
+    std::array<QPen, tools::kGraphChannels> pens;
+    std::array<bool, tools::kGraphChannels> shown{};
+    double xSpan = 0, yMin = 0, ySpan = 0;
+
+    void changed() {
+        prepareGeometryChange();
+        update();
+    }
+    QRectF boundingRect() const override { return chart_->plotArea(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const QRectF area = chart_->plotArea();
+        if (xSpan <= 0 || ySpan <= 0 || area.isEmpty()) return;
+        painter->save();
+        painter->setClipRect(area);
+        QTransform t;
+        t.translate(area.left(), area.bottom());
+        t.scale(area.width() / xSpan, -area.height() / ySpan);
+        t.translate(0, -yMin);
+        // A line two pixels wide is drawn as two one-pixel lines a pixel
+        // apart: thin lines take the painter's fast path, wide ones are
+        // outlined point by point.
+        const QTransform upper = t * painter->transform();
+        const QTransform lower = upper * QTransform::fromTranslate(0, 1);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (!shown[k] || lines[k].isEmpty()) continue;
+            painter->setPen(pens[k]);
+            for (const QTransform& pass : {upper, lower}) {
+                painter->setTransform(pass);
+                if (lines[k].size() == 1) {
+                    painter->drawPoints(lines[k]);
+                } else {
+                    painter->drawPolyline(lines[k]);
+                }
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    QChart* chart_;
+};
+
+bool graphAvailable(const app::AppContext& ctx) { return tools::graphAvailable(ctx); }
+
+TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
+    setObjectName("frmGraph");
+    setWindowTitle("Sensor Graph");
+    model_.setView(this);
+    chime_.setSource(QUrl::fromLocalFile(fromPath(ctx_.programFolder + "chimes.wav")));
+    plotTimer_.setSingleShot(true);
+    plotTimer_.setInterval(16);
+    connect(&plotTimer_, &QTimer::timeout, this, [this] { replot(); });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 0);
+    root->setSpacing(4);
+
+    auto* top = new QHBoxLayout;
+    rdoWired_ = named(new QRadioButton(this), "rdoWired");
+    rdoWireless_ = named(new QRadioButton(this), "rdoWireless");
+    btnCommSet_ = named(new QPushButton(this), "btnCommSet");
+    btnDispStart_ = named(new QPushButton(this), "btnDispStart");
+    btnDispStart_->setMinimumWidth(110);
+    btnFileSel_ = named(new QPushButton(this), "btnFileSel");
+    btnCsv_ = named(new QPushButton(this), "btnCsv");
+    btnPicture_ = named(new QPushButton(this), "btnPicture");
+    lblXAxis_ = named(new QLabel(this), "lblXAxis");
+    cmbXAxis_ = named(new QComboBox(this), "cmbXAxis");
+    btnYAxis_ = named(new QPushButton(this), "btnYAxis");
+    lblYAxis_ = named(new QLabel(this), "lblYAxis");
+    btnYAxis_->hide();
+    lblYAxis_->hide();
+    btnClose_ = named(new QPushButton(this), "btnClose");
+    top->addWidget(rdoWired_);
+    top->addWidget(rdoWireless_);
+    top->addWidget(btnCommSet_);
+    top->addSpacing(12);
+    top->addWidget(btnDispStart_);
+    top->addSpacing(12);
+    top->addWidget(btnFileSel_);
+    top->addWidget(btnCsv_);
+    top->addWidget(btnPicture_);
+    top->addSpacing(12);
+    top->addWidget(lblXAxis_);
+    top->addWidget(cmbXAxis_);
+    top->addWidget(btnYAxis_);
+    top->addWidget(lblYAxis_);
+    top->addStretch(1);
+    top->addWidget(btnClose_);
+    root->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    chart_ = new QChart;
+    chart_->legend()->hide();
+    chart_->setBackgroundRoundness(0);
+    // A grey wall so that the white and near-white series stay visible.
+    chart_->setPlotAreaBackgroundBrush(QColor(214, 214, 214));
+    chart_->setPlotAreaBackgroundVisible(true);
+    axisX_ = new QDateTimeAxis(chart_);
+    axisX_->setFormat("hh:mm:ss");
+    axisX_->setLabelsAngle(-90);
+    axisX_->setTickCount(7);
+    axisY_ = new QValueAxis(chart_);
+    axisY_->setLabelFormat("%d");
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    chart_->addAxis(axisY_, Qt::AlignLeft);
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        auto* s = new QLineSeries(chart_);
+        s->setName(QString::fromStdString(tools::seriesTitle(k)));
+        QPen pen(seriesQColor(k));
+        pen.setWidth(2);
+        s->setPen(pen);
+        chart_->addSeries(s);
+        s->attachAxis(axisX_);
+        s->attachAxis(axisY_);
+        series_[static_cast<size_t>(k)] = s;
+    }
+    lines_ = new PlotLines(chart_);
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        QPen pen(seriesQColor(k));
+        pen.setWidth(1);
+        pen.setCosmetic(true);  // one pixel whatever the scale, drawn twice
+        lines_->pens[static_cast<size_t>(k)] = pen;
+    }
+    chartView_ = named(new QChartView(chart_, this), "Chart1");
+    chartView_->setRenderHint(QPainter::Antialiasing, false);
+    chartView_->setMinimumSize(480, 320);
+    middle->addWidget(chartView_, 1);
+
+    auto* pnlCN = named(new QWidget(this), "pnlCN");
+    auto* grid = new QGridLayout(pnlCN);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setVerticalSpacing(1);
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        const QString number = QString("%1").arg(k + 1, 2, 10, QChar('0'));
+        auto* col = named(new QLabel(pnlCN), "lblCN" + number + "Col");
+        col->setFixedSize(14, 14);
+        col->setStyleSheet(QString("background-color: %1; border: 1px solid #606060;")
+                               .arg(seriesQColor(k).name()));
+        auto* chk = named(new QCheckBox("CN" + number, pnlCN), "chkCN" + number);
+        chk->setChecked(true);
+        auto* name = named(new QLabel(pnlCN), "lblCN" + number);
+        name->setMinimumWidth(90);
+        grid->addWidget(col, k, 0);
+        grid->addWidget(chk, k, 1);
+        grid->addWidget(name, k, 2);
+        chkCN_[static_cast<size_t>(k)] = chk;
+        lblCN_[static_cast<size_t>(k)] = name;
+        lblCNCol_[static_cast<size_t>(k)] = col;
+        connect(chk, &QCheckBox::toggled, this,
+                [this, k](bool on) { model_.connectorToggled(k, on); });
+    }
+    grid->setRowStretch(tools::kGraphChannels, 1);
+    middle->addWidget(pnlCN);
+    root->addLayout(middle, 1);
+
+    sBar_ = named(new QStatusBar(this), "sBar");
+    sBar_->setSizeGripEnabled(true);
+    sBar0_ = new QLabel(sBar_);
+    sBar0_->setMinimumWidth(120);
+    sBar1_ = new QLabel(sBar_);
+    sBar_->addWidget(sBar0_);
+    sBar_->addWidget(sBar1_, 1);
+    root->addWidget(sBar_);
+
+    connect(rdoWired_, &QRadioButton::toggled, this, [this](bool on) { model_.wiredChosen(on); });
+    connect(btnDispStart_, &QPushButton::clicked, this, [this] { model_.dispStartClicked(); });
+    connect(btnFileSel_, &QPushButton::clicked, this, [this] { model_.fileSelClicked(); });
+    connect(btnCsv_, &QPushButton::clicked, this, [this] { model_.csvClicked(); });
+    connect(btnCommSet_, &QPushButton::clicked, this, [this] { model_.commSetClicked(); });
+    connect(btnPicture_, &QPushButton::clicked, this, [this] { pictureClicked(); });
+    connect(btnClose_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmbXAxis_, &QComboBox::activated, this,
+            [this](int index) { model_.spanChosen(index); });
+    // Keys beyond the buttons: open a data file, save the picture.
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, [this] {
+        if (btnFileSel_->isEnabled()) model_.fileSelClicked();
+    });
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            [this] { pictureClicked(); });
+    btnFileSel_->setToolTip(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText));
+    btnPicture_->setToolTip(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText));
+
+    resize(1060, 680);
+}
+
+TfrmGraph::~TfrmGraph() { model_.setView(nullptr); }
+
+int TfrmGraph::run() {
+    closingFromLink_ = false;
+    model_.formActivate();
+    replot();
+    const int result = exec();
+    plotTimer_.stop();
+    model_.formClose();
+    refresh();
+    return result;
+}
+
+void TfrmGraph::refresh() {
+    const tools::GraphWindow& m = model_;
+    const tools::GraphCaptions& c = m.captions;
+    rdoWired_->setText(fromCp(c.wired));
+    rdoWireless_->setText(fromCp(c.wireless));
+    {
+        const QSignalBlocker block(rdoWired_);
+        rdoWired_->setChecked(m.wired);
+        rdoWireless_->setChecked(!m.wired);
+    }
+    btnCommSet_->setText(fromCp(c.comSetup));
+    btnDispStart_->setText(fromCp(m.startCaption));
+    btnFileSel_->setText(fromCp(c.open));
+    btnCsv_->setText(fromCp(c.csv));
+    btnPicture_->setText(fromCp(c.picture));
+    lblXAxis_->setText(fromCp(c.span));
+    btnYAxis_->setText(fromCp(c.yAxis));
+    btnClose_->setText(fromCp(c.close));
+    for (QWidget* w : {static_cast<QWidget*>(rdoWired_), static_cast<QWidget*>(rdoWireless_),
+                       static_cast<QWidget*>(btnCommSet_), static_cast<QWidget*>(btnFileSel_),
+                       static_cast<QWidget*>(btnCsv_)})
+        w->setEnabled(m.optionsEnabled);
+    if (cmbXAxis_->count() != static_cast<int>(m.spanLabels.size()) ||
+        (cmbXAxis_->count() > 0 && cmbXAxis_->itemText(0) != fromCp(m.spanLabels[0]))) {
+        cmbXAxis_->clear();
+        for (const std::string& label : m.spanLabels) cmbXAxis_->addItem(fromCp(label));
+    }
+    cmbXAxis_->setCurrentIndex(m.spanIndex);
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        const auto i = static_cast<size_t>(k);
+        lblCN_[i]->setText(fromCp(m.names[i]));
+        const QSignalBlocker block(chkCN_[i]);
+        chkCN_[i]->setChecked(m.shown[i]);
+    }
+    chart_->setTitle(fromCp(m.chartTitle));
+    axisX_->setTitleText(fromCp(c.timeAxis));
+    axisY_->setTitleText(fromCp(c.valueAxis));
+    sBar0_->setText(fromPath(m.status0));
+    sBar1_->setText(fromPath(m.status1));
+}
+
+void TfrmGraph::plotChanged() {
+    if (!plotTimer_.isActive()) plotTimer_.start();
+}
+
+void TfrmGraph::setDrawing(Drawing drawing) {
+    drawing_ = drawing;
+    for (QLineSeries* series : series_) series->clear();
+    for (QPolygonF& line : lines_->lines) line.clear();
+    replot();
+}
+
+int TfrmGraph::drawnPoints(int channel) const {
+    if (channel < 0 || channel >= tools::kGraphChannels) return 0;
+    const auto k = static_cast<size_t>(channel);
+    return static_cast<int>(drawing_ == Drawing::Lines ? lines_->lines[k].size()
+                                                       : series_[k]->count());
+}
+
+void TfrmGraph::replot() {
+    plotTimer_.stop();
+    const tools::SampleBuffer& buffer = model_.samples();
+    lines_->shown = model_.shown;
+    if (buffer.empty()) {
+        for (QLineSeries* s : series_) s->clear();
+        for (QPolygonF& line : lines_->lines) line.clear();
+        const QDateTime now = QDateTime::currentDateTime();
+        const int span = std::max(10, tools::spanSeconds(model_.spanIndex));
+        axisX_->setRange(now, now.addSecs(span));
+        axisX_->setTickCount(spanTicks(model_.spanIndex));
+        axisY_->setRange(0, 4095);
+        lines_->changed();
+        return;
+    }
+    const auto samples = buffer.samples();
+    tools::AxisRange a = model_.axis;
+    if (a.automatic) {
+        a.minMs = samples.front().ms;
+        a.maxMs = samples.back().ms;
+    }
+    if (a.maxMs <= a.minMs) a.maxMs = a.minMs + 1000;
+    const bool decimated = drawing_ != Drawing::SeriesUndecimated;
+    const int columns = std::max(100, static_cast<int>(chart_->plotArea().width()));
+    const tools::SampleWindow window =
+        decimated ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
+                  : tools::SampleWindow{0, samples.size()};
+    const qint64 offset = epochOffset(samples.back());
+    int low = std::numeric_limits<int>::max();
+    int high = std::numeric_limits<int>::min();
+    blockIndex_.update(buffer);
+    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs,
+                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_,
+                       decimated && buffer.ordered() ? &blockIndex_ : nullptr);
+    QList<QPointF> qpoints;
+    for (int k = 0; k < tools::kGraphChannels; ++k) {
+        const auto i = static_cast<size_t>(k);
+        QLineSeries* s = series_[i];
+        QPolygonF& line = lines_->lines[i];
+        if (!model_.shown[i]) {
+            s->setVisible(false);
+            line.clear();
+            continue;
+        }
+        const std::vector<tools::PlotPoint>& points = plotPoints_[i];
+        for (const tools::PlotPoint& p : points) {
+            if (p.ms >= a.minMs && p.ms <= a.maxMs) {
+                low = std::min(low, p.value);
+                high = std::max(high, p.value);
+            }
+        }
+        if (drawing_ == Drawing::Lines) {
+            line.resize(static_cast<qsizetype>(points.size()));
+            for (size_t j = 0; j < points.size(); ++j)
+                line[static_cast<qsizetype>(j)] =
+                    QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
+            continue;
+        }
+        qpoints.resize(static_cast<qsizetype>(points.size()));
+        for (size_t j = 0; j < points.size(); ++j)
+            qpoints[static_cast<qsizetype>(j)] =
+                QPointF(static_cast<double>(points[j].ms + offset), points[j].value);
+        s->replace(qpoints);
+        s->setVisible(true);
+    }
+    axisX_->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs + offset),
+                     QDateTime::fromMSecsSinceEpoch(a.maxMs + offset));
+    axisX_->setTickCount(a.automatic ? 7 : spanTicks(model_.spanIndex));
+    if (low > high) {
+        low = 0;
+        high = 4095;
+    }
+    const int margin = std::max(10, (high - low) / 20);
+    // The value axis moves only when the lines leave it or use little of it,
+    // so that it does not jump with every sample.
+    const double shownLow = axisY_->min(), shownHigh = axisY_->max();
+    if (low < shownLow || high > shownHigh || (high - low) * 2 < shownHigh - shownLow) {
+        axisY_->setRange(low - margin, high + margin);
+        axisY_->applyNiceNumbers();
+    }
+    lines_->xSpan = static_cast<double>(a.maxMs - a.minMs);
+    lines_->yMin = axisY_->min();
+    lines_->ySpan = axisY_->max() - axisY_->min();
+    lines_->changed();
+}
+
+void TfrmGraph::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    plotChanged();
+}
+
+void TfrmGraph::playChime() { chime_.play(); }
+void TfrmGraph::focusClose() { btnClose_->setFocus(); }
+
+bool TfrmGraph::askStart(bool& saveToFile) {
+    QMessageBox box(QMessageBox::Warning, fromCp(ctx_.msg(kMsgGraphStartCaption)),
+                    fromCp(ctx_.msg(kMsgGraphStartQuestion)), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setObjectName("dlgStart");
+    box.button(QMessageBox::Yes)->setText(fromCp(ctx_.msg(kMsgGraphStartYes)));
+    box.button(QMessageBox::No)->setText(fromCp(ctx_.msg(kMsgGraphStartNo)));
+    auto* check = new QCheckBox(fromCp(ctx_.msg(kMsgGraphSaveBox)), &box);
+    check->setObjectName("chkSaveToFile");
+    check->setChecked(saveToFile);
+    box.setCheckBox(check);
+    box.setDefaultButton(QMessageBox::Yes);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    saveToFile = check->isChecked();
+    return yes;
+}
+
+std::string TfrmGraph::chooseSavePath(const std::string& proposed, const std::string& folder) {
+    QFileDialog dialog(this);
+    dialog.setObjectName("dlgSave");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(qtFilters(tools::kGraphSaveFilter));
+    dialog.setDefaultSuffix("dat");
+    dialog.setDirectory(fromPath(folder));
+    dialog.selectFile(fromPath(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return toPath(dialog.selectedFiles().first());
+}
+
+std::string TfrmGraph::chooseOpenPath(const std::string& filter, const std::string& folder) {
+    QFileDialog dialog(this);
+    dialog.setObjectName("dlgOpen");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(qtFilters(filter));
+    dialog.setDirectory(fromPath(folder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return toPath(dialog.selectedFiles().first());
+}
+
+bool TfrmGraph::showComSettings() { return runComSettings(ctx_, link_, this); }
+
+void TfrmGraph::closeWindow() {
+    closingFromLink_ = true;
+    done(2);
+}
+
+void TfrmGraph::reject() {
+    if (!closingFromLink_ && !model_.closeQuery()) return;
+    QDialog::reject();
+}
+
+bool TfrmGraph::savePicture(const QString& path) {
+    replot();
+    return chartView_->grab().save(path, "PNG");
+}
+
+void TfrmGraph::pictureClicked() {
+    QFileDialog dialog(this);
+    dialog.setObjectName("dlgPicture");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({"PNG (*.png)"});
+    dialog.setDefaultSuffix("png");
+    dialog.setDirectory(fromPath(ctx_.settings.graphDataFolder));
+    dialog.selectFile(fromPath(model_.proposedPicturePath()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    if (!savePicture(path)) {
+        ctx_.ui->ask(tools::fileFaultText(tools::FileFault::CantWrite, toPath(path)),
+                     tools::kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
+    }
+}
+
+int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+    if (!graphAvailable(ctx)) return 0;
+    // Kept while the program runs, as the window itself would keep them.
+    static int keptSpan = tools::kDefaultSpan;
+    static bool keptWired = true;
+    if (!link.comOpen(true)) return 0;
+    TfrmGraph window(ctx, link, parent);
+    window.model().spanIndex = keptSpan;
+    window.model().wired = keptWired;
+    const int result = window.run();
+    keptSpan = window.model().spanIndex;
+    keptWired = window.model().wired;
+    link.comClose();
+    return result;
+}
+
+}  // namespace flowtile::ui

@@ -1,0 +1,115 @@
+// TfrmGraph: the modal sensor graph, a view over tools::GraphWindow. It draws
+// the model with Qt Charts — 20 line series fed from the sample buffer,
+// decimated to the pixel columns of the visible span and redrawn at most
+// every 16 ms — forwards clicks, runs the start, file and communication
+// settings dialogs, plays the chime and saves the chart as a PNG picture.
+#pragma once
+
+#include <QDialog>
+#include <QSoundEffect>
+#include <QTimer>
+#include <array>
+
+#include "core/tools/graph_plot.h"
+#include "core/tools/graph_window.h"
+
+class QCheckBox;
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QValueAxis;
+
+namespace flowtile::ui {
+
+class TfrmGraph : public QDialog, private tools::GraphView {
+    Q_OBJECT
+public:
+    TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~TfrmGraph() override;
+    tools::GraphWindow& model() { return model_; }
+    // Shows the window modally: opening first, the closing sequence after.
+    int run();
+    // Redraws the chart from the buffer now (plotChanged() schedules it).
+    void replot();
+    QChartView* chartView() const { return chartView_; }
+    // The chart as a PNG picture; false when it could not be written.
+    bool savePicture(const QString& path);
+    // How the lines are drawn. The window uses Lines: the decimated points
+    // painted straight into the plot area. The others feed the points to the
+    // chart's line series instead (decimated, or every sample) and serve
+    // only to measure what that costs.
+    enum class Drawing { Lines, Series, SeriesUndecimated };
+    void setDrawing(Drawing drawing);
+    // The points drawn for a connector at the last redraw.
+    int drawnPoints(int channel) const;
+
+protected:
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // GraphView
+    void refresh() override;
+    void plotChanged() override;
+    void playChime() override;
+    void focusClose() override;
+    bool askStart(bool& saveToFile) override;
+    std::string chooseSavePath(const std::string& proposed, const std::string& folder) override;
+    std::string chooseOpenPath(const std::string& filter, const std::string& folder) override;
+    bool showComSettings() override;
+    void closeWindow() override;
+    void pictureClicked();
+
+    app::AppContext& ctx_;
+    serial::Link& link_;
+    tools::GraphWindow model_;
+    QTimer plotTimer_;
+    QSoundEffect chime_;
+    Drawing drawing_ = Drawing::Lines;
+    tools::PlotLines plotPoints_;  // reused from one redraw to the next
+    tools::BlockIndex blockIndex_;
+    class PlotLines;
+    PlotLines* lines_;
+    bool closingFromLink_ = false;
+    QChart* chart_;
+    QChartView* chartView_;
+    QDateTimeAxis* axisX_;
+    QValueAxis* axisY_;
+    std::array<QLineSeries*, tools::kGraphChannels> series_{};
+    std::array<QCheckBox*, tools::kGraphChannels> chkCN_{};
+    std::array<QLabel*, tools::kGraphChannels> lblCN_{};
+    std::array<QLabel*, tools::kGraphChannels> lblCNCol_{};
+    QRadioButton* rdoWired_;
+    QRadioButton* rdoWireless_;
+    QPushButton* btnDispStart_;
+    QPushButton* btnFileSel_;
+    QPushButton* btnCsv_;
+    QPushButton* btnCommSet_;
+    QPushButton* btnPicture_;
+    QLabel* lblXAxis_;
+    QComboBox* cmbXAxis_;
+    QPushButton* btnYAxis_;
+    QLabel* lblYAxis_;
+    QPushButton* btnClose_;
+    QStatusBar* sBar_;
+    QLabel* sBar0_;
+    QLabel* sBar1_;
+};
+
+// The sensor graph is offered on the ARM board only (mmGraph is enabled by it).
+bool graphAvailable(const app::AppContext& ctx);
+
+// The main window's graph command (mmGraph): opens the port; when that
+// succeeds shows TfrmGraph modally and closes the port afterwards. The time
+// span and the link choice are kept from one opening to the next. Returns the
+// window's result, 0 when it was not shown (no ARM board, or the port did not
+// open — the open failure box is the link's).
+int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent);
+
+}  // namespace flowtile::ui

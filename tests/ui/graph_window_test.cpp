@@ -1,0 +1,257 @@
+// The sensor graph window over the virtual board: it records the board's
+// stream as a user would start it (start dialog, save dialog), draws the
+// series decimated to the chart's width, shows its captions in both
+// languages, loads a full `.dat` file and saves the chart as a picture. With
+// FLOWTILE_SCREENSHOTS set to a folder the window is also saved there as PNG.
+#include "ui/tools/graph_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtTest>
+
+#include "../integration/vboard_process.h"
+#include "core/support/codepage.h"
+#include "core/support/text_file.h"
+#include "core/tools/graph_files.h"
+#include "ui/serial/link_host.h"
+#include "ui_fixture.h"
+
+using namespace flowtile;
+using namespace flowtile::ui::test;
+
+namespace {
+
+class ScriptedUi : public app::UiPort {
+public:
+    app::Answer answer = app::Answer::Ok;
+    std::vector<std::string> texts;
+    app::Answer ask(const std::string& text, const std::string&, app::Icon, app::Buttons) override {
+        texts.push_back(text);
+        return answer;
+    }
+};
+
+// The start dialog: Yes, with the save box as given; then the save dialog
+// (when the box is ticked) takes `path`.
+void answerStart(bool saveBox, const QString& path, const QString& shot) {
+    answerNextModal([saveBox, path, shot](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        shoot(box, shot, "FLOWTILE_SCREENSHOTS");
+        QVERIFY(box->checkBox()->isChecked());
+        box->checkBox()->setChecked(saveBox);
+        if (saveBox) {
+            answerNextModal(
+                [path](QWidget* next) {
+                    auto* dialog = qobject_cast<QFileDialog*>(next);
+                    QVERIFY(dialog);
+                    QCOMPARE(dialog->objectName(), QString("dlgSave"));
+                    QVERIFY(dialog->selectedFiles().value(0).endsWith(".dat"));
+                    dialog->selectFile(path);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                },
+                box);
+        }
+        box->button(QMessageBox::Yes)->click();
+    });
+}
+
+void answerOpen(const QString& path) {
+    answerNextModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+int pointsOf(ui::TfrmGraph& w, int channel) { return w.drawnPoints(channel); }
+
+}  // namespace
+
+class GraphWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Setup {
+        QTemporaryDir dir;
+        app::AppContext ctx;
+        ScriptedUi ui;
+        std::unique_ptr<ui::LinkHost> host;
+        explicit Setup(int language) {
+            startContext(ctx, dir);
+            ctx.ui = &ui;
+            ctx.settings.language = language;
+            ctx.settings.graphDataFolder = dir.path().toStdString() + "/";
+            app::setGraphTitle(
+                ctx.settings, ctx.io,
+                language == 1 ? "Line tracer, run 3" : app::utf8ToCp932("ライントレース 3回目"));
+            const char* names[] = {"Light L", "Light R", "Sonar", "Touch"};
+            for (int i = 0; i < 4; ++i) ctx.io.name[static_cast<size_t>(i)] = names[i];
+            host = std::make_unique<ui::LinkHost>(ctx);
+        }
+        QString file(const char* name) const { return dir.filePath(name); }
+    };
+
+    static void waitRecording(ui::TfrmGraph& w, std::size_t samples) {
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().startTag == tools::kGraphRecording, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().samples().size() >= samples, 15000);
+        w.replot();
+    }
+
+private slots:
+    void recordsTheBoardAndDrawsIt() {
+        Setup s(1);
+        VboardProcess board({"--board", "Vantor", "--stream-ms", "50"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        serial::Link& link = s.host->link();
+        QVERIFY(link.comOpen(true));
+        ui::TfrmGraph w(s.ctx, link);
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QCOMPARE(child<QRadioButton>(w, "rdoWired")->text(), QString("Wired"));
+        QVERIFY(child<QRadioButton>(w, "rdoWired")->isChecked());
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Start"));
+        QCOMPARE(child<QPushButton>(w, "btnClose")->text(), QString("Close"));
+        QCOMPARE(child<QLabel>(w, "lblXAxis")->text(), QString("Time Span"));
+        QVERIFY(child<QPushButton>(w, "btnYAxis")->isHidden());
+        QVERIFY(child<QLabel>(w, "lblYAxis")->isHidden());
+        auto* spans = child<QComboBox>(w, "cmbXAxis");
+        QCOMPARE(spans->count(), 8);
+        QCOMPARE(spans->currentText(), QString("1min"));
+        QCOMPARE(child<QLabel>(w, "lblCN01")->text(), QString("Light L"));
+        QCOMPARE(child<QCheckBox>(w, "chkCN20")->text(), QString("CN20"));
+        QVERIFY(child<QLabel>(w, "lblCN09Col")->styleSheet().contains("#ffffff"));
+        QCOMPARE(w.chartView()->chart()->title(), QString("Line tracer, run 3"));
+        QCOMPARE(w.chartView()->chart()->series().size(), 20);
+
+        answerStart(true, s.file("run.dat"), "graph_start_en");
+        QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
+        waitRecording(w, 40);
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Stop"));
+        QVERIFY(!child<QPushButton>(w, "btnFileSel")->isEnabled());
+        QVERIFY(!child<QRadioButton>(w, "rdoWireless")->isEnabled());
+        QCOMPARE(child<QStatusBar>(w, "sBar")->findChildren<QLabel*>().value(1)->text(),
+                 s.file("run.dat"));
+        QVERIFY(pointsOf(w, 0) >= 40);
+        shoot(&w, "graph_en", "FLOWTILE_SCREENSHOTS");
+
+        // A hidden connector draws nothing.
+        child<QCheckBox>(w, "chkCN02")->setChecked(false);
+        QVERIFY(!w.model().shown[1]);
+
+        QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Start"));
+        QVERIFY(child<QPushButton>(w, "btnFileSel")->isEnabled());
+        std::string bytes;
+        QVERIFY(app::readFileBytes(s.file("run.dat").toStdString(), bytes));
+        QCOMPARE(bytes.size(), w.model().samples().size() * tools::kDatRecordSize);
+
+        QVERIFY(w.savePicture(s.file("chart.png")));
+        QVERIFY(QImage(s.file("chart.png")).width() > 300);
+        QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        w.model().formClose();
+        link.comClose();
+    }
+
+    void japaneseWireless() {
+        Setup s(0);
+        VboardProcess board({"--board", "Vantor", "--wireless", "--stream-ms", "50"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        serial::Link& link = s.host->link();
+        QVERIFY(link.comOpen(true));
+        ui::TfrmGraph w(s.ctx, link);
+        w.model().spanIndex = 0;
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString::fromUtf8("表示開始"));
+        QCOMPARE(child<QComboBox>(w, "cmbXAxis")->currentText(), QString::fromUtf8("10秒"));
+        QCOMPARE(child<QPushButton>(w, "btnClose")->text(), QString::fromUtf8("閉じる"));
+        QTest::mouseClick(child<QRadioButton>(w, "rdoWireless"), Qt::LeftButton);
+        QVERIFY(!w.model().wired);
+        answerStart(false, {}, "graph_start_ja");
+        QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
+        waitRecording(w, 30);
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString::fromUtf8("停止"));
+        shoot(&w, "graph_ja", "FLOWTILE_SCREENSHOTS");
+        // Closing while recording without a file asks nothing.
+        QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(s.ui.texts.empty());
+        w.model().formClose();
+        link.comClose();
+    }
+
+    void fullFileDrawsDecimatedAndTheCloseQueryCanKeepItOpen() {
+        Setup s(1);
+        // Two hours of samples at 100 ms: the full buffer.
+        tools::SampleBuffer full;
+        tools::GraphTime t{2018, 2, 8, 12, 0, 0, 0};
+        for (std::size_t i = 0; i < tools::kGraphCapacity; ++i) {
+            tools::GraphValues v{};
+            for (int k = 0; k < tools::kGraphChannels; ++k)
+                v[static_cast<size_t>(k)] = static_cast<std::int16_t>(
+                    2048 + (k + 1) * 90 * std::sin((i + k * 700) / 3000.0));
+            const long ms = static_cast<long>(i) * 100;
+            t.hour = static_cast<std::uint8_t>(12 + ms / 3600000);
+            t.minute = static_cast<std::uint8_t>(ms / 60000 % 60);
+            t.second = static_cast<std::uint8_t>(ms / 1000 % 60);
+            t.millisecond = static_cast<std::uint16_t>(ms % 1000);
+            full.append(t, v);
+        }
+        QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full),
+                 tools::FileFault::None);
+
+        ui::TfrmGraph w(s.ctx, s.host->link());
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        answerOpen(s.file("full.dat"));
+        QTest::mouseClick(child<QPushButton>(w, "btnFileSel"), Qt::LeftButton);
+        QCOMPARE(w.model().samples().size(), tools::kGraphCapacity);
+        w.replot();
+        const int width = static_cast<int>(w.chartView()->chart()->plotArea().width());
+        QVERIFY(pointsOf(w, 0) > width / 2);
+        QVERIFY(pointsOf(w, 0) <= 2 * std::max(100, width) + 2);
+        shoot(&w, "graph_full", "FLOWTILE_SCREENSHOTS");
+
+        // Recording to a file: Cancel in the close query keeps the window.
+        w.model().saveToFile = true;
+        w.model().startTag = tools::kGraphRecording;
+        s.ui.answer = app::Answer::Cancel;
+        QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QCOMPARE(s.ui.texts.size(), std::size_t{1});
+        s.ui.answer = app::Answer::No;
+        QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        w.model().formClose();
+    }
+
+    void offeredOnTheArmBoardOnly() {
+        Setup s(1);
+        s.ctx.io.setBoard(false);
+        QVERIFY(!ui::graphAvailable(s.ctx));
+        QCOMPARE(ui::openSensorGraph(s.ctx, s.host->link(), nullptr), 0);
+        QVERIFY(!s.host->link().opened());
+        s.ctx.io.setBoard(true);
+        QVERIFY(ui::graphAvailable(s.ctx));
+    }
+};
+
+QTEST_MAIN(GraphWindowTest)
+#include "graph_window_test.moc"
