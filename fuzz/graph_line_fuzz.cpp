@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/tools/fields.h"
 #include "core/tools/graph_samples.h"
 
 using namespace flowtile::tools;
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (wired.has_value() != longEnough || wireless.has_value() != longEnough) std::abort();
     if (wired) {
         for (int k = 1; k <= kGraphChannels; ++k) {
-            const int v = fieldInteger(fieldAt(line, valueFieldPosition(k)));
+            const int v = intOr(charsAt(line, static_cast<std::size_t>(valuePosition(k)), 4), 0);
             if ((*wired)[static_cast<std::size_t>(k - 1)] != static_cast<std::int16_t>(v))
                 std::abort();
             if (v < -999 || v > 9999) std::abort();

@@ -29,6 +29,11 @@ int intOr(std::string_view field, int fallback) {
     return static_cast<int>(value);
 }
 
+int valuePosition(int k) {
+    if (k <= 1) return 5;
+    return k <= 9 ? 5 + 9 * (k - 1) : 77 + 10 * (k - 9);
+}
+
 std::string formatInt(const char* format, int value) {
     char buf[48];
     const int n = std::snprintf(buf, sizeof buf, format, value);

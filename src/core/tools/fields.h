@@ -20,6 +20,11 @@ char charAt(std::string_view text, std::size_t pos);
 // at least one digit, nothing after them. `fallback` for anything else.
 int intOr(std::string_view field, int fallback);
 
+// Where connector k's four-character value field begins in a value line (k
+// from 1, positions from 1): "CN1=" 5, then 9 characters a field up to CN9
+// and 10 from CN10 on. The sensor monitor and the graph read the same line.
+int valuePosition(int k);
+
 // printf into a std::string (numbers only; the result is short).
 std::string formatInt(const char* format, int value);
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/support/codepage.h"
+#include "core/tools/fields.h"
 
 namespace flowtile::tools {
 
@@ -85,39 +86,12 @@ bool SampleBuffer::append(const GraphTime& time, const GraphValues& values) {
     return true;
 }
 
-std::size_t valueFieldPosition(int k) {
-    if (k <= 1) return 5;
-    if (k <= 9) return 5 + 9 * static_cast<std::size_t>(k - 1);
-    return 77 + 10 * static_cast<std::size_t>(k - 9);
-}
-
-std::string_view fieldAt(std::string_view line, std::size_t position) {
-    if (position == 0 || position > line.size()) return {};
-    return line.substr(position - 1, 4);
-}
-
-int fieldInteger(std::string_view field) {
-    std::size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
-    if (i == field.size()) return 0;
-    long value = 0;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-        if (value > 1000000000L) return 0;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
 std::optional<GraphValues> decodeWiredSample(std::string_view line) {
     if (line.size() < kMinSampleLineLength) return std::nullopt;
     GraphValues values{};
     for (int k = 1; k <= kGraphChannels; ++k)
         values[static_cast<std::size_t>(k - 1)] =
-            static_cast<std::int16_t>(fieldInteger(fieldAt(line, valueFieldPosition(k))));
+            static_cast<std::int16_t>(intOr(charsAt(line, static_cast<std::size_t>(valuePosition(k)), 4), 0));
     return values;
 }
 
@@ -131,7 +105,7 @@ std::optional<GraphValues> decodeWirelessSample(std::string_view line) {
         values[static_cast<std::size_t>(k - 1)] =
             at == std::string_view::npos
                 ? kNoValue
-                : static_cast<std::int16_t>(fieldInteger(line.substr(at + 5, 4)));
+                : static_cast<std::int16_t>(intOr(line.substr(at + 5, 4), 0));
     }
     return values;
 }

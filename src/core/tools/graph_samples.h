@@ -80,17 +80,6 @@ private:
 // Lines of 89 characters or fewer carry no sample.
 inline constexpr std::size_t kMinSampleLineLength = 90;
 
-// The 1-based character position of connector k's four-character field
-// (k from 1) in the value line "CN1=vvvv CN2=vvvv … CN10=vvvv …": 5, then 9
-// further up to CN9, 10 further from CN10 on.
-std::size_t valueFieldPosition(int k);
-// A field as an integer, 0 when it is not one: blanks before it, a sign and
-// decimal digits, nothing after. Works on what the line holds: a field cut off
-// by the line's end is read as far as it goes.
-int fieldInteger(std::string_view field);
-// The four characters at the 1-based position (fewer at the end of the line).
-std::string_view fieldAt(std::string_view line, std::size_t position);
-
 // The wired sample of a "CN1=" line; nothing when the line is too short.
 std::optional<GraphValues> decodeWiredSample(std::string_view line);
 // The wireless sample: connector k's value follows "AD%02d=" wherever it

@@ -11,12 +11,6 @@ namespace flowtile::tools {
 
 // ---- the line formats --------------------------------------------------------------
 
-int valuePosition(int k) {
-    if (k <= 1) return 5;
-    // 9 characters a field after CN1 ... CN9, 10 after CN10 on.
-    return k <= 9 ? 5 + 9 * (k - 1) : 77 + 10 * (k - 9);
-}
-
 int rolePosition(int i) { return i <= 9 ? 7 + 8 * i : 88 + 9 * (i - 10); }
 
 bool isValueLine(std::string_view line) {

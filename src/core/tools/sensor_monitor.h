@@ -15,6 +15,7 @@
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
 #include "core/serial/routing.h"
+#include "core/tools/fields.h"
 
 namespace flowtile::tools {
 
@@ -25,10 +26,6 @@ inline constexpr int kPicConnectors = 10;
 
 // ---- the line formats --------------------------------------------------------------
 
-// Where connector k's four value characters start in a value line (k from 1,
-// positions from 1): "CN1=" 5, then 9 characters a field up to CN9 and 10
-// from CN10 on.
-int valuePosition(int k);
 // Where connector i's role digit lies in a configuration line (i from 0):
 // "io[i]=d " 8 characters a field up to io[9], 9 from io[10] on.
 int rolePosition(int i);

@@ -8,10 +8,14 @@
 #include <string>
 
 #include "core/support/codepage.h"
+#include "core/tools/fields.h"
 #include "core/tools/graph_plot.h"
 
 namespace flowtile::tools {
 namespace {
+
+// Where connector k's field begins in a value line, as an index from 1.
+size_t at(int k) { return static_cast<size_t>(valuePosition(k)); }
 
 // A value line as the board sends it: "CN1=vvvv … CN20=vvvv LED=000 GLED2=0 GLED3=0".
 std::string wiredLine(int connectors, int base) {
@@ -44,11 +48,10 @@ GraphValues counting(int base) {
 TEST(GraphDecoding, FieldPositionsFollowTheValueLine) {
     const int expected[] = {5,  14,  23,  32,  41,  50,  59,  68,  77,  87,
                             97, 107, 117, 127, 137, 147, 157, 167, 177, 187};
-    for (int k = 1; k <= 20; ++k)
-        EXPECT_EQ(valueFieldPosition(k), static_cast<size_t>(expected[k - 1])) << k;
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(valuePosition(k), expected[k - 1]) << k;
     const std::string line = wiredLine(20, 100);
     for (int k = 1; k <= 20; ++k)
-        EXPECT_EQ(fieldInteger(fieldAt(line, valueFieldPosition(k))), 100 + k) << k;
+        EXPECT_EQ(intOr(charsAt(line, static_cast<size_t>(valuePosition(k)), 4), 0), 100 + k) << k;
 }
 
 TEST(GraphDecoding, WiredLines) {
@@ -61,15 +64,15 @@ TEST(GraphDecoding, WiredLines) {
     GraphValues pic = counting(0);
     for (int k = 10; k < 20; ++k) pic[static_cast<size_t>(k)] = 0;
     std::string bad = wiredLine(20, 0);
-    bad.replace(valueFieldPosition(3) - 1, 4, "ab12");
+    bad.replace(at(3) - 1, 4, "ab12");
     GraphValues badValues = counting(0);
     badValues[2] = 0;
     std::string cut = wiredLine(20, 0);
-    cut = cut.substr(0, valueFieldPosition(20) + 2);  // "CN20=002" and nothing after
+    cut = cut.substr(0, at(20) + 2);  // "CN20=002" and nothing after
     GraphValues cutValues = counting(0);
     cutValues[19] = 2;
     std::string control = wiredLine(20, 0);
-    control.replace(valueFieldPosition(5) - 1, 4, " 0Dh");  // a control byte in the display text
+    control.replace(at(5) - 1, 4, " 0Dh");  // a control byte in the display text
     GraphValues controlValues = counting(0);
     controlValues[4] = 0;
     const Case cases[] = {
@@ -129,7 +132,7 @@ TEST(GraphDecoding, FieldIntegers) {
         {"0512", 512}, {" 512", 512}, {"-001", -1}, {"+12", 12},    {"12 ", 0},
         {"1a", 0},     {"", 0},       {"-", 0},     {"9999", 9999}, {"0Dh", 0},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(fieldInteger(text), value) << text;
+    for (const auto& [text, value] : cases) EXPECT_EQ(intOr(text, 0), value) << text;
 }
 
 TEST(GraphSpans, LabelsInBothLanguages) {
