@@ -24,19 +24,12 @@
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "core/tools/graph_files.h"
+#include "peak_memory.h"
 #include "ui/tools/graph_window.h"
 
 using namespace flowtile;
 
 namespace {
-
-long peakKib() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // The board's value line for sample i: 20 slowly moving values.
 std::string valueLine(std::size_t i) {
@@ -105,7 +98,7 @@ Timing appendAndRepaint(ui::TfrmGraph& w, std::size_t from, std::size_t to) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    const long baseKib = peakKib();
+    const double baseMiB = peakResidentMiB();
 
     QTemporaryDir dir;
     app::AppContext ctx;
@@ -158,7 +151,7 @@ int main(int argc, char** argv) {
         best);
     std::printf(
         "graph peak memory with the full graph (VmHWM): %.1f MiB (%.1f MiB before the window)\n",
-        static_cast<double>(peakKib()) / 1024.0, static_cast<double>(baseKib) / 1024.0);
+        peakResidentMiB(), baseMiB);
 
     // What the other ways of drawing would cost: one redraw of the full
     // buffer with the span "All".

@@ -3,6 +3,7 @@
 measure, value, target, ok. Used by scripts/bench.sh."""
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -34,6 +35,24 @@ def run_bench(name, bench_filter):
     finally:
         os.unlink(path)
     return {b["name"]: b for b in data.get("benchmarks", []) if not b.get("error_occurred")}
+
+
+def run_harness(name):
+    """The printed lines of a timed harness (None when it is not built)."""
+    exe = os.path.join(bench_dir, "bench_" + name)
+    if not os.path.exists(exe):
+        return None
+    env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
+    r = subprocess.run([exe], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+                       check=False, text=True)
+    return r.stdout
+
+
+def graph_figure(output, pattern):
+    if output is None:
+        return None
+    m = re.search(pattern, output)
+    return float(m.group(1)) if m else None
 
 
 def in_ms(b):
@@ -102,10 +121,13 @@ row("monitor stream CPU at 115200 baud, monitor open",
     pick(stream, "SensorStreamMonitor/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
 row("monitor stream CPU at 115200 baud, no window",
     pick(stream, "SensorStreamUnrouted/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
-graph = run_bench("ui_graph", ".")
-row("graph append + repaint per sample, 72000 × 20",
-    pick(graph, "BM_AppendAndRepaintFullBuffer", "repaint_ms"), "ms", 16)
-row(".dat load + full plot, 72000 × 20", pick(graph, "BM_LoadDatAndPlot"), "ms", 300)
+graph = run_harness("graph")
+row("graph append + repaint per sample at 72000 × 20, span 1 min (95th percentile)",
+    graph_figure(graph, r"span 1min:.*?95th percentile ([0-9.]+) ms"), "ms", 16)
+row("graph append + repaint per sample at 72000 × 20, span All (95th percentile)",
+    graph_figure(graph, r"span All:.*?95th percentile ([0-9.]+) ms"), "ms", 16)
+row(".dat load + full plot, 72000 × 20",
+    graph_figure(graph, r"\.dat load \+ full plot.*?: ([0-9.]+) ms"), "ms", 300)
 undo = run_bench("undo", "BM_UndoRedo")
 worst = None
 if undo:
@@ -114,9 +136,8 @@ row("undo + redo at 1000 rows (worst of delete, block cut, paste)", worst, "ms",
 memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
 row("peak memory, 30 programs × 977 rows in painted windows",
     pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")
-graph_memory = run_bench("ui_graph", "BM_FullGraphPeakMemory")
 row("peak memory, full graph (72000 × 20)",
-    pick(graph_memory, "BM_FullGraphPeakMemory/iterations:1", "peak_rss_mib"), "MiB")
+    graph_figure(graph, r"peak memory with the full graph \(VmHWM\): ([0-9.]+) MiB"), "MiB")
 
 widths = [max(len(r[i]) for r in rows + [("measure", "value", "target", "ok")]) for i in range(4)]
 line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
