@@ -15,23 +15,11 @@
 #include "ui/app/qt_text.h"
 #include "ui/serial/com_window.h"
 #include "ui/serial/link_host.h"
+#include "serial/fakes.h"
 
 using namespace flowtile;
 
 namespace {
-
-struct Box {
-    std::string text, caption;
-};
-class RecordingUi : public app::UiPort {
-public:
-    std::vector<Box> boxes;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons buttons) override {
-        boxes.push_back({text, caption});
-        return buttons == app::Buttons::YesNo ? app::Answer::Yes : app::Answer::Ok;
-    }
-};
 
 }  // namespace
 
@@ -40,7 +28,7 @@ class ComWindowTest : public QObject {
 
     struct Setup {
         app::AppContext ctx;
-        RecordingUi ui;
+        serial::testing::RecordingUi ui;
         QTemporaryDir dir;
         std::unique_ptr<ui::LinkHost> host;
         Setup() {

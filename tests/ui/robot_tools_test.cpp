@@ -24,23 +24,11 @@
 #include "ui/tools/pixy_window.h"
 #include "ui/tools/robot_tools.h"
 #include "ui_fixture.h"
+#include "serial/fakes.h"
 
 using namespace flowtile;
 
 namespace {
-
-struct Box {
-    std::string text, caption;
-};
-class RecordingUi : public app::UiPort {
-public:
-    std::vector<Box> boxes;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons) override {
-        boxes.push_back({text, caption});
-        return app::Answer::Ok;
-    }
-};
 
 void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS"); }
 
@@ -66,11 +54,12 @@ class RobotToolsTest : public QObject {
 
     struct Setup {
         app::AppContext ctx;
-        RecordingUi ui;
+        serial::testing::RecordingUi ui;
         QTemporaryDir dir;
         std::unique_ptr<ui::LinkHost> host;
         explicit Setup(int language) {
             ui::test::startContext(ctx, dir);
+            ui.answer = app::Answer::Ok;
             ctx.ui = &ui;
             ctx.settings.language = language;
             host = std::make_unique<ui::LinkHost>(ctx);

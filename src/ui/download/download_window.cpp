@@ -19,6 +19,7 @@
 
 #include "ui/app/qt_text.h"
 #include "ui/serial/com_window.h"
+#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -33,12 +34,6 @@ QString colourStyle(serial::LabelColour c) {
         default:
             return "font-weight: bold;";
     }
-}
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(name);
-    return w;
 }
 
 }  // namespace
@@ -130,13 +125,10 @@ TfrmDownLoad::TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* pa
     memoRecv_->setMaximumBlockCount(0);
     root->addWidget(memoRecv_, 1);
 
-    sBar_ = named(new QStatusBar(this), "sBar");
-    sBar_->setSizeGripEnabled(false);
-    sBar0_ = new QLabel(sBar_);
-    sBar0_->setFixedWidth(80);
-    sBar1_ = new QLabel(sBar_);
-    sBar_->addWidget(sBar0_);
-    sBar_->addWidget(sBar1_, 1);
+    const StatusPanels panels = makeStatusPanels(this, false, 80, true);
+    sBar_ = panels.bar;
+    sBar0_ = panels.panel0;
+    sBar1_ = panels.panel1;
     root->addWidget(sBar_);
 
     for (QWidget* w : {static_cast<QWidget*>(sBar_), static_cast<QWidget*>(sBar0_),

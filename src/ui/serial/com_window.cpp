@@ -18,16 +18,11 @@
 #include "core/serial/posix_port.h"
 #include "core/serial/texts.h"
 #include "ui/app/qt_text.h"
+#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
 namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QComboBox* combo(const char* name, const QStringList& items, bool editable) {
     auto* box = named(new QComboBox, name);

@@ -28,16 +28,11 @@
 #include "core/tools/graph_plot.h"
 #include "ui/app/qt_text.h"
 #include "ui/serial/com_window.h"
+#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QColor seriesQColor(int channel) {
     const unsigned rgb = tools::seriesColour(channel);
@@ -242,13 +237,10 @@ TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     middle->addWidget(pnlCN);
     root->addLayout(middle, 1);
 
-    sBar_ = named(new QStatusBar(this), "sBar");
-    sBar_->setSizeGripEnabled(true);
-    sBar0_ = new QLabel(sBar_);
-    sBar0_->setMinimumWidth(120);
-    sBar1_ = new QLabel(sBar_);
-    sBar_->addWidget(sBar0_);
-    sBar_->addWidget(sBar1_, 1);
+    const StatusPanels panels = makeStatusPanels(this, true, 120);
+    sBar_ = panels.bar;
+    sBar0_ = panels.panel0;
+    sBar1_ = panels.panel1;
     root->addWidget(sBar_);
 
     connect(rdoWired_, &QRadioButton::toggled, this, [this](bool on) { model_.wiredChosen(on); });

@@ -23,6 +23,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/tools/compass_window.h"
 #include "ui/tools/pixy_window.h"
+#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -30,12 +31,6 @@ namespace {
 
 constexpr const char* kInputColour = "#a6caf0";   // sky blue
 constexpr const char* kOutputColour = "#c0dcc0";  // money green
-
-template <class W>
-W* named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -200,13 +195,10 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
     log->addWidget(memoMonitor_, 1);
     root->addWidget(pnlLog_, 1);
 
-    sBar_ = named(new QStatusBar(this), "sBar");
-    sBar_->setSizeGripEnabled(false);
-    sBar0_ = new QLabel(sBar_);
-    sBar0_->setMinimumWidth(120);
-    sBar1_ = new QLabel(sBar_);
-    sBar_->addWidget(sBar0_);
-    sBar_->addWidget(sBar1_, 1);
+    const StatusPanels panels = makeStatusPanels(this, false, 120);
+    sBar_ = panels.bar;
+    sBar0_ = panels.panel0;
+    sBar1_ = panels.panel1;
     root->addWidget(sBar_);
 
     connect(btnMoniStart_, &QPushButton::clicked, this, [this] { model_.startClicked(); });

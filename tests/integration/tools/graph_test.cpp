@@ -15,6 +15,7 @@
 #include "core/support/text_file.h"
 #include "core/tools/graph_window.h"
 #include "serial/fakes.h"
+#include "link_wait.h"
 #include "vboard_process.h"
 
 namespace flowtile::tools {
@@ -55,12 +56,7 @@ struct GraphIntegration : ::testing::Test {
 
     template <class F>
     bool waitFor(F condition, int ms = 15000) {
-        const auto end = pump.nowMs() + static_cast<std::uint64_t>(ms);
-        while (!condition()) {
-            if (pump.nowMs() > end) return false;
-            link.waitMs(20);
-        }
-        return true;
+        return waitOnLink(link, condition, ms);
     }
     static std::string readAll(const std::string& path) {
         std::string bytes;

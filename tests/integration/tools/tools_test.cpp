@@ -19,32 +19,23 @@
 #include "core/tools/compass_monitor.h"
 #include "core/tools/pixy_monitor.h"
 #include "core/tools/sensor_monitor.h"
+#include "link_wait.h"
+#include "serial/fakes.h"
 #include "vboard_process.h"
 
 namespace flowtile::tools {
 namespace {
 
-struct Box {
-    std::string text, caption;
-};
-struct RecordingUi : app::UiPort {
-    std::vector<Box> boxes;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons) override {
-        boxes.push_back({text, caption});
-        return app::Answer::Ok;
-    }
-};
-
 struct ToolsIntegration : ::testing::Test {
     app::AppContext ctx;
-    RecordingUi ui;
+    serial::testing::RecordingUi ui;
     serial::PosixPort port;
     serial::PollPump pump;
     serial::Link link{ctx, port, pump};
     std::string dir;
 
     ToolsIntegration() {
+        ui.answer = app::Answer::Ok;
         ctx.ui = &ui;
         ctx.settings.language = 1;
         for (std::size_t n = 0; n < ctx.lang.LangMsg[1].size(); ++n)
@@ -78,12 +69,7 @@ struct ToolsIntegration : ::testing::Test {
     }
     template <class F>
     bool waitFor(F condition, int ms = 15000) {
-        const auto end = pump.nowMs() + static_cast<std::uint64_t>(ms);
-        while (!condition()) {
-            if (pump.nowMs() > end) return false;
-            link.waitMs(20);
-        }
-        return true;
+        return waitOnLink(link, condition, ms);
     }
     bool open(VboardProcess& board, bool arm) {
         if (!board.started()) return false;
