@@ -2,9 +2,10 @@
 # Sets up, builds and runs every test: the full build (core, desktop app,
 # command-line tool, virtual board, kit) with ctest, a Release build of the
 # core and the command-line tool as a user builds them, then the unit tests
-# again under the address and undefined-behaviour sanitizers, and last the
-# Debian package, tried as installed (scripts/package.sh --check). Warnings are
-# errors here (FLOWTILE_WERROR), not in a user's build.
+# (with the fuzz corpora) again under the address and undefined-behaviour
+# sanitizers, and last the Debian package, tried as installed
+# (scripts/package.sh --check). Warnings are errors here (FLOWTILE_WERROR),
+# not in a user's build.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-debian.sh
@@ -26,12 +27,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=O
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
 cmake --build build-asan -j "$JOBS"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")
-# A short fuzzing run of every target when clang is present. Its findings are
-# printed but do not fail the run: the seed corpora above are the gate, and a
-# finding becomes a corpus file with its fix.
-if command -v clang++ >/dev/null 2>&1; then
-  sh scripts/fuzz.sh 20 || echo "fuzz.sh: a target reported a finding (see above)"
-fi
+# The fuzz targets' corpora replayed above (label unit, also under the
+# sanitizers) are CI's fuzzing gate; the fuzzing runs themselves are
+# scripts/fuzz.sh, run by hand (README, Fuzzing), as they need minutes each.
 # The Debian package from the build above (no rebuild), unpacked into a scratch
 # root and tried from a read-only copy as an ordinary user.
 sh scripts/package.sh --check build
