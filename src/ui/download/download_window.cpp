@@ -75,6 +75,9 @@ TfrmDownLoad::TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* pa
     auto* row2 = new QHBoxLayout;
     lblMsg2_ = named(new QLabel(pnlTop_), "lblMsg2");
     lblMsg2_->setWordWrap(true);
+    // Room for two lines: the longer prompts wrap in the compact window,
+    // whose height is fixed from the panels' size.
+    lblMsg2_->setMinimumHeight(2 * lblMsg2_->fontMetrics().lineSpacing() + 2);
     ckAutoStart_ = named(new QCheckBox("AutoStart", pnlTop_), "ckAutoStart");
     btnCancel_ = named(new QPushButton(pnlTop_), "btnCancel");
     row2->addWidget(lblMsg2_, 1);
