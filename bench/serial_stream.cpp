@@ -71,7 +71,8 @@ double cpuSeconds() {
 
 // monitorOpen: the sensor monitor is open (the ARM receiver paces itself to
 // one poll per 100 ms); else no window is open and the receiver polls on
-// every arrival (as flowtilec monitor does).
+// arrival, letting the stream gather 5 ms after each read (as flowtilec
+// monitor does).
 void stream(benchmark::State& state, bool monitorOpen) {
     for (auto _ : state) {
         VboardProcess board({"--board", "Vantor", "--baud", "115200", "--stream-ms", "1"});
@@ -106,6 +107,8 @@ void stream(benchmark::State& state, bool monitorOpen) {
             pollfd p{link.waitHandle(), POLLIN, 0};
             ::poll(&p, 1, link.pollIntervalMs());
             link.service();
+            // flowtilec monitor lets a stream gather 5 ms after each read.
+            if (!monitorOpen && (p.revents & POLLIN)) pump.sleepMs(5);
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

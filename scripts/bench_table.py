@@ -119,7 +119,7 @@ row("PIC download 16 KiB (HEX) ÷ line floor",
 stream = run_bench("serial_stream", ".")
 row("monitor stream CPU at 115200 baud, monitor open",
     pick(stream, "SensorStreamMonitor/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
-row("monitor stream CPU at 115200 baud, no window",
+row("monitor stream CPU at 115200 baud, no window (flowtilec monitor)",
     pick(stream, "SensorStreamUnrouted/iterations:1/real_time", "cpu_share_of_core_pct"), "%", 5)
 graph = run_harness("graph")
 row("graph append + repaint per sample at 72000 × 20, span 1 min (95th percentile)",

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kUsage = "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
 // After standard input ends, replies still coming are printed for this long.
 constexpr int kDrainMs = 500;
+// How long a stream may gather before the next read.
+constexpr int kGatherMs = 5;
 
 volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
@@ -76,6 +78,9 @@ int runMonitor(int argc, char** argv) {
             }
         }
         link.service();
+        // A stream arrives a byte or a few at a time; letting it gather for a
+        // few milliseconds costs the reader nothing and saves a wake-up per byte.
+        if (fds[1].revents & POLLIN) console.pump.sleepMs(kGatherMs);
         if (!inputOpen && console.pump.nowMs() >= drainUntil) break;
     }
     link.comClose();
