@@ -1,6 +1,7 @@
 // flowtilec download: the Download command headless — the image goes to the
 // board's boot loader over the port, with the window's log lines on standard
 // output and a progress line on standard error.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,15 @@ constexpr const char* kUsage =
 constexpr int kLoaderWaitMs = 15000;
 constexpr int kAutoStartMs = 500;
 
+// Ctrl+C asks the transfer to stop, as the window's cancel button does, so
+// the board is left with a clean end and the log says so; a second Ctrl+C
+// ends the program at once.
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void onInterrupt(int) {
+    interrupted = 1;
+    std::signal(SIGINT, SIG_DFL);
+}
+
 class DownloadConsoleUi : public app::UiPort {
 public:
     app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
@@ -48,6 +58,7 @@ public:
     serial::EventPump* pump = nullptr;
 
     void refresh() override {
+        cancelIfInterrupted();
         if (!w_.progressVisible || w_.progressMax <= 0) return;
         const long percent = std::min(100L, w_.progressPosition * 100 / w_.progressMax);
         if (percent == lastPercent_ && w_.status0 == lastStatus_) return;
@@ -67,6 +78,12 @@ public:
     }
     void stopAutoStartTimer() override { timerRunning = false; }
     void closeWindow(int result) override { closedWith = result; }
+    // Called from the transfer's redraws and from the waiting loop.
+    void cancelIfInterrupted() {
+        if (!interrupted || cancelled_) return;
+        cancelled_ = true;
+        w_.cancelClicked();
+    }
     void endProgressLine() {
         if (progressShown_) std::fputc('\n', stderr);
         progressShown_ = false;
@@ -78,6 +95,7 @@ private:
     long lastPercent_ = -1;
     std::string lastStatus_;
     bool progressShown_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace
@@ -143,6 +161,7 @@ int runDownload(int argc, char** argv) {
     if (flashSize > 0) window.armFlashSize = static_cast<std::uint32_t>(flashSize);
 
     if (!link.comOpen(true)) return kExitError;
+    std::signal(SIGINT, onInterrupt);
     window.formShow();
     window.startClicked();
     const std::uint64_t start = pump.nowMs();
@@ -157,6 +176,7 @@ int runDownload(int argc, char** argv) {
             break;
         }
         if (!link.opened()) break;
+        view.cancelIfInterrupted();
         link.waitMs(20);
     }
     view.endProgressLine();

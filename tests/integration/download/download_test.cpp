@@ -50,9 +50,10 @@ protected:
         std::ifstream in(dir + "/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // before: put in front of the command (say, a `timeout` that interrupts it).
     CliRun download(const std::string& image, const std::string& port,
-                 const std::string& extra = {}) {
-        const std::string cmd = std::string(FLOWTILE_PORTABLE_DIR) + "/flowtilec download '" +
+                    const std::string& extra = {}, const std::string& before = {}) {
+        const std::string cmd = before + std::string(FLOWTILE_PORTABLE_DIR) + "/flowtilec download '" +
                                 image + "' --port " + port + " --lang en --ini '" + dir +
                                 "/none.ini' " + extra + " > '" + dir + "/out.txt' 2> '" + dir +
                                 "/err.txt'";
@@ -151,6 +152,19 @@ TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
               "DownLoad : Ping(0x55,0x55) Timeout\n");
     EXPECT_NE(r.err.find("Error: The download failed. Please check the cable and the robot's power."),
               std::string::npos);
+}
+
+TEST_F(DownloadTest, CtrlCCancelsTheTransferCleanly) {
+    // 16 ms turnarounds make a 32 KiB transfer take over five seconds; Ctrl+C
+    // comes after two.
+    VboardProcess board(armBoard({"--turnaround-ms", "16"}));
+    ASSERT_TRUE(board.started());
+    const CliRun r = download(write("User.bin", randomBytes(32 * 1024, 8)), board.path(), "",
+                              "timeout -s INT --preserve-status 2 ");
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // ended by the program, not by the signal
+    EXPECT_NE(r.out.find("Data Send."), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Reset Send."), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("The download was cancelled."), std::string::npos) << r.err;
 }
 
 TEST_F(DownloadTest, LostLineEndsTheDownloadWithoutAHang) {
