@@ -80,7 +80,8 @@ private slots:
                  QString("/dev/flowtile-old"));
         QCOMPARE(s.ui.boxes.size(), size_t(1));
         QCOMPARE(s.ui.boxes[0].text,
-                 std::string("Can't connect to /dev/flowtile-no-such-port. Please select another port."));
+                 std::string("Can't connect to /dev/flowtile-no-such-port. Please select another "
+                             "port.\n(No such file or directory)"));
     }
 
     // A new user: start the virtual board, open the settings, search, OK.

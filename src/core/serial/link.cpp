@@ -55,10 +55,14 @@ std::uint64_t Link::nowMs() { return pump_.nowMs(); }
 bool Link::comOpen(bool startReceiver) {
     comClose();
     const app::AppSettings& s = ctx_.settings;
-    if (!port_.open(portConfigFor(s))) {
+    if (const support::Status opening = port_.open(portConfigFor(s)); !opening) {
         if (showOpenErrors) {
-            ctx_.ui->ask(openFailureText(ctx_.language(), comSetupActive, s.portName),
-                         kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
+            // The system's reason on a line of its own: a missing device, a
+            // port another program holds and a missing permission (the
+            // dialout group) each need a different remedy.
+            std::string text = openFailureText(ctx_.language(), comSetupActive, s.portName);
+            if (!opening.failure().reason.empty()) text += "\n(" + opening.failure().reason + ")";
+            ctx_.ui->ask(text, kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
         }
         opened_ = false;
         receiverRunning_ = false;

@@ -145,12 +145,15 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
     ctx.settings.language = 0;
     EXPECT_FALSE(link.comOpen());
     ASSERT_EQ(ui.boxes.size(), 3u);
-    EXPECT_EQ(ui.boxes[0].text, "Can't connect to /dev/ttyUSB9. Please check the cable.");
+    // The specified text, then the system's reason on a line of its own.
+    EXPECT_EQ(ui.boxes[0].text,
+              "Can't connect to /dev/ttyUSB9. Please check the cable.\n(no such device)");
     EXPECT_EQ(ui.boxes[0].caption, "Warning!");
     EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
-    EXPECT_EQ(ui.boxes[1].text, "Can't connect to /dev/ttyUSB9. Please select another port.");
+    EXPECT_EQ(ui.boxes[1].text,
+              "Can't connect to /dev/ttyUSB9. Please select another port.\n(no such device)");
     EXPECT_EQ(app::cp932ToUtf8(ui.boxes[2].text),
-              "/dev/ttyUSB9 は使用出来ません\n接続ポートを変えて下さい");
+              "/dev/ttyUSB9 は使用出来ません\n接続ポートを変えて下さい\n(no such device)");
     EXPECT_FALSE(link.opened());
 }
 
