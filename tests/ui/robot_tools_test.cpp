@@ -32,21 +32,6 @@ namespace {
 
 void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS"); }
 
-// Runs `action` on the modal window of type T once `ready` holds for it.
-template <class T>
-void whenModal(std::function<bool(T*)> ready, std::function<void(T*)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (w && ready(w)) {
-            action(w);
-        } else {
-            QTimer::singleShot(20, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 }  // namespace
 
 class RobotToolsTest : public QObject {
@@ -120,7 +105,7 @@ class RobotToolsTest : public QObject {
         screenshot(&w, "monitor_arm_log" + suffix(language));
 
         // The compass and camera windows, with the board's lines.
-        whenModal<ui::TfrmCmps>([](ui::TfrmCmps* c) { return c->model().needleMoved; },
+        ui::test::whenModal<ui::TfrmCmps>([](ui::TfrmCmps* c) { return c->model().needleMoved; },
                                 [&](ui::TfrmCmps* c) {
                                     QTest::qWait(300);
                                     screenshot(c, "compass" + suffix(language));
@@ -128,7 +113,7 @@ class RobotToolsTest : public QObject {
                                                       Qt::LeftButton);
                                 });
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnDir"), Qt::LeftButton);
-        whenModal<ui::TfrmPixy>([](ui::TfrmPixy* p) { return !p->model().rectangles().empty(); },
+        ui::test::whenModal<ui::TfrmPixy>([](ui::TfrmPixy* p) { return !p->model().rectangles().empty(); },
                                 [&](ui::TfrmPixy* p) {
                                     QCOMPARE(p->windowTitle(), QString("Pixy Monitor"));
                                     screenshot(p, "pixy" + suffix(language));

@@ -51,6 +51,21 @@ inline void pick(QComboBox* list, int index) {
 }
 
 // Runs `answer` on the next modal dialog that shows up (other than `after`).
+// Runs `action` on the modal window of type T once `ready` holds for it.
+template <class T>
+void whenModal(std::function<bool(T*)> ready, std::function<void(T*)> action) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w && ready(w)) {
+            action(w);
+        } else {
+            QTimer::singleShot(20, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
 inline void answerNextModal(std::function<void(QWidget*)> answer, QWidget* after = nullptr) {
     auto poll = std::make_shared<std::function<void()>>();
     QPointer<QWidget> previous(after);

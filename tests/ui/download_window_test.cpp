@@ -1,0 +1,155 @@
+// The download window as a user meets it, against the virtual board's ARM
+// board running its program: the window shown after a build, Start, the
+// progress, the completion box and the image in the board's flash; and
+// Cancel pressed during the transfer. With FLOWTILE_SCREENSHOTS set to a
+// folder the window is saved as a picture, ready and transferring, in both
+// languages.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "../integration/vboard_process.h"
+#include "ui/app/qt_text.h"
+#include "ui/download/download_commands.h"
+#include "ui/download/download_window.h"
+#include "ui/serial/link_host.h"
+#include "ui_fixture.h"
+#include "serial/fakes.h"
+
+using namespace flowtile;
+
+namespace {
+
+std::string randomImage(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+    return bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool sawBox(const serial::testing::RecordingUi& ui, const std::string& text) {
+    for (const auto& box : ui.boxes)
+        if (box.text == text) return true;
+    return false;
+}
+
+}  // namespace
+
+class DownloadWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Setup {
+        app::AppContext ctx;
+        serial::testing::RecordingUi ui;
+        QTemporaryDir dir;
+        std::unique_ptr<ui::LinkHost> host;
+        std::string image;
+        explicit Setup(int language, std::size_t imageSize) {
+            ui::test::startContext(ctx, dir);
+            ui.answer = app::Answer::Ok;
+            ctx.ui = &ui;
+            ctx.settings.language = language;
+            ctx.io.boardArm = true;
+            host = std::make_unique<ui::LinkHost>(ctx);
+            image = randomImage(imageSize, static_cast<unsigned>(imageSize));
+            std::ofstream(path("Robot.bin"), std::ios::binary) << image;
+        }
+        std::string path(const char* name) const {
+            return dir.path().toStdString() + "/" + name;
+        }
+    };
+
+    static QString suffix(int language) { return language == 1 ? "_en" : "_ja"; }
+
+    void downloadAfterBuild(int language) {
+        Setup s(language, 6 * 1024);
+        VboardProcess board({"--arm-app", "--baud", "115200", "--flash", s.path("flash.bin")});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+
+        bool sawProgress = false;
+        ui::test::whenModal<ui::TfrmDownLoad>(
+            [](ui::TfrmDownLoad*) { return true; },
+            [&](ui::TfrmDownLoad* w) {
+                ui::test::shoot(w, "download_ready" + suffix(language), "FLOWTILE_SCREENSHOTS");
+                auto* start = w->findChild<QPushButton*>("btnOk");
+                QVERIFY(start && start->isEnabled());
+                // While the transfer runs the window keeps drawing: the bar
+                // moves and the buttons are off.
+                ui::test::whenModal<ui::TfrmDownLoad>(
+                    [](ui::TfrmDownLoad* t) {
+                        auto* bar = t->findChild<QProgressBar*>("prgBar");
+                        return bar && bar->isVisible() && bar->value() > bar->maximum() / 3;
+                    },
+                    [&](ui::TfrmDownLoad* t) {
+                        sawProgress = !t->findChild<QPushButton*>("btnOk")->isEnabled();
+                        ui::test::shoot(t, "download_transfer" + suffix(language),
+                                        "FLOWTILE_SCREENSHOTS");
+                    });
+                start->click();
+            });
+        const int result =
+            ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
+        QCOMPARE(result, 1);
+        QVERIFY(sawProgress);
+        QVERIFY(sawBox(s.ui, s.ctx.msg(73)));
+        QVERIFY(!s.host->link().opened());
+        QVERIFY(readFile(s.path("flash.bin")).substr(0x2800, s.image.size()) == s.image);
+    }
+
+private slots:
+    void downloadAfterBuildInEnglish() { downloadAfterBuild(1); }
+    void downloadAfterBuildInJapanese() { downloadAfterBuild(0); }
+
+    // Cancel during the transfer: the transfer stops at the next packet, the
+    // box says it was cancelled, and the window stays for another try.
+    void cancelDuringTheTransfer() {
+        Setup s(1, 32 * 1024);
+        VboardProcess board({"--arm-app", "--baud", "115200", "--turnaround-ms", "16", "--flash",
+                             s.path("flash.bin")});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+
+        QString message;
+        ui::test::whenModal<ui::TfrmDownLoad>(
+            [](ui::TfrmDownLoad*) { return true; },
+            [&](ui::TfrmDownLoad* w) {
+                ui::test::whenModal<ui::TfrmDownLoad>(
+                    [](ui::TfrmDownLoad* t) {
+                        auto* bar = t->findChild<QProgressBar*>("prgBar");
+                        return bar && bar->isVisible() && bar->value() > 0;
+                    },
+                    [&](ui::TfrmDownLoad* t) {
+                        t->findChild<QPushButton*>("btnCancel")->click();
+                        // Once the transfer has given up, close the window.
+                        ui::test::whenModal<ui::TfrmDownLoad>(
+                            [&](ui::TfrmDownLoad* u) {
+                                return !u->findChild<QProgressBar*>("prgBar")->isVisible();
+                            },
+                            [&](ui::TfrmDownLoad* u) {
+                                message = u->findChild<QLabel*>("lblMsg2")->text();
+                                u->findChild<QPushButton*>("btnCancel")->click();
+                            });
+                    });
+                w->findChild<QPushButton*>("btnOk")->click();
+            });
+        const int result =
+            ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
+        QCOMPARE(result, 2);
+        QVERIFY(sawBox(s.ui, s.ctx.msg(74)));
+        QCOMPARE(message, ui::fromCp(s.ctx.msg(71)));
+        QVERIFY(!s.host->link().opened());
+    }
+};
+
+QTEST_MAIN(DownloadWindowTest)
+#include "download_window_test.moc"
