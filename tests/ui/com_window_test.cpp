@@ -15,7 +15,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/serial/com_window.h"
 #include "ui/serial/link_host.h"
-#include "serial/fakes.h"
+#include "link_setup.h"
 
 using namespace flowtile;
 
@@ -26,17 +26,9 @@ namespace {
 class ComWindowTest : public QObject {
     Q_OBJECT
 
-    struct Setup {
-        app::AppContext ctx;
-        serial::testing::RecordingUi ui;
-        QTemporaryDir dir;
-        std::unique_ptr<ui::LinkHost> host;
-        Setup() {
-            ctx.ui = &ui;
-            ctx.settings.language = 1;
-            ctx.settingsPath = dir.filePath("flowtile.ini").toStdString();
-            host = std::make_unique<ui::LinkHost>(ctx);
-        }
+    // Boxes answered Yes (the search's questions).
+    struct Setup : ui::test::LinkSetup {
+        Setup() : LinkSetup(1, app::Answer::Yes) {}
     };
 
 private slots:

@@ -16,9 +16,7 @@
 #include "ui/app/qt_text.h"
 #include "ui/download/download_commands.h"
 #include "ui/download/download_window.h"
-#include "ui/serial/link_host.h"
-#include "ui_fixture.h"
-#include "serial/fakes.h"
+#include "link_setup.h"
 
 using namespace flowtile;
 
@@ -47,19 +45,10 @@ bool sawBox(const serial::testing::RecordingUi& ui, const std::string& text) {
 class DownloadWindowTest : public QObject {
     Q_OBJECT
 
-    struct Setup {
-        app::AppContext ctx;
-        serial::testing::RecordingUi ui;
-        QTemporaryDir dir;
-        std::unique_ptr<ui::LinkHost> host;
+    struct Setup : ui::test::LinkSetup {
         std::string image;
-        explicit Setup(int language, std::size_t imageSize) {
-            ui::test::startContext(ctx, dir);
-            ui.answer = app::Answer::Ok;
-            ctx.ui = &ui;
-            ctx.settings.language = language;
+        Setup(int language, std::size_t imageSize) : LinkSetup(language) {
             ctx.io.boardArm = true;
-            host = std::make_unique<ui::LinkHost>(ctx);
             image = randomImage(imageSize, static_cast<unsigned>(imageSize));
             std::ofstream(path("Robot.bin"), std::ios::binary) << image;
         }

@@ -23,8 +23,7 @@
 #include "ui/tools/monitor_window.h"
 #include "ui/tools/pixy_window.h"
 #include "ui/tools/robot_tools.h"
-#include "ui_fixture.h"
-#include "serial/fakes.h"
+#include "link_setup.h"
 
 using namespace flowtile;
 
@@ -37,20 +36,7 @@ void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLO
 class RobotToolsTest : public QObject {
     Q_OBJECT
 
-    struct Setup {
-        app::AppContext ctx;
-        serial::testing::RecordingUi ui;
-        QTemporaryDir dir;
-        std::unique_ptr<ui::LinkHost> host;
-        explicit Setup(int language) {
-            ui::test::startContext(ctx, dir);
-            ui.answer = app::Answer::Ok;
-            ctx.ui = &ui;
-            ctx.settings.language = language;
-            host = std::make_unique<ui::LinkHost>(ctx);
-        }
-        serial::Link& link() { return host->link(); }
-    };
+    using Setup = ui::test::LinkSetup;
 
     static QString suffix(int language) { return language == 1 ? "_en" : "_ja"; }
 
