@@ -10,6 +10,7 @@
 #include "core/support/codepage.h"
 #include "core/tools/fields.h"
 #include "core/tools/graph_plot.h"
+#include "value_lines.h"
 
 namespace flowtile::tools {
 namespace {
@@ -17,26 +18,8 @@ namespace {
 // Where connector k's field begins in a value line, as an index from 1.
 size_t at(int k) { return static_cast<size_t>(valuePosition(k)); }
 
-// A value line as the board sends it: "CN1=vvvv … CN20=vvvv LED=000 GLED2=0 GLED3=0".
-std::string wiredLine(int connectors, int base) {
-    std::string line;
-    char field[16];
-    for (int k = 1; k <= connectors; ++k) {
-        std::snprintf(field, sizeof field, "CN%d=%04d ", k, base + k);
-        line += field;
-    }
-    return line + "LED=000 GLED2=0 GLED3=0";
-}
-
-std::string wirelessLine(int connectors, int base) {
-    std::string line;
-    char field[16];
-    for (int k = 1; k <= connectors; ++k) {
-        std::snprintf(field, sizeof field, "AD%02d=%04d ", k, base + k);
-        line += field;
-    }
-    return line;
-}
+using testing::wiredLine;
+using testing::wirelessLine;
 
 GraphValues counting(int base) {
     GraphValues v{};

@@ -14,6 +14,7 @@
 #include "core/serial/link.h"
 #include "core/support/text_file.h"
 #include "serial/fakes.h"
+#include "value_lines.h"
 
 namespace flowtile::tools {
 namespace {
@@ -57,15 +58,7 @@ struct View : GraphView {
     void closeWindow() override { calls.push_back("close"); }
 };
 
-std::string wiredLine(int base) {
-    std::string line;
-    char field[16];
-    for (int k = 1; k <= 20; ++k) {
-        std::snprintf(field, sizeof field, "CN%d=%04d ", k, base + k);
-        line += field;
-    }
-    return line + "LED=000 GLED2=0 GLED3=0";
-}
+std::string wiredLine(int base) { return testing::wiredLine(20, base); }
 
 struct GraphFixture : ::testing::Test {
     app::AppContext ctx;
