@@ -71,7 +71,7 @@ public:
     void setBuildCommands(BuildCommands* commands);
     // The one serial link of the application: the port and its poll step.
     serial::Link& link();
-    // The sensor monitor and clock windows (and, with the graph, the sensor graph).
+    // The robot tools: the sensor monitor, sensor graph and clock windows.
     RobotTools& robotTools() { return *robotTools_; }
 
     // The first activation: Main window, style, the start-up file.
