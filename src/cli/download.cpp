@@ -1,6 +1,9 @@
 // flowtilec download: the Download command headless — the image goes to the
 // board's boot loader over the port, with the window's log lines on standard
 // output and a progress line on standard error.
+#include <time.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +32,18 @@ constexpr int kLoaderWaitMs = 15000;
 constexpr int kAutoStartMs = 500;
 
 // Ctrl+C asks the transfer to stop, as the window's cancel button does, so
-// the board is left with a clean end and the log says so; a second Ctrl+C
-// ends the program at once.
+// the board is left with a clean end and the log says so. Another Ctrl+C two
+// seconds or more later ends the program at once (one press can arrive as
+// two signals, to the program and to its process group, so repeats within
+// the first moments count as the same press).
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t interruptedAtSecond = 0;
 extern "C" void onInterrupt(int) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (interrupted && now.tv_sec - interruptedAtSecond >= 2) ::_exit(130);
+    if (!interrupted) interruptedAtSecond = static_cast<std::sig_atomic_t>(now.tv_sec);
     interrupted = 1;
-    std::signal(SIGINT, SIG_DFL);
 }
 
 class DownloadConsoleUi : public app::UiPort {
@@ -160,8 +169,8 @@ int runDownload(int argc, char** argv) {
     window.pwrOnRun = pwrOnRun;
     if (flashSize > 0) window.armFlashSize = static_cast<std::uint32_t>(flashSize);
 
-    if (!link.comOpen(true)) return kExitError;
     std::signal(SIGINT, onInterrupt);
+    if (!link.comOpen(true)) return kExitError;
     window.formShow();
     window.startClicked();
     const std::uint64_t start = pump.nowMs();
