@@ -136,11 +136,9 @@ std::vector<std::string> splitLines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
+        // The last line may have no LF; CRs closing it are its line end all the same.
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            lines.emplace_back(bytes, start);
-            break;
-        }
+        if (end == std::string::npos) end = bytes.size();
         size_t stop = end;
         while (stop > start && bytes[stop - 1] == '\r') --stop;
         lines.emplace_back(bytes, start, stop - start);

@@ -26,8 +26,8 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 bool readFileBytes(const std::string& path, std::string& bytes);
 
 // Splits bytes into lines at LF, dropping the CRs before it (CR LF, and the
-// CR CR LF of a text-mode copy of a CR LF file); a last line without a line
-// end is kept whole; no empty entry after a final line end.
+// CR CR LF of a text-mode copy of a CR LF file); a last line without an LF
+// loses the CRs closing it too; no empty entry after a final line end.
 std::vector<std::string> splitLines(const std::string& bytes);
 
 bool fileExists(const std::string& path);

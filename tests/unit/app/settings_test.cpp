@@ -506,6 +506,22 @@ TEST_F(SettingsFile, KeysWeDoNotOwnStayInTheFile) {
     EXPECT_EQ(load(model::ProfileVantor).s.pixyThreshold, 1);
 }
 
+// A kept line whose file ends in CRs without an LF: the CRs are its line
+// end, so saving twice writes the same bytes (it used to gain and lose CRs
+// from one save to the next).
+TEST_F(SettingsFile, SavesOfAFileEndingInCarriageReturnsAreStable) {
+    for (const char* ending : {"\r", "\r\r", "\r\r\r"}) {
+        SCOPED_TRACE(std::string(ending).size());
+        Loaded first = loadText(model::ProfileVantor, std::string("; kept") + ending);
+        ASSERT_TRUE(saveSettings(first.s, first.io, ini()));
+        const std::string once = readBytes(ini());
+        EXPECT_EQ(once.rfind("; kept\r\n[COMPORT]\r\n", 0), 0u);
+        Loaded second = load(model::ProfileVantor);
+        ASSERT_TRUE(saveSettings(second.s, second.io, ini()));
+        EXPECT_EQ(readBytes(ini()), once);
+    }
+}
+
 TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
     const std::string p = dir.path();
     std::filesystem::create_directories(p + "lang");
