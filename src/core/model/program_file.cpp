@@ -146,39 +146,15 @@ const char* parseLine(const std::string& line, FileLine& out, bool& keep, bool& 
 // reports. `reason` says why a file cannot be read at all.
 bool readHead(const std::string& path, std::string& bytes, std::string& reason) {
     constexpr size_t kLimit = (kMaxFileLines + 1) * (kMaxFileLineBytes + 3);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        reason = errno == ENOENT ? "no such file" : std::strerror(errno);
+    if (!app::readFileBytes(path, bytes, kLimit)) {
+        reason = errno == ENOENT ? "no such file"
+                 : errno == EISDIR ? "it is a folder"
+                                   : std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        reason = "it is a folder";
-        return false;
-    }
-    // Only what the file holds: a small file costs a small read, not a
-    // buffer of the whole limit. The size is a hint (a file may grow or not
-    // report one); the chunked read below is what counts.
-    const size_t hint = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    bytes.clear();
-    bytes.reserve(std::min(hint + 1, kLimit));
-    char chunk[16384];
-    bool ok = true;
-    while (bytes.size() < kLimit) {
-        const size_t want = std::min(sizeof chunk, kLimit - bytes.size());
-        const size_t n = std::fread(chunk, 1, want, f);
-        bytes.append(chunk, n);
-        if (n < want) {
-            ok = !std::ferror(f);
-            if (!ok) reason = std::strerror(errno);
-            break;
-        }
-    }
-    std::fclose(f);
     // An end-of-file byte closing the whole file is no content.
     if (bytes.size() < kLimit && !bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
-    return ok;
+    return true;
 }
 
 // Parses the whole file; on failure `failure` names the 1-based line (0 when

@@ -120,15 +120,29 @@ bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>
     return writeFileAtomic(path, bytes, error);
 }
 
-bool readFileBytes(const std::string& path, std::string& bytes) {
+bool readFileBytes(const std::string& path, std::string& bytes, std::size_t limit) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     bytes.clear();
+    // Only what the file holds: its size (a hint; a file may grow or not
+    // report one) sizes the buffer, the chunked read is what counts.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0)
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size) + 1, limit));
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
+    bool ok = true;
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof buf, limit - bytes.size());
+        const std::size_t n = std::fread(buf, 1, want, f);
+        bytes.append(buf, n);
+        if (n < want) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    const int readError = errno;
     std::fclose(f);
+    errno = readError;
     return ok;
 }
 

@@ -3,6 +3,7 @@
 // rename over the target).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      std::string* error = nullptr);
 
-// Reads the whole file as bytes. False if it cannot be opened.
-bool readFileBytes(const std::string& path, std::string& bytes);
+// Reads the file as bytes, at most `limit` of them (the rest is not read).
+// False if it cannot be opened or read (a folder cannot be read); errno
+// then tells why.
+bool readFileBytes(const std::string& path, std::string& bytes,
+                   std::size_t limit = static_cast<std::size_t>(-1));
 
 // Splits bytes into lines at LF, dropping the CRs before it (CR LF, and the
 // CR CR LF of a text-mode copy of a CR LF file); a last line without an LF
