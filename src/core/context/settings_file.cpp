@@ -18,6 +18,30 @@ const char* const kLanguage = "LANGUAGE";
 const char* const kCnName = "CN-NAME";
 const char* const kIo = "I/O";
 
+// The serial line's keys in their file order: each is read and written the
+// same way, so one table serves both.
+struct ComKey {
+    const char* key;
+    std::string AppSettings::*text = nullptr;
+    int AppSettings::*number = nullptr;
+    bool AppSettings::*flag = nullptr;
+};
+const ComKey kComKeys[] = {
+    {"PortName", &AppSettings::portName},
+    {"BaudRate", nullptr, &AppSettings::baudRate},
+    {"ByteSize", nullptr, &AppSettings::byteSize},
+    {"StopBits", nullptr, &AppSettings::stopBits},
+    {"Parity__", &AppSettings::parity},
+    {"RTS_Cont", nullptr, nullptr, &AppSettings::rtsControl},
+    {"SendHead", &AppSettings::sendHead},
+    {"SendDlmt", &AppSettings::sendDelimiter},
+    {"RecvHead", &AppSettings::receiveHead},
+    {"RecvDlmt", &AppSettings::receiveDelimiter},
+    {"RecvTout", nullptr, &AppSettings::receiveTimeout},
+    {"SendTout", nullptr, &AppSettings::sendTimeout},
+    {"Ack_Tout", nullptr, &AppSettings::ackTimeout},
+};
+
 std::string connectorKey(int index) { return "CN" + std::to_string(index + 1); }
 
 // A role is one decimal digit of the packed set-up, so only 0..9 is taken
@@ -96,19 +120,11 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     ini.load(settingsPath);
 
     // 3-4. Serial line.
-    s.portName = ini.getString(kComPort, "PortName", d.portName);
-    s.baudRate = ini.getInt(kComPort, "BaudRate", d.baudRate);
-    s.byteSize = ini.getInt(kComPort, "ByteSize", d.byteSize);
-    s.stopBits = ini.getInt(kComPort, "StopBits", d.stopBits);
-    s.parity = ini.getString(kComPort, "Parity__", d.parity);
-    s.rtsControl = ini.getBool(kComPort, "RTS_Cont", d.rtsControl);
-    s.sendHead = ini.getString(kComPort, "SendHead", d.sendHead);
-    s.sendDelimiter = ini.getString(kComPort, "SendDlmt", d.sendDelimiter);
-    s.receiveHead = ini.getString(kComPort, "RecvHead", d.receiveHead);
-    s.receiveDelimiter = ini.getString(kComPort, "RecvDlmt", d.receiveDelimiter);
-    s.receiveTimeout = ini.getInt(kComPort, "RecvTout", d.receiveTimeout);
-    s.sendTimeout = ini.getInt(kComPort, "SendTout", d.sendTimeout);
-    s.ackTimeout = ini.getInt(kComPort, "Ack_Tout", d.ackTimeout);
+    for (const ComKey& k : kComKeys) {
+        if (k.text) s.*k.text = ini.getString(kComPort, k.key, d.*k.text);
+        if (k.number) s.*k.number = ini.getInt(kComPort, k.key, d.*k.number);
+        if (k.flag) s.*k.flag = ini.getBool(kComPort, k.key, d.*k.flag);
+    }
 
     // 5. Project and window.
     s.dataFolder = ini.getString(kPrj, "DatPath_", userFolder);
@@ -180,19 +196,11 @@ bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::st
         }
     }
 
-    ini.set(kComPort, "PortName", s.portName);
-    ini.setInt(kComPort, "BaudRate", s.baudRate);
-    ini.setInt(kComPort, "ByteSize", s.byteSize);
-    ini.setInt(kComPort, "StopBits", s.stopBits);
-    ini.set(kComPort, "Parity__", s.parity);
-    ini.setBool(kComPort, "RTS_Cont", s.rtsControl);
-    ini.set(kComPort, "SendHead", s.sendHead);
-    ini.set(kComPort, "SendDlmt", s.sendDelimiter);
-    ini.set(kComPort, "RecvHead", s.receiveHead);
-    ini.set(kComPort, "RecvDlmt", s.receiveDelimiter);
-    ini.setInt(kComPort, "RecvTout", s.receiveTimeout);
-    ini.setInt(kComPort, "SendTout", s.sendTimeout);
-    ini.setInt(kComPort, "Ack_Tout", s.ackTimeout);
+    for (const ComKey& k : kComKeys) {
+        if (k.text) ini.set(kComPort, k.key, s.*k.text);
+        if (k.number) ini.setInt(kComPort, k.key, s.*k.number);
+        if (k.flag) ini.setBool(kComPort, k.key, s.*k.flag);
+    }
 
     ini.set(kPrj, "DatPath_", s.dataFolder);
     ini.set(kPrj, "BatFile_", s.batchFile);
