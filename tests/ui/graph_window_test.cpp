@@ -245,11 +245,11 @@ private slots:
     void offeredOnTheArmBoardOnly() {
         Setup s(1);
         s.ctx.io.setBoard(false);
-        QVERIFY(!ui::graphAvailable(s.ctx));
+        QVERIFY(!tools::graphAvailable(s.ctx));
         QCOMPARE(ui::openSensorGraph(s.ctx, s.host->link(), nullptr), 0);
         QVERIFY(!s.host->link().opened());
         s.ctx.io.setBoard(true);
-        QVERIFY(ui::graphAvailable(s.ctx));
+        QVERIFY(tools::graphAvailable(s.ctx));
     }
 };
 

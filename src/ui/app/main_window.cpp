@@ -31,6 +31,7 @@
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
+#include "core/tools/graph_window.h"
 #include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {
@@ -173,7 +174,7 @@ void MainWindow::buildMenus() {
     // The sensor graph is for the ARM board only; the board can change while
     // the program runs (I/O set-up, profile), so look each time.
     connect(actions_.mmOption, &QMenu::aboutToShow, this,
-            [this] { actions_.mmGraph->setEnabled(robotTools().graphAvailable()); });
+            [this] { actions_.mmGraph->setEnabled(tools::graphAvailable(ctx_)); });
 }
 
 // ---- first activation and closing --------------------------------------------------------------

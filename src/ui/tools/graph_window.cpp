@@ -122,8 +122,6 @@ private:
     QChart* chart_;
 };
 
-bool graphAvailable(const app::AppContext& ctx) { return tools::graphAvailable(ctx); }
-
 TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
     setObjectName("frmGraph");
@@ -504,7 +502,7 @@ void TfrmGraph::pictureClicked() {
 }
 
 int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    if (!graphAvailable(ctx)) return 0;
+    if (!tools::graphAvailable(ctx)) return 0;
     // Kept while the program runs, as the window itself would keep them.
     static int keptSpan = tools::kDefaultSpan;
     static bool keptWired = true;

@@ -102,9 +102,6 @@ private:
     QLabel* sBar1_;
 };
 
-// The sensor graph is offered on the ARM board only (mmGraph is enabled by it).
-bool graphAvailable(const app::AppContext& ctx);
-
 // The main window's graph command (mmGraph): opens the port; when that
 // succeeds shows TfrmGraph modally and closes the port afterwards. The time
 // span and the link choice are kept from one opening to the next. Returns the

@@ -1,6 +1,5 @@
 #include "ui/tools/robot_tools.h"
 
-#include "core/tools/graph_window.h"
 #include "ui/tools/clock_window.h"
 #include "ui/tools/graph_window.h"
 #include "ui/tools/monitor_window.h"
@@ -27,8 +26,6 @@ int RobotTools::openSensorMonitor(QWidget* parent) {
 int RobotTools::openSensorGraph(QWidget* parent) {
     return ui::openSensorGraph(ctx_, link_, parent);
 }
-
-bool RobotTools::graphAvailable() const { return tools::graphAvailable(ctx_); }
 
 int RobotTools::openClockSetting(QWidget* parent) {
     if (!link_.comOpen(true)) return 0;

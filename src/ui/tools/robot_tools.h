@@ -25,8 +25,6 @@ public:
     int openSensorMonitor(QWidget* parent);
     int openClockSetting(QWidget* parent);
     int openSensorGraph(QWidget* parent);
-    // mmGraph is enabled by this, checked each time the Option menu opens.
-    bool graphAvailable() const;
 
 private:
     app::AppContext& ctx_;
