@@ -21,7 +21,7 @@ int runList(int argc, char** argv);
 int runGenerate(int argc, char** argv);
 // flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]
 int runBuild(int argc, char** argv);
-// flowtilec download IMAGE --port PATH [--ini INI] [--lang en|ja] [--board arm|pic] ...
+// flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] ...
 int runDownload(int argc, char** argv);
 // flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]
 int runPorts(int argc, char** argv);

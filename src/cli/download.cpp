@@ -11,20 +11,20 @@
 #include <string>
 
 #include "commands.h"
-#include "serial_console.h"
 #include "core/context/app_context.h"
 #include "core/serial/download_window.h"
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "core/support/codepage.h"
+#include "serial_console.h"
 
 namespace flowtile::cli {
 
 namespace {
 
 constexpr const char* kUsage =
-    "flowtilec download IMAGE --port PATH [--ini INI] [--lang en|ja] [--board arm|pic] "
+    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
     "[--flash-size BYTES] [--pwron-run]";
 
 // How long a PIC board may take to show its loader after "Reset".
@@ -70,6 +70,13 @@ public:
         cancelIfInterrupted();
         if (!w_.progressVisible || w_.progressMax <= 0) return;
         const long percent = std::min(100L, w_.progressPosition * 100 / w_.progressMax);
+        if (!terminal_) {
+            // Into a file or a pipe: whole lines, one each tenth, no carriage returns.
+            if (percent / 10 == lastPercent_ / 10) return;
+            lastPercent_ = percent;
+            std::fprintf(stderr, "progress: %3ld%%%s\n", percent, w_.status0.c_str());
+            return;
+        }
         if (percent == lastPercent_ && w_.status0 == lastStatus_) return;
         lastPercent_ = percent;
         lastStatus_ = w_.status0;
@@ -94,13 +101,15 @@ public:
         w_.cancelClicked();
     }
     void endProgressLine() {
-        if (progressShown_) std::fputc('\n', stderr);
+        if (!progressShown_) return;
+        std::fputc('\n', stderr);
         progressShown_ = false;
         lastPercent_ = -1;
     }
 
 private:
     serial::DownloadWindow& w_;
+    const bool terminal_ = ::isatty(STDERR_FILENO) == 1;
     long lastPercent_ = -1;
     std::string lastStatus_;
     bool progressShown_ = false;
@@ -113,6 +122,7 @@ int runDownload(int argc, char** argv) {
     CoreOptions options;
     std::string image, port, board;
     long flashSize = 0;
+    int baud = 0;
     bool pwrOnRun = false;
     const auto own = [&](int n, char** v, int& i) {
         const std::string arg = v[i];
@@ -125,6 +135,14 @@ int runDownload(int argc, char** argv) {
             return OwnOption::Taken;
         };
         if (arg == "--port") return value(port);
+        if (arg == "--baud") {
+            std::string text;
+            if (value(text) == OwnOption::Bad) return OwnOption::Bad;
+            const std::optional<int> speed = parseBaud(text);
+            if (!speed) return OwnOption::Bad;
+            baud = *speed;
+            return OwnOption::Taken;
+        }
         if (arg == "--board") return value(board);
         if (arg == "--pwron-run") {
             pwrOnRun = true;
@@ -143,7 +161,8 @@ int runDownload(int argc, char** argv) {
         }
         return OwnOption::NotMine;
     };
-    if (const auto status = readFileCommandLine("download", kUsage, argc, argv, options, image, own))
+    if (const auto status =
+            readFileCommandLine("download", kUsage, argc, argv, options, image, own))
         return *status;
     if (port.empty()) return usageError(kUsage, "--port is required");
     if (!board.empty() && board != "arm" && board != "pic")
@@ -155,6 +174,7 @@ int runDownload(int argc, char** argv) {
     startCore(ctx, options);
     if (!board.empty()) ctx.io.boardArm = board == "arm";
     ctx.settings.portName = port;
+    if (baud > 0) ctx.settings.baudRate = baud;
 
     serial::PosixPort serialPort;
     serial::PollPump pump;
@@ -190,8 +210,8 @@ int runDownload(int argc, char** argv) {
     }
     view.endProgressLine();
     window.formClose();
+    // The PIC board's one "R" is the window's own, after a success.
     const bool ok = window.outcome == serial::DownloadOutcome::Succeeded;
-    if (ok && !link.armBoard()) link.comWrite("R");
     link.comClose();
     return ok ? kExitOk : kExitError;
 }

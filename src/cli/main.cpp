@@ -20,7 +20,7 @@ constexpr Command kCommands[] = {
      "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]"},
     {"build", flowtile::cli::runBuild, "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]"},
     {"download", flowtile::cli::runDownload,
-     "flowtilec download IMAGE --port PATH [--ini INI] [--lang en|ja] [--board arm|pic] "
+     "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
      "[--flash-size BYTES] [--pwron-run]"},
     {"ports", flowtile::cli::runPorts,
      "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]"},

@@ -23,6 +23,9 @@ public:
     void addOpenedPort(const std::string& portName) override {
         std::fprintf(stderr, "trying %s\n", portName.c_str());
     }
+    void portSkipped(const std::string& portName, const std::string& reason) override {
+        std::fprintf(stderr, "skipping %s: %s\n", portName.c_str(), reason.c_str());
+    }
 
 private:
     std::string current_;

@@ -13,6 +13,16 @@ void SerialConsole::start(const CoreOptions& options) {
     link = std::make_unique<serial::Link>(ctx, port, pump);
 }
 
+std::optional<int> parseBaud(const std::string& value) {
+    char* end = nullptr;
+    const long baud = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || baud <= 0 || baud > 10000000) {
+        std::fprintf(stderr, "flowtilec: --baud takes a speed, not '%s'\n", value.c_str());
+        return std::nullopt;
+    }
+    return static_cast<int>(baud);
+}
+
 int takeSerialOption(int argc, char** argv, int i, SerialConsole& console) {
     std::string name, value;
     const int used = takeNamedOption(argc, argv, i, {"--port", "--baud"}, name, value);
@@ -20,13 +30,9 @@ int takeSerialOption(int argc, char** argv, int i, SerialConsole& console) {
     if (name == "--port") {
         console.portOverride = value;
     } else {
-        char* end = nullptr;
-        const long baud = std::strtol(value.c_str(), &end, 10);
-        if (*end != '\0' || baud <= 0 || baud > 10000000) {
-            std::fprintf(stderr, "flowtilec: --baud takes a speed, not '%s'\n", value.c_str());
-            return -1;
-        }
-        console.baudOverride = static_cast<int>(baud);
+        const std::optional<int> baud = parseBaud(value);
+        if (!baud) return -1;
+        console.baudOverride = *baud;
     }
     return used;
 }

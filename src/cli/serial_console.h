@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands.h"
@@ -29,6 +30,9 @@ struct SerialConsole {
 
     void start(const CoreOptions& options);
 };
+
+// The value of --baud: a speed in bit/s; says what is wrong otherwise.
+std::optional<int> parseBaud(const std::string& value);
 
 // Takes --port and --baud at argv[i] (see takeCoreOption for the result).
 int takeSerialOption(int argc, char** argv, int i, SerialConsole& console);

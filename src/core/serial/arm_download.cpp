@@ -6,6 +6,7 @@
 
 #include "core/context/message_ids.h"
 #include "core/serial/com_settings.h"
+#include "core/serial/texts.h"
 #include "core/support/codepage.h"
 
 namespace flowtile::serial {
@@ -41,22 +42,19 @@ std::string imageTooLargeText(int language, long length, long room) {
 
 ArmImage readArmImage(const std::string& path, std::uint32_t flashSize) {
     ArmImage image;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        image.error = "Failed to open file : " + path;
-        return image;
-    }
-    image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const auto refuse = [&](DownloadCause cause, std::string logLine) {
         image.bytes.clear();
-        image.error = "Failed to read file : " + path;
+        image.cause = cause;
+        image.error = std::move(logLine);
         return image;
-    }
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse(DownloadCause::ImageMissing, "Failed to open file : " + path);
+    image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return refuse(DownloadCause::ImageUnreadable, "Failed to read file : " + path);
     image.fileLength = static_cast<long>(image.bytes.size());
-    if (image.bytes.empty()) {
-        image.error = "Failed to read file : " + path;
-        return image;
-    }
+    if (image.bytes.empty())
+        return refuse(DownloadCause::ImageEmpty, "Failed to read file : " + path);
     const long room = flashSize > kArmAppStart ? static_cast<long>(flashSize - kArmAppStart) : 0;
     if (image.fileLength > room) {
         image.tooLarge = true;
@@ -67,7 +65,8 @@ ArmImage readArmImage(const std::string& path, std::uint32_t flashSize) {
     }
     // The first kilobyte is set aside and sent last; a shorter image is
     // filled up with erased flash so both passes stay whole.
-    if (image.bytes.size() < static_cast<std::size_t>(kFirstBlock)) image.bytes.resize(kFirstBlock, 0xFF);
+    if (image.bytes.size() < static_cast<std::size_t>(kFirstBlock))
+        image.bytes.resize(kFirstBlock, 0xFF);
     return image;
 }
 
@@ -79,9 +78,31 @@ void ArmDownload::log(const std::string& text) {
 
 bool ArmDownload::failed() const { return link_.reply().downloadFailed; }
 
-void ArmDownload::fail(const std::string& logLine) {
-    link_.reply().downloadFailed = true;
+void ArmDownload::fail(const std::string& logLine, const support::Failure& cause) {
+    w_.noteFailure(cause);
     if (!logLine.empty()) log(logLine);
+}
+
+support::Failure ArmDownload::causeOf(DownloadCause cause, const std::string& detail) const {
+    return w_.failureFor(cause, detail);
+}
+
+support::Failure ArmDownload::replyFailure(int result) const {
+    if (result == kNak) return causeOf(DownloadCause::Nak, std::to_string(kNakResends + 1));
+    return causeOf(result == -1 ? DownloadCause::LineLost : DownloadCause::NoAnswer,
+                   w_.context().settings.portName);
+}
+
+support::Failure ArmDownload::statusFailure(std::uint8_t status, const std::string& where) const {
+    if (status == kStatusInvalidAddress) return causeOf(DownloadCause::AddressRefused, where);
+    if (status == kStatusFlashFail) return causeOf(DownloadCause::FlashWriteFailed, where);
+    if (status == kStatusMalformed) {
+        const auto& p = link_.reply().statusPacket;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X %02X %02X", p[0], p[1], p[2]);
+        return causeOf(DownloadCause::StatusMalformed, text);
+    }
+    return causeOf(DownloadCause::LoaderStatus, format("0x%02lX", status));
 }
 
 bool ArmDownload::stopped() const { return w_.cancelRequest || failed(); }
@@ -109,8 +130,8 @@ int ArmDownload::waitForReply() {
 void ArmDownload::sendAck() {
     if (!statusUnacked_) return;
     const std::uint8_t ack = kAck;
-    link_.writeRaw(std::span(&ack, 1));
     statusUnacked_ = false;
+    if (!link_.writeRaw(std::span(&ack, 1))) return;
 }
 
 int ArmDownload::sendPacket(std::span<const std::uint8_t> data, bool waitReply) {
@@ -134,7 +155,8 @@ int ArmDownload::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) {
     return waitForReply();
 }
 
-int ArmDownload::sendCommand(std::span<const std::uint8_t> data) {
+support::Status ArmDownload::sendCommand(std::span<const std::uint8_t> data,
+                                         const std::string& where) {
     ReplyState& reply = link_.reply();
     int result = sendPacket(data, true);
     // A NAKed packet was not acted on; the status would still be the last
@@ -143,35 +165,57 @@ int ArmDownload::sendCommand(std::span<const std::uint8_t> data) {
         log(format("DownLoad : NAK Recv. Resend (%ld)", resend));
         result = sendPacket(data, true);
     }
-    if (result < 0 || result == kNak) return -1;
+    if (result < 0 || result == kNak) return replyFailure(result);
 
+    // The status is known only when its packet was read whole; one that does
+    // not come whole within the window is a failure, never a success.
     const std::uint64_t start = link_.nowMs();
+    const auto elapsed = [&] { return link_.nowMs() - start; };
     const std::uint8_t getStatus[] = {kCmdGetStatus};
-    while (link_.nowMs() - start <= static_cast<std::uint64_t>(kStatusWindowMs)) {
+    support::Status last = causeOf(DownloadCause::StatusTimeout);
+    while (elapsed() <= static_cast<std::uint64_t>(kStatusWindowMs)) {
         link_.dispatchEvents();
         reply.loaderStatus = 0;
+        reply.statusAwaited = true;
         const int r = sendPacket(getStatus, true);
+        // Once GET_STATUS is acknowledged the loader sends its status and
+        // waits for the host's ACK, whether or not the packet arrives whole.
+        if (r == kAck || reply.loaderStatus != 0) statusUnacked_ = true;
+        if (r == -1) {
+            last = replyFailure(r);
+            break;
+        }
         if (r < 0) {
-            // The status packet came though the ACK before it was lost: the
-            // loader waits for its acknowledgement, and the status is known.
+            // The status packet came though the ACK before it was lost.
             if (reply.loaderStatus == 0) continue;
         } else {
             link_.waitMs(1);
             if (r != kAck) continue;
             while (reply.loaderStatus == 0) {
                 link_.dispatchEvents();
-                if (link_.nowMs() - start > static_cast<std::uint64_t>(kStatusWindowMs)) {
+                if (elapsed() > static_cast<std::uint64_t>(kStatusWindowMs)) {
                     log("COMMAND_STATUS status wait timeout");
-                    return -1;
+                    reply.statusAwaited = false;
+                    return last;  // a status read earlier names the cause better
                 }
                 link_.waitMs(1);
             }
         }
-        statusUnacked_ = true;
-        if (reply.loaderStatus == kStatusSuccess) return 0;
-        log(format("COMMAND_STATUS status result[%02lX]", reply.loaderStatus));
+        if (reply.loaderStatus == kStatusSuccess) return {};
+        last = statusFailure(reply.loaderStatus, where);
+        if (reply.loaderStatus == kStatusMalformed) {
+            const auto& p = reply.statusPacket;
+            char text[64];
+            std::snprintf(text, sizeof text,
+                          "COMMAND_STATUS status packet damaged [%02X %02X %02X]", p[0], p[1],
+                          p[2]);
+            log(text);
+        } else {
+            log(format("COMMAND_STATUS status result[%02lX]", reply.loaderStatus));
+        }
     }
-    return -1;
+    reply.statusAwaited = false;
+    return last;
 }
 
 int ArmDownload::sendAutoBaud() {
@@ -206,21 +250,23 @@ void ArmDownload::start() {
     w_.prepareTransfer();
     ReplyState& reply = link_.reply();
     reply.downloadFailed = false;
+    reply.statusAwaited = false;
     statusUnacked_ = false;
     link_.settings().sendTimeout = w_.sendTimeoutValue();
     link_.settings().ackTimeout = w_.ackTimeoutValue();
 
     const std::string path = w_.imagePath();
     const ArmImage image = readArmImage(path, w_.armFlashSize);
-    std::string refusal;
     if (image.tooLarge) {
         const long room = static_cast<long>(w_.armFlashSize) - static_cast<long>(kArmAppStart);
-        refusal = imageTooLargeText(w_.context().language(), image.fileLength, room);
-        fail(image.error);
-        w_.finishTransfer(refusal);
+        support::Failure refusal;
+        refusal.reason = imageTooLargeText(w_.context().language(), image.fileLength, room);
+        fail(image.error, refusal);
+        w_.finishTransfer();
         return;
     }
-    if (!image.error.empty()) reply.downloadFailed = true;
+    // An image that cannot be sent still lets the probe run; nothing more.
+    if (image.cause) w_.noteFailure(causeOf(*image.cause, path));
     const long length = static_cast<long>(image.bytes.size());
 
     w_.progressVisible = true;
@@ -234,23 +280,27 @@ void ArmDownload::start() {
     log("DownLoad : Ping Send start!");
     int result = ping();
     w_.progressPosition += 2400;
-    bool inLoader = result == kAck;
+    const bool inLoader = result == kAck;
     if (inLoader) log("DownLoad : ACK Recv.");
+    // A loader that NAKs every ping is there but cannot read the line: the
+    // start sequence would only be lost on it.
+    if (result == kNak) fail("DownLoad Error : Ping Send.", replyFailure(result));
 
-    if (!inLoader && !failed()) {
+    if (!inLoader && !stopped()) {
         // Start sequence: the application hands the line to its loader.
         w_.progressMax = length + 5824;
         w_.progressMax += (w_.progressMax / 46) * 3;
         log("DownLoad : Ping(0x55,0x55) Start!");
-        if (sendAutoBaud() != 0) fail("DownLoad : Ping(0x55,0x55) Timeout");
+        if (const int baud = sendAutoBaud(); baud != 0)
+            fail("DownLoad : Ping(0x55,0x55) Timeout", replyFailure(baud));
         w_.progressPosition += kMaxChunk;
         w_.refresh();
         if (!stopped()) {
             link_.dispatchEvents();
             log("DownLoad : DL Start Send start!");
             const std::uint8_t start = kCmdDownload;
-            if (sendRaw(std::span(&start, 1), false) < 0) {
-                fail("DownLoad Error: Start Send.");
+            if (const int sent = sendRaw(std::span(&start, 1), false); sent < 0) {
+                fail("DownLoad Error: Start Send.", replyFailure(sent));
             } else {
                 link_.dispatchEvents();
                 if (!w_.cancelRequest) {
@@ -268,18 +318,23 @@ void ArmDownload::start() {
     if (!stopped()) {
         w_.progressPosition += kMaxChunk;
         log("DownLoad : Ping Send start!");
-        if (ping() != kAck) fail("DownLoad Error : Ping Send.");
+        if (const int connect = ping(); connect != kAck)
+            fail("DownLoad Error : Ping Send.", replyFailure(connect == kNak ? kNak : -2));
     }
     w_.progressPosition += kMaxChunk;
     w_.refresh();
     if (!stopped()) {
         log("DownLoad : Ping Send comp.");
-        if (image.error.empty()) {
-            sendImage(path, w_.progressPosition);
+        if (image.cause) {
+            fail(image.error, causeOf(*image.cause, path));
         } else {
-            fail(image.error);
+            sendImage(image.bytes, w_.progressPosition);
         }
     }
+    // However the transfer ended, a status packet the loader sent is
+    // acknowledged, so the next download finds it in step.
+    sendAck();
+    link_.flush();
     w_.finishTransfer();
 }
 
@@ -297,8 +352,9 @@ bool ArmDownload::sendPass(const std::vector<std::uint8_t>& data, long imageLeng
         remaining -= chunk;
         link_.waitMs(link_.settings().sendTimeout);
         sendAck();
-        if (sendCommand(packet) != 0) {
-            fail("DownLoad Error : Packet data Send.");
+        const auto address = static_cast<long>(kArmAppStart) + offset - chunk;
+        if (const support::Status sent = sendCommand(packet, format("0x%08lX", address)); !sent) {
+            fail("DownLoad Error : Packet data Send.", sent.failure());
             break;
         }
         char text[120];
@@ -310,30 +366,29 @@ bool ArmDownload::sendPass(const std::vector<std::uint8_t>& data, long imageLeng
         link_.dispatchEvents();
         if (failed() && !w_.expanded) w_.cancelRequest = true;
         if (w_.cancelRequest) break;
-        w_.status0 = hexPanel(second ? imageLength - remaining + kFirstBlock
-                                     : imageLength - remaining);
+        w_.status0 =
+            hexPanel(second ? imageLength - remaining + kFirstBlock : imageLength - remaining);
     }
     return !stopped();
 }
 
-void ArmDownload::sendImage(const std::string& path, long progressStart) {
-    ArmImage image = readArmImage(path, w_.armFlashSize);
-    if (!image.error.empty()) {
-        link_.reply().downloadFailed = true;
-        w_.status1 = std::string(kCantOpenStatus) + path;
-        w_.cancelRequest = true;
-        log(image.error);
-        w_.refresh();
-        return;
-    }
-    std::vector<std::uint8_t>& buffer = image.bytes;
+std::string ArmDownload::rangeText(long length) {
+    char text[48];
+    std::snprintf(text, sizeof text, "0x%08lX-0x%08lX", static_cast<long>(kArmAppStart),
+                  static_cast<long>(kArmAppStart) + length - 1);
+    return text;
+}
+
+void ArmDownload::sendImage(std::vector<std::uint8_t> buffer, long progressStart) {
     const long length = static_cast<long>(buffer.size());
     const std::vector<std::uint8_t> firstBlock(buffer.begin(), buffer.begin() + kFirstBlock);
     std::fill(buffer.begin(), buffer.begin() + kFirstBlock, std::uint8_t{0xFF});
 
     log("DownLoad : DL Start Send start!");
-    if (sendCommand(downloadCommand(static_cast<std::uint32_t>(length))) != 0) {
-        fail("DownLoad Error : DL Start Command Send.");
+    if (const support::Status started =
+            sendCommand(downloadCommand(static_cast<std::uint32_t>(length)), rangeText(length));
+        !started) {
+        fail("DownLoad Error : DL Start Command Send.", started.failure());
         return;
     }
     log(format("DownLoad : DL Start Send comp. (TotalSize : %ld)", length));
@@ -344,8 +399,10 @@ void ArmDownload::sendImage(const std::string& path, long progressStart) {
     if (!stopped()) {
         sendAck();
         log(format("DownLoad : Last %ldbyte DL data send start!", kFirstBlock));
-        if (sendCommand(downloadCommand(kFirstBlock)) != 0) {
-            fail("DownLoad Error : DL Start Command Send.");
+        if (const support::Status started =
+                sendCommand(downloadCommand(kFirstBlock), rangeText(kFirstBlock));
+            !started) {
+            fail("DownLoad Error : DL Start Command Send.", started.failure());
             w_.progressVisible = false;
             w_.refresh();
             return;
@@ -357,8 +414,8 @@ void ArmDownload::sendImage(const std::string& path, long progressStart) {
 
     if (!stopped()) {
         const std::uint8_t reset[] = {kCmdReset};
-        if (sendPacket(reset, false) < 0) {
-            fail("DownLoad Error : Reset Send.");
+        if (const int sent = sendPacket(reset, false); sent < 0) {
+            fail("DownLoad Error : Reset Send.", replyFailure(sent));
         } else {
             log("DownLoad : Reset Send.");
             const long span = w_.progressMax - w_.progressPosition;

@@ -10,6 +10,9 @@ namespace flowtile::serial {
 
 namespace {
 
+// Identical lines in a row shown before the rest are only counted.
+constexpr long kShownRepeats = 3;
+
 int fieldValue(const std::string& text) {
     int value = 0;
     const char* begin = text.data();
@@ -50,20 +53,47 @@ void DownloadWindow::refresh() {
 
 void DownloadWindow::clear() {
     log_.clear();
+    lastLine_.clear();
+    repeats_ = 0;
     if (view_) view_->logCleared();
 }
 
+int DownloadWindow::lineCount() const {
+    // The log of a running transfer is kept whole: repeats are collapsed, so
+    // it stays as small as the image's packet count.
+    return tag == kDownloadTransfer ? 0 : static_cast<int>(log_.size());
+}
+
 void DownloadWindow::appendLine(const std::string& text) {
+    if (!log_.empty() && text == lastLine_) {
+        // A few repeats stay as they are ("Ack Tout!" for each of three
+        // pings); the rest are only counted.
+        if (++repeats_ >= kShownRepeats) return;
+    } else {
+        flushRepeats();
+        lastLine_ = text;
+    }
     log_.push_back(text);
     if (view_) view_->logAppended(text);
+}
+
+void DownloadWindow::flushRepeats() {
+    const long total = repeats_ + 1;
+    const bool counted = repeats_ >= kShownRepeats;
+    repeats_ = 0;
+    if (!counted) return;
+    std::string count = std::to_string(total);
+    for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) count.insert(at, ",");
+    const std::string line = "... repeated " + count + " times";
+    log_.push_back(line);
+    if (view_) view_->logAppended(line);
 }
 
 void DownloadWindow::appendLog(const std::string& text) { serial::appendLog(*this, text); }
 
 void DownloadWindow::refreshPortText() {
     // A full-width colon between the name and the speed.
-    portText = ctx_.settings.portName + "\x81\x46" + std::to_string(ctx_.settings.baudRate) +
-               "bps";
+    portText = ctx_.settings.portName + "\x81\x46" + std::to_string(ctx_.settings.baudRate) + "bps";
     fontText = "FontSize:" + std::to_string(fontSize);
 }
 
@@ -164,11 +194,29 @@ void DownloadWindow::prepareTransfer() {
     cancelRequest = false;
     status0.clear();
     outcome = DownloadOutcome::None;
+    failure.reset();
     refresh();
     link_.dispatchEvents();
 }
 
-void DownloadWindow::finishTransfer(const std::string& refusal) {
+void DownloadWindow::noteFailure(support::Failure f) {
+    link_.reply().downloadFailed = true;
+    if (!failure) failure = std::move(f);
+}
+
+support::Failure DownloadWindow::failureFor(DownloadCause cause, const std::string& detail) const {
+    support::Failure f;
+    f.message = causeMayBeTheLine(cause) ? kMsgDownloadFailed : 0;
+    f.reason = downloadCauseText(ctx_.language(), cause, detail);
+    return f;
+}
+
+void DownloadWindow::noteFailure(DownloadCause cause, const std::string& detail) {
+    noteFailure(failureFor(cause, detail));
+}
+
+void DownloadWindow::finishTransfer() {
+    flushRepeats();
     const bool failed = link_.reply().downloadFailed;
     const bool arm = armBoard();
     if (failed || cancelRequest) {
@@ -179,11 +227,14 @@ void DownloadWindow::finishTransfer(const std::string& refusal) {
         status0.clear();
         if (!arm && tag == kDownloadTransfer) tag = kDownloadIdle;
         refresh();
-        if (!refusal.empty()) {
-            ctx_.ui->ask(refusal, kErrorCaption, app::Icon::Error, app::Buttons::Ok);
-        } else if (failed) {
-            ctx_.ui->ask(ctx_.msg(kMsgDownloadFailed), kErrorCaption, app::Icon::Error,
-                         app::Buttons::Ok);
+        if (failed) {
+            // The noted cause, after message 75 where the line may be at fault.
+            std::string text = ctx_.msg(kMsgDownloadFailed);
+            if (failure) {
+                text = failure->message > 0 ? ctx_.msg(failure->message) + "\n" + failure->reason
+                                            : failure->reason;
+            }
+            ctx_.ui->ask(text, kErrorCaption, app::Icon::Error, app::Buttons::Ok);
         } else {
             ctx_.ui->ask(ctx_.msg(kMsgDownloadCancelled), kInformationCaption, app::Icon::Warning,
                          app::Buttons::Ok);
@@ -192,8 +243,8 @@ void DownloadWindow::finishTransfer(const std::string& refusal) {
         outcome = DownloadOutcome::Succeeded;
         progressVisible = false;
         refresh();
-        ctx_.ui->ask(ctx_.msg(kMsgDownloadCompleted), kInformationCaption,
-                     app::Icon::Information, app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(kMsgDownloadCompleted), kInformationCaption, app::Icon::Information,
+                     app::Buttons::Ok);
         if (!arm && !pwrOnRun) link_.comWrite("R");
         if (expanded) {
             cancelCaption = ctx_.msg(kMsgClose);

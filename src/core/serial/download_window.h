@@ -8,12 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
 #include "core/serial/routing.h"
+#include "core/serial/texts.h"
+#include "core/support/status.h"
 
 namespace flowtile::serial {
 
@@ -86,7 +89,7 @@ public:
     std::uint32_t armFlashSize = kArmFlashSize;
 
     // ---- the controls' state (read by the view) ----
-    int tag = kDownloadClosed;  // the window state
+    int tag = kDownloadClosed;   // the window state
     bool cancelRequest = false;  // the cancel button's Tag
     bool binaryMode = false;     // lblSendText: "Binary" (true) or "Text"
     bool expanded = false;       // the terminal form (height 400 and more)
@@ -99,7 +102,7 @@ public:
     bool progressVisible = false;
     long progressMax = 100;
     long progressPosition = 0;
-    std::string status0, status1;  // sBar panels
+    std::string status0, status1;                 // sBar panels
     std::string sendTimeoutText, ackTimeoutText;  // edtSendTout, edtAckTout
     bool autoStartChecked = true, autoStartEnabled = false, autoStartVisible = false;
     bool hexDisplay = true;  // ckDispHex
@@ -110,18 +113,22 @@ public:
     std::string fontText;  // pnlFont
     const std::vector<std::string>& logLines() const { return log_; }
     DownloadOutcome outcome = DownloadOutcome::None;
+    int recordLine = 0;  // the HEX file's line of the record last sent (PIC)
+    // Why the last transfer failed: the reason a user can act on, with
+    // message 75 where the cable or the power may be behind it.
+    std::optional<support::Failure> failure;
 
     // ---- events ----
     void formShow();
     void formClose();
-    void startClicked();   // btnOk
-    void cancelClicked();  // btnCancel
-    void autoStartTimer();  // tmAutoStart
-    void changeFileClicked();  // btnOpen
-    void sendClicked();        // btnSend
-    void sendEnter();          // Enter in cmbSend
-    void clearClicked();       // btnClear
-    void sendModeDoubleClicked();  // lblSendText
+    void startClicked();            // btnOk
+    void cancelClicked();           // btnCancel
+    void autoStartTimer();          // tmAutoStart
+    void changeFileClicked();       // btnOpen
+    void sendClicked();             // btnSend
+    void sendEnter();               // Enter in cmbSend
+    void clearClicked();            // btnClear
+    void sendModeDoubleClicked();   // lblSendText
     void fontPanelDoubleClicked();  // pnlFont
     void portPanelDoubleClicked();  // pnlPort
     void statusBarDoubleClicked();  // sBar
@@ -138,9 +145,15 @@ public:
     int ackTimeoutValue() const;
     // Prepares the controls for a transfer (message 69, buttons off).
     void prepareTransfer();
+    // Marks the transfer failed. The first cause noted is the one shown: the
+    // later ones follow from it.
+    void noteFailure(DownloadCause cause, const std::string& detail = {});
+    void noteFailure(support::Failure failure);
+    // The failure of a cause in the window's language.
+    support::Failure failureFor(DownloadCause cause, const std::string& detail = {}) const;
     // The result box and the controls after a transfer, from DownloadFailed
-    // and the cancel request. A refusal text replaces the failure box.
-    void finishTransfer(const std::string& refusal = {});
+    // (with the noted cause) and the cancel request.
+    void finishTransfer();
 
     // DownloadTarget
     int state() const override { return tag; }
@@ -151,7 +164,7 @@ public:
 
 private:
     // LogSink (the memo)
-    int lineCount() const override { return static_cast<int>(log_.size()); }
+    int lineCount() const override;
     void clear() override;
     void appendLine(const std::string& text) override;
 
@@ -159,11 +172,15 @@ private:
     void compactForm();
     void refreshPortText();
     void addToHistory();
+    void flushRepeats();
 
     app::AppContext& ctx_;
     Link& link_;
     DownloadView* view_ = nullptr;
     std::vector<std::string> log_;
+    // A line that comes again and again is shown once, then counted.
+    std::string lastLine_;
+    long repeats_ = 0;
 };
 
 // Texts of the download that are the same in both languages.

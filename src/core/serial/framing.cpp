@@ -69,30 +69,8 @@ void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, Rep
     }
     if (generation != generation_) return;
 
-    // The boot loader's status packets, looked at after the bytes of the poll.
-    if (config_.arm && host.downloadState() != 0) {
-        if (length_ == 4 && reply.loaderStatus == 0 && isAckOrNak(buffer_[0])) {
-            reply.replySeen = true;
-            reply.replyByte = buffer_[0];
-            reply.loaderStatus = buffer_[3];
-            length_ = 0;
-        } else if (length_ == 3 && reply.loaderStatus == 0) {
-            if (isAckOrNak(buffer_[0])) {
-                reply.replySeen = true;
-                reply.replyByte = buffer_[0];
-                reply.loaderStatus = kStatusSuccess;
-            } else {
-                reply.loaderStatus = buffer_[2];
-            }
-            length_ = 0;
-        }
-        if (length_ == 2 && reply.loaderStatus == 0 && isAckOrNak(buffer_[0])) {
-            reply.replySeen = true;
-            reply.replyByte = buffer_[0];
-            reply.loaderStatus = kStatusSuccess;
-            length_ = 0;
-        }
-    }
+    // The boot loader's status packet, looked at after the bytes of the poll.
+    if (config_.arm && reply.statusAwaited && host.downloadState() != 0) takeStatusPacket(reply);
 
     // Silence hands on a partial line.
     if (nowMs > lastReceiveMs_ && nowMs - lastReceiveMs_ > config_.receiveTimeoutMs) {
@@ -100,6 +78,24 @@ void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, Rep
         if (generation != generation_) return;
         lastReceiveMs_ = nowMs;
     }
+}
+
+void Framing::takeStatusPacket(ReplyState& reply) {
+    // The ACK of GET_STATUS may come in one read with the start of the packet
+    // (then it was not the last byte waiting): it is the reply byte.
+    if (length_ >= 2 && length_ <= 4 && isAckOrNak(buffer_[0])) {
+        reply.replySeen = true;
+        reply.replyByte = buffer_[0];
+        std::memmove(buffer_.data(), buffer_.data() + 1, --length_);
+    }
+    // Fewer than three bytes: the rest comes with a later poll. Never guess.
+    if (length_ != 3) return;
+    std::memcpy(reply.statusPacket.data(), buffer_.data(), 3);
+    const bool whole =
+        buffer_[0] == 3 && buffer_[1] == buffer_[2] && buffer_[2] != kStatusMalformed;
+    reply.loaderStatus = whole ? buffer_[2] : kStatusMalformed;
+    reply.statusAwaited = false;
+    length_ = 0;
 }
 
 void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,

@@ -20,8 +20,13 @@ namespace flowtile::serial {
 struct ReplyState {
     bool replySeen = false;         // ReplySeen
     std::uint8_t replyByte = 0;     // ReplyByte: 0xCC ACK, 0x33 NAK, 0 none
-    std::uint8_t loaderStatus = 0;  // LoaderStatus: 0 none yet
-    bool downloadFailed = false;    // DownloadFailed
+    std::uint8_t loaderStatus = 0;  // LoaderStatus: 0 none yet, kStatusMalformed
+    // Set by the sender of GET_STATUS: the boot loader's status packet is
+    // assembled from the bytes that follow, across as many polls as it takes,
+    // and only a whole packet sets loaderStatus.
+    bool statusAwaited = false;
+    std::array<std::uint8_t, 3> statusPacket{};  // the last packet read, as it came
+    bool downloadFailed = false;                 // DownloadFailed
     // Senders clear the reply before sending.
     void clearReply() {
         replySeen = false;
@@ -32,6 +37,8 @@ struct ReplyState {
 inline constexpr std::uint8_t kAck = 0xCC;
 inline constexpr std::uint8_t kNak = 0x33;
 inline constexpr std::uint8_t kStatusSuccess = 0x40;
+// Not a status the loader sends: a packet of the wrong size or checksum.
+inline constexpr std::uint8_t kStatusMalformed = 0xFF;
 
 // What the framing reads of the world and hands on, asked byte by byte
 // (a line handed on may change a window's state for the next byte).
@@ -83,6 +90,7 @@ private:
     // becomes "<CRLF>". False when the byte before is not `before`.
     bool dropLineEnd(std::uint8_t before);
     bool startsWith(const char* text) const;
+    void takeStatusPacket(ReplyState& reply);
 
     FramingConfig config_;
     std::array<std::uint8_t, kBufferSize> buffer_{};

@@ -55,7 +55,9 @@ std::uint64_t Link::nowMs() { return pump_.nowMs(); }
 bool Link::comOpen(bool startReceiver) {
     comClose();
     const app::AppSettings& s = ctx_.settings;
+    lastOpenFailure_.reset();
     if (const support::Status opening = port_.open(portConfigFor(s)); !opening) {
+        lastOpenFailure_ = opening.failure();
         if (showOpenErrors) {
             // The system's reason on a line of its own: a missing device, a
             // port another program holds and a missing permission (the
@@ -272,13 +274,13 @@ void Link::disconnect() {
 
 void Link::writeByte(std::uint8_t byte) { comWrite(std::span(&byte, 1)); }
 
-std::string Link::displayText(std::span<const std::uint8_t> line, bool binary) {
+std::string Link::displayText(std::span<const std::uint8_t> line, bool binary, bool highAsHex) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(line.size() + 8);
     bool afterControl = false;
     for (std::uint8_t b : line) {
-        const bool control = b < 0x20 || b == 0x7F;
+        const bool control = b < 0x20 || b == 0x7F || (highAsHex && b >= 0x80);
         if (binary || control) {
             out += ' ';
             out += kHex[b >> 4];
@@ -296,7 +298,10 @@ std::string Link::displayText(std::span<const std::uint8_t> line, bool binary) {
 
 void Link::onLine(std::span<const std::uint8_t> line) {
     const bool binary = routes_.download && routes_.download->binaryDisplay();
-    const std::string plain = displayText(line, false);
+    // The ARM boot loader speaks bytes, not text: a stray ACK in its log
+    // shows as CCh, not as a katakana.
+    const bool loaderBytes = armBoard() && stateOf(routes_.download) >= 1;
+    const std::string plain = displayText(line, false, loaderBytes);
     route(textOf(line), plain, binary ? displayText(line, true) : plain);
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     // warning box (when open errors are shown) and returns false. With
     // startReceiver the poll step runs while the port is open.
     bool comOpen(bool startReceiver = true);
+    // Why the last comOpen failed (nothing after a successful one).
+    const std::optional<support::Failure>& lastOpenFailure() const { return lastOpenFailure_; }
     // ComClose: stops the receiver, drops DTR and RTS, closes. Nothing when closed.
     void comClose();
     // ComWrite: raw bytes, refused (with the "Send ClearCommError" box) when
@@ -92,8 +95,9 @@ public:
     std::function<void()> statusChanged;
 
     // The display text of a received line (hex for control bytes, or for
-    // every byte in binary mode).
-    static std::string displayText(std::span<const std::uint8_t> line, bool binary);
+    // every byte in binary mode; with highAsHex also for bytes from 0x80 up).
+    static std::string displayText(std::span<const std::uint8_t> line, bool binary,
+                                   bool highAsHex = false);
 
 private:
     // FramingHost
@@ -123,6 +127,7 @@ private:
     bool polling_ = false;
     std::uint64_t lastPollMs_ = 0;
     std::vector<std::uint8_t> readBuffer_;
+    std::optional<support::Failure> lastOpenFailure_;
 };
 
 }  // namespace flowtile::serial

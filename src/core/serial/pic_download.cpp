@@ -44,7 +44,8 @@ LoaderMatch matchLoader(std::string_view line, int profile, bool mcu2620) {
         if (!contains(line, l.name)) continue;
         match.named = true;
         match.specific = i < kSpecificLoaders;
-        const bool profileOk = l.minProfile >= 0 ? profile >= l.minProfile : profile == l.onlyProfile;
+        const bool profileOk =
+            l.minProfile >= 0 ? profile >= l.minProfile : profile == l.onlyProfile;
         const bool chipOk = l.chip < 0 || l.chip == (mcu2620 ? 1 : 0);
         match.accepted = profileOk && chipOk;
         return match;
@@ -71,11 +72,14 @@ void handleLoaderLine(DownloadWindow& w, std::string_view line) {
             w.refresh();
         }
     } else if (w.tag == kDownloadTransfer) {
+        const std::string record = "HEX line " + std::to_string(w.recordLine);
         if (contains(line, "Loader")) {
-            reply.downloadFailed = true;
+            w.noteFailure(DownloadCause::LoaderRestarted);
             w.cancelRequest = true;
-        } else if (contains(line, "Checksum error") || contains(line, "out of range")) {
-            reply.downloadFailed = true;
+        } else if (contains(line, "Checksum error")) {
+            w.noteFailure(DownloadCause::RecordChecksum, record);
+        } else if (contains(line, "out of range")) {
+            w.noteFailure(DownloadCause::RecordOutOfRange, record);
         }
     }
 }
@@ -94,7 +98,7 @@ void PicDownload::start() {
         probe.close();
         sendHexFile(path);
     } else {
-        reply.downloadFailed = true;
+        w_.noteFailure(DownloadCause::ImageMissing, path);
     }
     w_.finishTransfer();
 }
@@ -108,7 +112,8 @@ void PicDownload::sendHexFile(const std::string& path) {
     if (!in.is_open() || in.bad()) {
         w_.status1 = std::string(kCantOpenStatus) + path;
         w_.cancelRequest = true;
-        reply.downloadFailed = true;
+        w_.noteFailure(in.is_open() ? DownloadCause::ImageUnreadable : DownloadCause::ImageMissing,
+                       path);
         w_.refresh();
         return;
     }
@@ -119,8 +124,13 @@ void PicDownload::sendHexFile(const std::string& path) {
         const support::Failure& f = records.failure();
         w_.appendLog("HEX file error: " + path + f.lineSuffix() + ": " + f.reason);
         w_.status1 = "HEX error" + f.lineSuffix();
-        reply.downloadFailed = true;
+        w_.noteFailure(DownloadCause::HexDamaged, path + f.detail());
         w_.refresh();
+        return;
+    }
+    if (records->empty()) {
+        // Nothing would reach the board: that is no completed download.
+        w_.noteFailure(DownloadCause::ImageEmpty, path);
         return;
     }
 
@@ -133,10 +143,12 @@ void PicDownload::sendHexFile(const std::string& path) {
         if (w_.hexDisplay) w_.appendLog(record.text);
         link_.waitMs(link_.settings().sendTimeout);
         reply.replySeen = false;
-        link_.sendLine(record.text);
-        if (!link_.waitReply(link_.settings().ackTimeout)) {
+        w_.recordLine = record.line;
+        if (!link_.sendLine(record.text)) {
+            w_.noteFailure(DownloadCause::LineLost, w_.context().settings.portName);
+        } else if (!link_.waitReply(link_.settings().ackTimeout)) {
             w_.appendLog(kAckTimeoutLog);
-            reply.downloadFailed = true;
+            w_.noteFailure(DownloadCause::NoAnswer);
         }
         w_.progressPosition = static_cast<long>(record.endOffset);
         w_.refresh();

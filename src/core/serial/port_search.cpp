@@ -26,6 +26,7 @@ SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates,
     ComRecord saved = snapshot(settings);
     link.showOpenErrors = false;
     bool found = false;
+    std::vector<std::string> busy;
     int position = 0;
     for (std::size_t i = 0; i < candidates.size() && i < kSearchMaxPorts; ++i) {
         position = static_cast<int>(i);
@@ -43,6 +44,10 @@ SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates,
                 found = true;
                 break;
             }
+        } else if (const auto& failure = link.lastOpenFailure()) {
+            if (failure->reason.starts_with("in use"))
+                busy.push_back(settings.portName + ": " + failure->reason);
+            if (view) view->portSkipped(settings.portName, failure->reason);
         }
         link.waitReply(kSearchPauseMs);
     }
@@ -51,7 +56,7 @@ SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates,
     link.showOpenErrors = true;
     link.reply().replySeen = false;
     if (view) view->showPort(settings.portName);
-    return SearchResult{found, settings.portName};
+    return SearchResult{found, settings.portName, std::move(busy)};
 }
 
 }  // namespace flowtile::serial

@@ -21,6 +21,9 @@ public:
     virtual void showPort(const std::string& portName) = 0;
     // A port that could be opened (the port box's list gains it).
     virtual void addOpenedPort(const std::string& portName) = 0;
+    // A port that could not be opened, and the system's reason (another
+    // program holds it, it is missing, no permission).
+    virtual void portSkipped(const std::string& /*portName*/, const std::string& /*reason*/) {}
 };
 
 inline constexpr int kSearchReplyMs = 1000;  // wait for the board's answer
@@ -30,6 +33,8 @@ inline constexpr std::size_t kSearchMaxPorts = 100;
 struct SearchResult {
     bool found = false;
     std::string portName;  // the board's port; else the last port opened, else the old one
+    // Ports passed over because another program holds them: "PORT: in use by NAME (pid N)".
+    std::vector<std::string> busy;
 };
 
 // The candidates: the system's serial ports (at most 100, stable order), and

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/serial/port_users.h"
 #include "core/serial/posix_baud.h"
 
 namespace flowtile::serial {
@@ -64,6 +65,10 @@ PosixPort::~PosixPort() { close(); }
 
 support::Status PosixPort::open(const PortConfig& config) {
     close();
+    // A program that opened the device without a lock would read the board's
+    // replies away: refuse, and say who holds it.
+    if (const std::vector<PortUser> users = portUsers(config.device); !users.empty())
+        return failure(config.device, "in use by " + describePortUsers(users));
     const int fd = ::open(config.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(config.device, std::strerror(errno));
     const auto fail = [&](const std::string& reason) {

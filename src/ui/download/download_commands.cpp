@@ -27,8 +27,10 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
             // The image is named by its full path; the current folder is a convenience.
         }
     }
+    // The PIC board's "R" went out from the window itself when the transfer
+    // succeeded (unless "PwrOn Run" keeps the program stopped): a second one
+    // would reach the board program's line buffer.
     const int result = window.run();
-    if (result == 1 && !link.armBoard()) link.comWrite("R");
     link.comClose();
     return result;
 }

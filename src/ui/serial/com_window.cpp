@@ -45,8 +45,8 @@ TfrmCom::TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     cmbPort_ = combo("cmbPort", {}, true);
     lblBps_ = named(new QLabel, "lblBps");
     QStringList speeds;
-    for (const char* s : {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "76800",
-                          "115200"})
+    for (const char* s :
+         {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "76800", "115200"})
         speeds << s;
     cmbBps_ = combo("cmbBps", speeds, true);
     ckRTS_ = named(new QCheckBox("RTS Control"), "ckRTS");
@@ -191,8 +191,8 @@ void TfrmCom::btnCancelClick() {
 
 void TfrmCom::btnPortClick() {
     const std::string question = ctx_.msg(kMsgSearchConnect) + ctx_.msg(kMsgSearchQuestion);
-    if (ctx_.ui->ask(question, serial::kSearchCaption, app::Icon::Warning,
-                     app::Buttons::YesNo) != app::Answer::Yes)
+    if (ctx_.ui->ask(question, serial::kSearchCaption, app::Icon::Warning, app::Buttons::YesNo) !=
+        app::Answer::Yes)
         return;
     const std::string typed = toPath(cmbPort_->currentText().trimmed());
     cmbPort_->clear();
@@ -208,8 +208,10 @@ void TfrmCom::btnPortClick() {
         ctx_.ui->ask(serial::searchFoundText(lang, result.portName), serial::searchFoundCaption(),
                      app::Icon::None, app::Buttons::Ok);
     } else {
-        ctx_.ui->ask(serial::searchNotFoundText(lang), serial::searchNotFoundCaption(),
-                     app::Icon::None, app::Buttons::Ok);
+        // Ports another program holds are named with it: closing that program is the remedy.
+        std::string text = serial::searchNotFoundText(lang);
+        for (const std::string& line : result.busy) text += "\n" + line;
+        ctx_.ui->ask(text, serial::searchNotFoundCaption(), app::Icon::None, app::Buttons::Ok);
     }
     pnlPrgBar_->hide();
 }

@@ -38,12 +38,37 @@ TEST_F(ArmFixture, BoardInItsLoaderGetsBothPassesAndTheReset) {
 
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
     EXPECT_EQ(flashDiffers(image), -1);
-    const std::vector<std::string> expected = {
-        "ping",        "ping",                "download 10240 1500", "status", "data 240", "status", "data 240",
-        "status",      "data 240",            "status", "data 240", "status", "data 240",
-        "status",      "data 240",            "status", "data 60",  "status", "download 10240 1024",
-        "status",      "data 240",            "status", "data 240", "status", "data 240",
-        "status",      "data 240",            "status", "data 64",  "status", "reset"};
+    const std::vector<std::string> expected = {"ping",
+                                               "ping",
+                                               "download 10240 1500",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 60",
+                                               "status",
+                                               "download 10240 1024",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 240",
+                                               "status",
+                                               "data 64",
+                                               "status",
+                                               "reset"};
     EXPECT_EQ(loader.events, expected);
     EXPECT_FALSE(loader.syncLost);
 
@@ -126,9 +151,13 @@ TEST_F(ArmFixture, SilentBoardEndsWithItsLogLinesAndTheFailureBox) {
     loader.silent = true;
     writeFile("User.bin", patternImage(2000));
     showAndStart();
-    const std::vector<std::string> expected = {
-        "DownLoad : Ping Send start!", "Ack Tout!", "Ack Tout!", "Ack Tout!",
-        "DownLoad : Ping(0x55,0x55) Start!", "Ack Tout!", "DownLoad : Ping(0x55,0x55) Timeout"};
+    const std::vector<std::string> expected = {"DownLoad : Ping Send start!",
+                                               "Ack Tout!",
+                                               "Ack Tout!",
+                                               "Ack Tout!",
+                                               "DownLoad : Ping(0x55,0x55) Start!",
+                                               "Ack Tout!",
+                                               "DownLoad : Ping(0x55,0x55) Timeout"};
     EXPECT_EQ(logLines(), expected);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Error");
@@ -190,6 +219,105 @@ TEST_F(ArmFixture, StatusOtherThanSuccessIsAskedAgainForTenSeconds) {
     EXPECT_TRUE(logHas("DownLoad Error : DL Start Command Send."));
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
     EXPECT_GE(pump.now - start, 10000u);
+    EXPECT_FALSE(loader.syncLost);
+}
+
+// A failed flash write or a refused address must never pass for success,
+// however the driver splits the status reply across reads.
+TEST_F(ArmFixture, AFailedStatusSplitAcrossReadsIsAFailureWithItsCause) {
+    struct Case {
+        const char* name;
+        std::uint8_t status;
+        const char* cause;
+    } cases[] = {
+        {"flash write failed", 0x44, "could not write its flash memory at 0x00002800"},
+        {"address refused", 0x43, "refused the flash address 0x00002800-0x000031DB"},
+        {"another status", 0x41, "answered with status 0x41"},
+    };
+    for (std::size_t perPoll : {1u, 2u, 3u, 4u, 5u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", bytes a poll: " + std::to_string(perPoll));
+            loader = FakeArmLoader();
+            loader.stickyStatus = c.status;
+            port.bytesPerPoll = perPoll;
+            ui.boxes.clear();
+            writeFile("User.bin", patternImage(2524));
+            showAndStart();
+            EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+            ASSERT_EQ(ui.boxes.size(), 1u);
+            EXPECT_EQ(ui.boxes[0].caption, "Error");
+            EXPECT_NE(ui.boxes[0].text.find(c.cause), std::string::npos) << ui.boxes[0].text;
+            // Not a cable problem: the box does not send the user to the cable.
+            EXPECT_EQ(ui.boxes[0].text.find("cable"), std::string::npos) << ui.boxes[0].text;
+            EXPECT_FALSE(loader.syncLost);
+        }
+    }
+}
+
+TEST_F(ArmFixture, AFlashWriteFailingMidTransferIsNamedWithItsAddress) {
+    loader.failDataPacket = 3;  // at 0x2800 + 2 * 240
+    port.bytesPerPoll = 2;
+    const std::string image = patternImage(3000);
+    writeFile("User.bin", image);
+    showAndStart();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_NE(flashDiffers(image), -1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("flash memory at 0x000029E0 (status 0x44)"), std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_TRUE(logHas("DownLoad Error : Packet data Send."));
+}
+
+TEST_F(ArmFixture, RepeatedStatusLinesCollapseAndTheTransferLogIsKept) {
+    loader.stickyStatus = 0x44;
+    writeFile("User.bin", patternImage(1500));
+    showAndStart();
+    const auto& log = logLines();
+    EXPECT_LT(log.size(), 20u);
+    bool counted = false;
+    for (std::size_t i = 0; i + 1 < log.size(); ++i)
+        counted |= log[i] == "COMMAND_STATUS status result[44]" &&
+                   log[i + 1].rfind("... repeated ", 0) == 0 &&
+                   log[i + 1].find(" times") != std::string::npos;
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(log.front(), "DownLoad : Ping Send start!");
+}
+
+// However a download ends, the loader's last status packet is acknowledged:
+// a strict loader would take the next session's first byte as that ACK.
+TEST_F(ArmFixture, TheNextDownloadWorksAfterAFailureOrACancel) {
+    const std::string image = patternImage(2000);
+    writeFile("User.bin", image);
+    loader.stickyStatus = 0x44;
+    showAndStart();
+    ASSERT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_EQ(port.written.back(), '\xCC');
+
+    loader.stickyStatus = 0;
+    struct CancelOnce : testing::RecordingView {
+        DownloadWindow* w = nullptr;
+        FakeArmLoader* l = nullptr;
+        bool done = false;
+        void refresh() override {
+            if (!done && l->sendDataPackets() == 2 && w->progressVisible) {
+                done = true;
+                w->cancelClicked();
+            }
+        }
+    } cancel;
+    cancel.w = &window;
+    cancel.l = &loader;
+    window.setView(&cancel);
+    window.formShow();
+    window.startClicked();
+    window.autoStartTimer();
+    ASSERT_EQ(window.outcome, DownloadOutcome::Cancelled);
+    EXPECT_EQ(port.written.back(), '\xCC');
+
+    window.setView(&view);
+    showAndStart();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+    EXPECT_EQ(flashDiffers(image), -1);
     EXPECT_FALSE(loader.syncLost);
 }
 
@@ -255,6 +383,26 @@ TEST_F(ArmFixture, MissingImageFailsAfterTheProbe) {
     showAndStart();
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
     EXPECT_EQ(loader.events, std::vector<std::string>{"ping"});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "The program file " + folder + "/none.bin cannot be opened.");
+}
+
+TEST_F(ArmFixture, EmptyImageIsNamedAsEmpty) {
+    writeFile("User.bin", "");
+    showAndStart();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("User.bin is empty"), std::string::npos);
+}
+
+TEST_F(ArmFixture, PingsNakedEveryTimeAreNamedAsNaksNotAsATimeOut) {
+    loader.nakPackets = {1, 2, 3};
+    writeFile("User.bin", patternImage(1500));
+    showAndStart();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_FALSE(logHas("DownLoad : Ping(0x55,0x55) Timeout"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("NAK"), std::string::npos) << ui.boxes[0].text;
 }
 
 }  // namespace

@@ -14,14 +14,15 @@ namespace flowtile::serial::testing {
 class FakeArmLoader {
 public:
     std::vector<std::uint8_t> flash = std::vector<std::uint8_t>(0x10000, 0xFF);
-    bool application = false;      // running its program: 55 55 is answered CC, 21 enters the loader
-    bool silent = false;           // answers nothing
+    bool application = false;  // running its program: 55 55 is answered CC, 21 enters the loader
+    bool silent = false;       // answers nothing
     bool lenientStatusAck = false;  // a missing status ACK is taken as the next packet
     std::set<int> nakPackets;       // good packets (1-based) to NAK without acting
     int nakEvery = 0;
     std::vector<std::uint8_t> statusScript;  // statuses given before the real one, one each
     std::uint8_t stickyStatus = 0;           // a status every GET_STATUS answers (0: none)
-    std::vector<std::string> events;         // "ping", "download 2800 1500", "data 240", ...
+    int failDataPacket = 0;           // this send-data packet (1-based) is not written: status 44
+    std::vector<std::string> events;  // "ping", "download 2800 1500", "data 240", ...
     bool syncLost = false;
 
     std::string onBytes(const std::string& bytes) {
@@ -132,6 +133,10 @@ private:
                     status_ = 0x43;
                     break;
                 }
+                if (++dataPackets_ == failDataPacket) {
+                    status_ = 0x44;
+                    break;
+                }
                 for (std::size_t i = 0; i < n; ++i) flash[address_ + i] &= data_[i + 1];
                 address_ += static_cast<std::uint32_t>(n);
                 remaining_ -= static_cast<std::uint32_t>(n);
@@ -169,7 +174,7 @@ private:
     State state_ = State::Size;
     std::uint8_t size_ = 0, sum_ = 0, status_ = 0x40;
     std::vector<std::uint8_t> data_;
-    int good_ = 0, bauds_ = 0, appBauds_ = 0;
+    int good_ = 0, bauds_ = 0, appBauds_ = 0, dataPackets_ = 0;
     bool armed_ = false;
     std::uint32_t address_ = 0, remaining_ = 0;
 };

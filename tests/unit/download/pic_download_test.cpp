@@ -49,7 +49,8 @@ TEST(HexFile, DamagedFilesNameTheLine) {
         int line;
         const char* reason;
     } cases[] = {
-        {kExt + "\r\n" + ":100100000102030405060708090A0B0C0D0E0F1066\r\n", 2, "bad record checksum"},
+        {kExt + "\r\n" + ":100100000102030405060708090A0B0C0D0E0F1066\r\n", 2,
+         "bad record checksum"},
         {kExt + "\r\nhello\r\n" + kEnd, 2, "not a HEX record"},
         {kExt + "\n\n" + ":1001000001020304G5060708090A0B0C0D0E0F1067", 3, "not a HEX record"},
         {":02010", 1, "record too short or odd length"},

@@ -1,9 +1,8 @@
 // The download window's model: the ready step and auto start, the terminal
 // form, cancel, the send line's history and the time-out fields.
-#include "core/serial/download_window.h"
-
 #include <gtest/gtest.h>
 
+#include "core/serial/download_window.h"
 #include "download_fixture.h"
 
 namespace flowtile::serial {
@@ -22,7 +21,9 @@ TEST_F(WindowFixture, StartChimesPromptsAndStartsAfterTheTimer) {
     EXPECT_EQ(window.tag, kDownloadIdle);
     EXPECT_TRUE(window.msg1.visible);
     EXPECT_FALSE(window.autoStartVisible);  // ARM board
-    EXPECT_EQ(window.portText, "/dev/ttyUSB0\x81\x46" "115200bps");
+    EXPECT_EQ(window.portText,
+              "/dev/ttyUSB0\x81\x46"
+              "115200bps");
     window.startClicked();
     EXPECT_EQ(view.calls, (std::vector<std::string>{"chime", "timer"}));
     EXPECT_EQ(window.msg2.colour, LabelColour::Blue);

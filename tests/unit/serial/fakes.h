@@ -2,6 +2,7 @@
 // event pump with a fake clock, a recording UI port and routed windows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +35,9 @@ public:
     bool ctsHold = false;
     int closes = 0;
     std::vector<std::string> modem;  // "RTS0", "DTR0", ...
+    // The driver hands over at most this many bytes a poll (0: all waiting),
+    // as a UART at wire pace does: replies then arrive split across reads.
+    std::size_t bytesPerPoll = 0;
 
     support::Status open(const PortConfig& config) override {
         const auto it = devices.find(config.device);
@@ -58,7 +62,8 @@ public:
         LineState s;
         s.errors = errors | stickyErrors;
         errors = 0;
-        s.bytesWaiting = incoming.size();
+        s.bytesWaiting =
+            bytesPerPoll > 0 ? std::min(incoming.size(), bytesPerPoll) : incoming.size();
         s.ctsHold = ctsHold;
         return s;
     }

@@ -56,6 +56,7 @@ TEST_P(FramingCases, LinesAndReplies) {
     host.download = c.download;
     host.setup = c.setup;
     ReplyState reply;
+    reply.statusAwaited = c.arm && c.download > 0;
     std::uint64_t now = 0;
     for (const std::string& p : c.polls) {
         now += 10;
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
              0xCC,
              0x44,
              ""},
-        Case{"AckWithTwoBytes",
+        // The byte after the ACK is the start of the status packet, not a status.
+        Case{"AckWithOneMoreByteLeavesTheStatusUnknown",
              true,
              1,
              false,
@@ -188,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              true,
              0xCC,
-             0x40,
+             0,
              ""},
         Case{"PicUpdateQuestionAnswered",
              false,
@@ -342,6 +344,51 @@ TEST(Framing, SilenceCountsFromTheLastByte) {
     EXPECT_TRUE(host.lines.empty());
     framing.poll({}, 241, reply, host);
     EXPECT_EQ(host.lines, std::vector<std::string>{"AB"});
+}
+
+// The answer to GET_STATUS (ACK, then size 3, checksum, status) reaches the
+// host in whatever pieces the driver hands over. The status is known only
+// from the whole packet; a packet of the wrong size or checksum is damaged,
+// never a success.
+TEST(Framing, StatusPacketIsKnownOnlyWhenReadWhole) {
+    const std::string z("\0", 1);
+    struct Split {
+        const char* name;
+        std::vector<std::string> polls;
+        int replyByte;
+        int status;
+    } cases[] = {
+        {"whole", {z + kCc + "\x03\x44\x44"}, 0xCC, 0x44},
+        {"ACK and size, then the rest", {z + kCc + "\x03", "\x44\x44"}, 0xCC, 0x44},
+        {"ACK, size, checksum, then the status", {z + kCc + "\x03\x44", "\x44"}, 0xCC, 0x44},
+        {"byte by byte", {kCc, "\x03", "\x44", "\x44"}, 0xCC, 0x44},
+        {"ACK alone, then the packet", {kCc, "\x03\x43\x43"}, 0xCC, 0x43},
+        {"success split", {kCc + "\x03", "\x40", "\x40"}, 0xCC, 0x40},
+        {"the rest never comes", {kCc + "\x03\x44"}, 0xCC, 0},
+        {"wrong checksum", {kCc + "\x03\x41\x40"}, 0xCC, kStatusMalformed},
+        {"wrong size", {kCc, "\x05\x40\x40"}, 0xCC, kStatusMalformed},
+    };
+    for (const Split& c : cases) {
+        SCOPED_TRACE(c.name);
+        Framing framing;
+        framing.configure({true, false, 100});
+        framing.reset(0);
+        Host host;
+        host.download = 2;
+        ReplyState reply;
+        reply.statusAwaited = true;
+        std::uint64_t now = 0;
+        for (const std::string& p : c.polls) {
+            now += 1;
+            framing.poll(framing.wantsInput() ? bytesOf(p) : std::span<const std::uint8_t>{}, now,
+                         reply, host);
+            while (!framing.wantsInput()) framing.poll({}, now, reply, host);
+        }
+        EXPECT_TRUE(reply.replySeen);
+        EXPECT_EQ(reply.replyByte, c.replyByte);
+        EXPECT_EQ(reply.loaderStatus, c.status);
+        EXPECT_EQ(reply.statusAwaited, c.status == 0);
+    }
 }
 
 }  // namespace
