@@ -1,6 +1,8 @@
 #include "options.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -52,6 +54,10 @@ Flash:
                           ARM image covers the whole flash, the PIC image the
                           chip's program memory (16, 32 or 64 KiB by the name)
   --flash-size N          ARM flash size in bytes (default 262144)
+  --app-start ADDR        ARM loader: the lowest address a download may start at
+                          (decimal or 0x hex, a multiple of 1024 below the flash
+                          size; default 0x2800); a DOWNLOAD below it or past the
+                          end of the flash gives status 43 (invalid address)
   --lenient-status-ack    ARM loader: a byte other than CC after a status packet
                           is logged and taken as the start of the next packet
                           (default: strict, the byte is lost and sync with it)
@@ -89,6 +95,27 @@ Other:
 }
 
 namespace {
+
+constexpr uint32_t kFlashPage = 1024;
+
+std::string hex(uint64_t value) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(value));
+    return buf;
+}
+
+// Decimal, or hexadecimal after 0x; a leading zero does not make it octal.
+bool toAddress(std::string_view text, uint64_t& out) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out, base);
+    return ec == std::errc{} && ptr == end;
+}
 
 bool toLong(std::string_view text, long& out) {
     if (text.empty()) return false;
@@ -198,11 +225,25 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             ok = next(o.flashPath);
         } else if (arg == "--flash-size") {
             ok = number(n);
-            if (ok && (n <= static_cast<long>(o.armAppStart) || n > (1L << 24))) {
-                error = "--flash-size out of range";
+            if (ok && (n < 1 || n > (1L << 24))) {
+                error = "--flash-size must be 1 to 16777216 bytes";
                 ok = false;
             }
             o.flashSize = static_cast<uint32_t>(n);
+        } else if (arg == "--app-start") {
+            uint64_t address = 0;
+            ok = next(text);
+            if (ok && !toAddress(text, address)) {
+                error = "--app-start: not an address: " + text + " (decimal or 0x hex)";
+                ok = false;
+            } else if (ok && address % kFlashPage != 0) {
+                error = "--app-start must be a multiple of 1024 (a flash page): " + text;
+                ok = false;
+            } else if (ok && address >= (1ULL << 24)) {
+                error = "--app-start must lie below the end of the flash: " + text;
+                ok = false;
+            }
+            o.armAppStart = static_cast<uint32_t>(address);
         } else if (arg == "--lenient-status-ack") {
             o.lenientStatusAck = true;
         } else if (arg == "--baud") {
@@ -250,6 +291,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             if (error.empty()) error = "bad value for " + arg;
             return std::nullopt;
         }
+    }
+    if (o.armAppStart >= o.flashSize) {
+        error = "--app-start " + hex(o.armAppStart) + " is not below the end of the flash at " +
+                hex(o.flashSize) + " (--flash-size)";
+        return std::nullopt;
     }
     if (!o.modeGiven) {
         if (!boardGiven) {

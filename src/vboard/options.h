@@ -37,8 +37,8 @@ struct Options {
     std::string roles;  // role digit per connector (0 output, 1 input, 2 two-wire, 3 PING, 4 servo)
     bool wireless = false;  // stream "AD01=" lines instead of "CN1=" lines
     std::string flashPath;
-    uint32_t flashSize = 0x40000;  // TM4C1233H6PZ: 256 KiB
-    uint32_t armAppStart = 0x2800;
+    uint32_t flashSize = 0x40000;   // TM4C1233H6PZ: 256 KiB
+    uint32_t armAppStart = 0x2800;  // the loader refuses downloads below it
     bool lenientStatusAck = false;
     std::string scriptPath;
     std::string logPath;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -293,16 +294,63 @@ TEST_F(ArmLoaderTest, PacketWithABadChecksumIsNakedAndNotActedOn) {
     EXPECT_EQ(readFile(flash), expected);
 }
 
+// A flash of 32 KiB whose application starts at 16 KiB, the start given in hex and in
+// decimal: downloads outside it are refused, and so is every send-data after a refused
+// download, without writing a byte.
+TEST_F(ArmLoaderTest, RefusedDownloadsAndTheirDataWriteNothing) {
+    constexpr uint32_t kStart = 0x4000, kSize = 0x8000;
+    for (const char* start : {"0x4000", "16384"}) {
+        TempDir scratch;
+        const std::string file = scratch.file("flash.bin");
+        VboardProcess board(
+            {"--arm-loader", "--flash", file, "--app-start", start, "--flash-size", "32768"});
+        ASSERT_TRUE(board.started());
+        Port port(board.path());
+        auto data16 = [](uint8_t fill) {
+            Bytes data(1 + 16, fill);
+            data[0] = 0x24;
+            return data;
+        };
+        struct Step {
+            const char* what;
+            Bytes data;
+            uint8_t status;
+        };
+        const std::vector<Step> steps = {
+            {"download at the usual start, now inside the loader", downloadCommand(kAppStart, 16),
+             0x43},
+            {"download in the page below the start", downloadCommand(kStart - 1024, 16), 0x43},
+            {"data without a download", data16(0x44), 0x43},
+            {"download of the whole application area", downloadCommand(kStart, kSize - kStart),
+             0x40},
+            {"data", data16(0x11), 0x40},
+            {"download of an image one byte too big", downloadCommand(kStart, kSize - kStart + 1),
+             0x43},
+            {"data after it", data16(0x22), 0x43},
+            {"download running past the end", downloadCommand(kSize - 1024, 2048), 0x43},
+            {"data after that", data16(0x33), 0x43},
+        };
+        for (const auto& step : steps) {
+            EXPECT_EQ(command(port, step.data), step.status) << start << ": " << step.what;
+        }
+        Bytes expected(kSize, 0xFF);
+        std::fill(expected.begin() + kStart, expected.begin() + kStart + 16, 0x11);
+        EXPECT_EQ(readFile(file), expected) << start;
+    }
+}
+
 struct StatusAckCase {
     const char* name;
     std::vector<std::string> extra;
+    bool reopen;  // the host closes the port after the status packet and opens it again
     const char* logText;
     bool resets;
 };
 
 class StatusAckTest : public ::testing::TestWithParam<StatusAckCase> {};
 
-// A reset packet sent right after a status packet, without acknowledging it.
+// A reset packet sent right after a status packet, without acknowledging it. The
+// board does not see the port close, so a new session meets the same loader.
 TEST_P(StatusAckTest, ByteOtherThanAckAfterAStatusPacket) {
     TempDir dir;
     const std::string log = dir.file("events.log");
@@ -310,20 +358,26 @@ TEST_P(StatusAckTest, ByteOtherThanAckAfterAStatusPacket) {
     args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
     VboardProcess board(args);
     ASSERT_TRUE(board.started());
-    Port port(board.path());
-    ASSERT_EQ(sendPacket(port, {0x23}), kAck);
-    ASSERT_EQ(port.readNonZero(), 0x03);
-    port.readByte();
-    port.readByte();
-    port.write(packet({0x25}));
+    auto port = std::make_unique<Port>(board.path());
+    ASSERT_EQ(sendPacket(*port, {0x23}), kAck);
+    ASSERT_EQ(port->readNonZero(), 0x03);
+    port->readByte();
+    port->readByte();
+    if (GetParam().reopen) {
+        port->close();
+        ASSERT_TRUE(logHas(log, "line closed"));
+        port = std::make_unique<Port>(board.path());
+        ASSERT_TRUE(port->isOpen());
+    }
+    port->write(packet({0x25}));
     EXPECT_TRUE(logHas(log, GetParam().logText));
     if (GetParam().resets) {
-        EXPECT_EQ(port.readNonZero(), kAck);
+        EXPECT_EQ(port->readNonZero(), kAck);
         EXPECT_TRUE(logHas(log, "arm reset"));
     } else {
         // Strict: the size byte was taken as the (wrong) acknowledgement; the rest
         // is out of step and nothing answers.
-        EXPECT_EQ(port.readNonZero(300), std::nullopt);
+        EXPECT_EQ(port->readNonZero(300), std::nullopt);
         EXPECT_EQ(readText(log).find("arm reset"), std::string::npos);
     }
 }
@@ -331,9 +385,17 @@ TEST_P(StatusAckTest, ByteOtherThanAckAfterAStatusPacket) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, StatusAckTest,
     ::testing::Values(
-        StatusAckCase{"strict", {}, "arm status ack missing: got 03 (sync lost)", false},
+        StatusAckCase{"strict", {}, false, "arm status ack missing: got 03 (sync lost)", false},
         StatusAckCase{"lenient",
                       {"--lenient-status-ack"},
+                      false,
+                      "arm status ack missing: got 03 (taken as the next packet)",
+                      true},
+        StatusAckCase{
+            "strict_reopened", {}, true, "arm status ack missing: got 03 (sync lost)", false},
+        StatusAckCase{"lenient_reopened",
+                      {"--lenient-status-ack"},
+                      true,
                       "arm status ack missing: got 03 (taken as the next packet)",
                       true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -680,12 +742,39 @@ TEST(Options, HelpNamesTheModesAndUnknownOptionsFail) {
     EXPECT_EQ(::pclose(out), 0);
     for (const char* option :
          {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash", "--baud",
-          "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent"}) {
+          "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent", "--app-start"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     VboardProcess bad({"--no-such-option"});
     EXPECT_FALSE(bad.started());
     EXPECT_EQ(bad.waitExit(kWaitMs), 2);
+}
+
+// A bad value stops the board before it opens a terminal, with a message naming the option.
+TEST(Options, BadValuesAreRefusedWithTheOptionNamed) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"--app-start 0x2900", "--app-start must be a multiple of 1024"},
+        {"--app-start 12abc", "--app-start: not an address: 12abc"},
+        {"--app-start=-1024", "--app-start: not an address"},
+        {"--app-start 0x40000", "--app-start 0x40000 is not below the end of the flash at 0x40000"},
+        {"--flash-size 8192", "--app-start 0x2800 is not below the end of the flash at 0x2000"},
+    };
+    for (const auto& c : cases) {
+        const std::string command =
+            VboardProcess::binary() + " --arm-loader " + c.args + " </dev/null 2>&1";
+        std::FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        std::string text;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
+        const int status = ::pclose(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.args;
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.args << ": " << text;
+    }
 }
 
 }  // namespace
