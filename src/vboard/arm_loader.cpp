@@ -186,13 +186,22 @@ void ArmLoader::sendData(TimePoint now) {
         return;
     }
     ++programSteps_;
-    bool ok = ctx_.flash.program(address_, &data_[1], count);
+    const FaultOptions& faults = ctx_.options.faults;
+    const bool failHere = faults.flashFailAt == programSteps_ ||
+                          (faults.flashFailEvery > 0 && programSteps_ % faults.flashFailEvery == 0);
     ctx_.log.writef("arm send-data address=0x%08X size=%zu", address_, count);
-    if (ctx_.options.faults.flashFailAt == programSteps_) {
-        ctx_.log.writef("fault flash fail at send-data %ld", programSteps_);
-        ok = false;
-    } else if (!ok) {
-        ctx_.log.writef("arm flash-fail address=0x%08X (cells not erased)", address_);
+    bool ok = false;
+    if (failHere) {
+        // A write that fails part way: the first half is programmed, the rest keeps
+        // what it held (erased cells stay 0xFF), so the flash really differs from
+        // the image and a host that ignores the status is found out.
+        const size_t written = count / 2;
+        ctx_.flash.program(address_, &data_[1], written);
+        ctx_.log.writef("fault flash fail at send-data %ld: wrote %zu of %zu bytes", programSteps_,
+                        written, count);
+    } else {
+        ok = ctx_.flash.program(address_, &data_[1], count);
+        if (!ok) ctx_.log.writef("arm flash-fail address=0x%08X (cells not erased)", address_);
     }
     ctx_.busyFor(
         std::chrono::microseconds(ctx_.options.programUsPerByte * static_cast<long>(count)), now);

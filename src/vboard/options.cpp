@@ -74,8 +74,12 @@ Faults (counts start at 1; options with N may be repeated where noted):
   --corrupt-byte N        send the N-th byte inverted; repeatable
   --nak-every N           NAK every N-th good packet (ARM) / answer every N-th
                           good record with "Checksum error" (PIC); not acted on
-  --flash-fail N          ARM loader: the N-th send-data packet reports status
-                          44 (flash fail); the status stays until the next command
+  --flash-fail N          ARM loader: the N-th send-data packet fails: status 44
+                          (flash fail), and only the first half of its bytes is
+                          programmed (the rest stays as it was, erased 0xFF after
+                          a download); the status stays until the next command
+  --flash-fail-every N    ARM loader: every N-th send-data packet fails the same
+                          way (N at least 1)
   --silent-after-bytes N  send nothing after N received bytes
   --silent-after-packets N  send nothing after N received packets, records or
                           command lines
@@ -174,6 +178,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             }
             return true;
         };
+        // A count that must be at least 1 (0 would mean "never", which is leaving it out).
+        auto positive = [&](long& out) {
+            if (!number(out)) return false;
+            if (out < 1) {
+                error = arg + " must be at least 1";
+                return false;
+            }
+            return true;
+        };
         auto numberList = [&](std::vector<long>& out) {
             long v = 0;
             if (!number(v)) return false;
@@ -262,6 +275,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             ok = number(o.faults.nakEvery);
         } else if (arg == "--flash-fail") {
             ok = number(o.faults.flashFailAt);
+        } else if (arg == "--flash-fail-every") {
+            ok = positive(o.faults.flashFailEvery);
         } else if (arg == "--silent-after-bytes") {
             ok = number(o.faults.silentAfterBytes);
         } else if (arg == "--silent-after-packets") {

@@ -15,7 +15,8 @@ struct FaultOptions {
     std::vector<long> dropReplies;    // n-th reply/line the board sends is not sent (from 1)
     std::vector<long> corruptBytes;   // n-th byte the board sends goes out inverted (from 1)
     long nakEvery = 0;                // every n-th good packet / record is refused
-    long flashFailAt = 0;             // the n-th programming step reports a flash failure
+    long flashFailAt = 0;             // the n-th programming step fails (half its data written)
+    long flashFailEvery = 0;          // every n-th programming step fails the same way
     long silentAfterBytes = 0;        // no more output after n received bytes
     long silentAfterPackets = 0;      // ... after n received packets / records / command lines
     long disconnectAfterBytes = 0;    // close the line after n received bytes

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,54 @@ TEST_F(ArmLoaderTest, PacketWithABadChecksumIsNakedAndNotActedOn) {
     std::copy(image.begin(), image.end(), expected.begin() + kAppStart);
     EXPECT_EQ(readFile(flash), expected);
 }
+
+struct FlashFailCase {
+    const char* name;
+    std::vector<std::string> extra;
+    std::set<size_t> failing;  // send-data packets that fail, from 1
+};
+
+class FlashFailTest : public ::testing::TestWithParam<FlashFailCase> {};
+
+// A failed write reports 44 and leaves the flash different from the image: its first
+// half is programmed, the rest stays erased. The next packet goes on after it.
+TEST_P(FlashFailTest, AFailedWriteReportsFlashFailAndLeavesItsCellsErased) {
+    TempDir dir;
+    const std::string flash = dir.file("flash.bin"), log = dir.file("events.log");
+    std::vector<std::string> args{"--arm-loader", "--flash", flash, "--log", log};
+    args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
+    VboardProcess board(args);
+    ASSERT_TRUE(board.started());
+    Port port(board.path());
+
+    constexpr size_t kChunk = 240, kPackets = 6;
+    const Bytes image = testImage(kChunk * kPackets);
+    ASSERT_EQ(command(port, downloadCommand(kAppStart, image.size())), 0x40);
+    Bytes expected(kArmFlash, 0xFF);
+    for (size_t k = 0; k < kPackets; ++k) {
+        const auto first = image.begin() + static_cast<std::ptrdiff_t>(k * kChunk);
+        Bytes data{0x24};
+        data.insert(data.end(), first, first + kChunk);
+        const bool fails = GetParam().failing.count(k + 1) != 0;
+        EXPECT_EQ(command(port, data), fails ? 0x44 : 0x40) << "send-data " << k + 1;
+        std::copy(first, first + (fails ? kChunk / 2 : kChunk),
+                  expected.begin() + kAppStart + static_cast<std::ptrdiff_t>(k * kChunk));
+        if (fails) {
+            EXPECT_TRUE(logHas(log, "fault flash fail at send-data " + std::to_string(k + 1) +
+                                        ": wrote 120 of 240 bytes"));
+        }
+    }
+    EXPECT_EQ(readFile(flash), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, FlashFailTest,
+    ::testing::Values(FlashFailCase{"second", {"--flash-fail", "2"}, {2}},
+                      FlashFailCase{"every_second", {"--flash-fail-every", "2"}, {2, 4, 6}},
+                      FlashFailCase{"first_and_every_third",
+                                    {"--flash-fail-every", "3", "--flash-fail", "1"},
+                                    {1, 3, 6}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A flash of 32 KiB whose application starts at 16 KiB, the start given in hex and in
 // decimal: downloads outside it are refused, and so is every send-data after a refused
@@ -740,9 +789,9 @@ TEST(Options, HelpNamesTheModesAndUnknownOptionsFail) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
     EXPECT_EQ(::pclose(out), 0);
-    for (const char* option :
-         {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash", "--baud",
-          "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent", "--app-start"}) {
+    for (const char* option : {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash",
+                               "--baud", "--turnaround-ms", "--log", "--drop-reply",
+                               "--disconnect-after-sent", "--app-start", "--flash-fail-every"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     VboardProcess bad({"--no-such-option"});
@@ -762,6 +811,7 @@ TEST(Options, BadValuesAreRefusedWithTheOptionNamed) {
         {"--app-start=-1024", "--app-start: not an address"},
         {"--app-start 0x40000", "--app-start 0x40000 is not below the end of the flash at 0x40000"},
         {"--flash-size 8192", "--app-start 0x2800 is not below the end of the flash at 0x2000"},
+        {"--flash-fail-every 0", "--flash-fail-every must be at least 1"},
     };
     for (const auto& c : cases) {
         const std::string command =
