@@ -70,7 +70,8 @@ std::string printable(std::string_view bytes) {
 
 // ---- link -----------------------------------------------------------------------
 
-Link::Link(const Options& options, EventLog& log) : options_(options), log_(log) {
+Link::Link(const Options& options, EventLog& log)
+    : options_(options), log_(log), random_(options.faults.seed) {
     if (options.baud > 0) {
         byteTime_ = std::chrono::duration_cast<Clock::duration>(
             std::chrono::nanoseconds(10'000'000'000LL / options.baud));
@@ -142,7 +143,41 @@ void Link::reply(const Bytes& bytes, TimePoint now) {
     }
     overflowLogged_ = false;
     TimePoint at = now + std::chrono::milliseconds(options_.turnaroundMs);
-    for (uint8_t b : bytes) output_.push_back({b, at});
+    for (uint8_t b : bytes) output_.push_back({b, at, burst_, false});
+}
+
+// splitmix64: small, and the same sequence for a seed on every machine, so a
+// failing fault schedule can be run again.
+uint64_t Link::nextRandom() {
+    uint64_t z = (random_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// Chooses where the burst at the front of the output splits. A zero byte keeps
+// the byte after it (the 00 of an ACK stays with its CC); a burst without such a
+// point (a lone ACK, a single ".") goes out whole.
+void Link::planSplit() {
+    const long burst = output_.front().burst;
+    splitPlanned_ = burst;
+    size_t size = 0;
+    size_t points = 0;
+    for (; size < output_.size() && output_[size].burst == burst; ++size) {
+        if (size > 0 && output_[size - 1].byte != 0x00) ++points;
+    }
+    if (points == 0) return;
+    size_t pick = static_cast<size_t>(nextRandom() % points);
+    size_t at = 1;
+    for (;; ++at) {
+        if (output_[at - 1].byte != 0x00 && pick-- == 0) break;
+    }
+    output_[at].gapBefore = true;
+    std::string first, second;
+    for (size_t i = 0; i < size; ++i)
+        (i < at ? first : second) += static_cast<char>(output_[i].byte);
+    log_.writef("fault split reply %ld after %zu of %zu bytes: %s | %s", ++splits_, at, size,
+                printable(first).c_str(), printable(second).c_str());
 }
 
 void Link::reply(std::string_view text, TimePoint now) {
@@ -224,6 +259,15 @@ void Link::flushOutput(TimePoint now) {
         return;
     }
     while (!output_.empty() && output_.front().at <= now) {
+        if (options_.faults.splitReplies && output_.front().burst != splitPlanned_) planSplit();
+        if (output_.front().gapBefore) {
+            // The first part of a split burst has left: the rest waits for the gap.
+            output_.front().gapBefore = false;
+            output_.front().at =
+                std::max(output_.front().at,
+                         lastWriteEnd_ + std::chrono::milliseconds(options_.faults.splitGapMs));
+            continue;
+        }
         size_t allowed = 4096;
         if (byteTime_.count() > 0) {
             if (nextTxAt_ > now) return;
@@ -241,7 +285,7 @@ void Link::flushOutput(TimePoint now) {
         uint8_t chunk[4096];
         size_t count = 0;
         while (count < allowed && count < sizeof chunk && count < output_.size() &&
-               output_[count].at <= now) {
+               output_[count].at <= now && !output_[count].gapBefore) {
             uint8_t b = output_[count].byte;
             long index = sentBytes_ + static_cast<long>(count) + 1;
             if (listed(options_.faults.corruptBytes, index)) {
@@ -263,6 +307,7 @@ void Link::flushOutput(TimePoint now) {
         output_.erase(output_.begin(), output_.begin() + n);
         sentBytes_ += n;
         if (byteTime_.count() > 0) nextTxAt_ += byteTime_ * n;
+        lastWriteEnd_ = byteTime_.count() > 0 ? std::max(now, nextTxAt_) : now;
         if (sentLimit > 0 && sentBytes_ >= sentLimit) {
             disconnect("sent bytes");
             return;

@@ -49,6 +49,10 @@ public:
     // One reply (an ACK, a status packet, a line): queued after the turnaround.
     void reply(const Bytes& bytes, TimePoint now);
     void reply(std::string_view text, TimePoint now);
+    // What a role queues from here until the next call is one burst, the bytes a
+    // real board would send in one go (the ACK and the status packet of one
+    // command); --split-replies splits each burst in two writes.
+    void beginBurst() { ++burst_; }
     // A received packet, record or command line (for the packet-count faults);
     // false when the line has just been closed by a fault (do not act on it).
     bool countPacket();
@@ -71,8 +75,16 @@ private:
         uint8_t byte;
         TimePoint at;
     };
+    struct Outgoing {
+        uint8_t byte;
+        TimePoint at;
+        long burst;
+        bool gapBefore;  // the second part of a split burst starts here
+    };
     void disconnect(const char* why);
     void checkSilent(const char* why, long count, long limit);
+    void planSplit();
+    uint64_t nextRandom();
 
     const Options& options_;
     EventLog& log_;
@@ -85,7 +97,7 @@ private:
     const char* disconnectPending_ = nullptr;
     Clock::duration byteTime_{0};
     std::deque<Timed> input_;
-    std::deque<Timed> output_;
+    std::deque<Outgoing> output_;
     TimePoint lastInputAt_{};
     TimePoint nextTxAt_{};
     long receivedBytes_ = 0;
@@ -93,6 +105,11 @@ private:
     long replies_ = 0;
     long packets_ = 0;
     bool overflowLogged_ = false;
+    long burst_ = 1;
+    long splitPlanned_ = 0;  // the last burst whose split point has been chosen
+    long splits_ = 0;
+    uint64_t random_ = 0;
+    TimePoint lastWriteEnd_{};  // when the last byte written leaves the line
 };
 
 }  // namespace vboard

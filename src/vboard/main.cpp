@@ -171,9 +171,11 @@ int main(int argc, char** argv) {
         while (now >= ctx.busyUntil) {
             auto byte = link.takeInput(now);
             if (!byte) break;
+            link.beginBurst();
             board.current().onByte(*byte, now);
             board.switchIfAsked(now);
         }
+        link.beginBurst();
         board.current().tick(now);
         board.switchIfAsked(now);
         link.flushOutput(now);

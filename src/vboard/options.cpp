@@ -80,6 +80,13 @@ Faults (counts start at 1; options with N may be repeated where noted):
                           a download); the status stays until the next command
   --flash-fail-every N    ARM loader: every N-th send-data packet fails the same
                           way (N at least 1)
+  --split-replies         each burst of replies the board writes at once (such as
+                          the ACK and the status packet of GET_STATUS) goes out in
+                          two writes, split at a point chosen by --seed; never
+                          between a zero byte and the byte after it
+  --split-gap-ms N        pause between the two writes (default 3, 1 to 10000);
+                          needs --split-replies
+  --seed N                seed of the pseudo-random fault choices (default 1)
   --silent-after-bytes N  send nothing after N received bytes
   --silent-after-packets N  send nothing after N received packets, records or
                           command lines
@@ -148,6 +155,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     };
     bool boardGiven = false;
     bool connectorsGiven = false;
+    bool splitGapGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -277,6 +285,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             ok = number(o.faults.flashFailAt);
         } else if (arg == "--flash-fail-every") {
             ok = positive(o.faults.flashFailEvery);
+        } else if (arg == "--split-replies") {
+            o.faults.splitReplies = true;
+        } else if (arg == "--split-gap-ms") {
+            ok = number(o.faults.splitGapMs);
+            if (ok && (o.faults.splitGapMs < 1 || o.faults.splitGapMs > 10000)) {
+                error = "--split-gap-ms must be 1 to 10000";
+                ok = false;
+            }
+            splitGapGiven = true;
+        } else if (arg == "--seed") {
+            ok = number(n);
+            o.faults.seed = static_cast<uint64_t>(n);
         } else if (arg == "--silent-after-bytes") {
             ok = number(o.faults.silentAfterBytes);
         } else if (arg == "--silent-after-packets") {
@@ -310,6 +330,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     if (o.armAppStart >= o.flashSize) {
         error = "--app-start " + hex(o.armAppStart) + " is not below the end of the flash at " +
                 hex(o.flashSize) + " (--flash-size)";
+        return std::nullopt;
+    }
+    if (splitGapGiven && !o.faults.splitReplies) {
+        error = "--split-gap-ms needs --split-replies";
         return std::nullopt;
     }
     if (!o.modeGiven) {

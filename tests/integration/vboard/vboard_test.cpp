@@ -56,6 +56,14 @@ public:
         if (::read(fd_, &b, 1) != 1) return std::nullopt;
         return b;
     }
+    // What one read returns once something has arrived (up to 256 bytes), or nothing on time-out.
+    Bytes readSome(int timeoutMs = kWaitMs) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLIN) == 0) return {};
+        uint8_t buf[256];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        return n > 0 ? Bytes(buf, buf + n) : Bytes{};
+    }
     // The first non-zero byte (zero bytes are dropped by the host, as on the real line).
     std::optional<uint8_t> readNonZero(int timeoutMs = kWaitMs) {
         for (;;) {
@@ -732,6 +740,67 @@ TEST(Faults, DroppedAckNakEveryAndSilence) {
     }
 }
 
+// Each burst arrives in exactly two reads with the gap between them, never splitting a
+// zero byte from the byte after it; where the split falls varies, and the same seed
+// gives the same splits again.
+TEST(Faults, SplitRepliesArriveInTwoReadsWithTheGap) {
+    constexpr int kGapMs = 100;  // long enough that a busy machine still reads twice
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Bytes request;
+        Bytes reply;
+        Bytes afterwards;  // what the host sends once it has the reply
+    };
+    const std::string banner = "Vantor TM4C1233H6PZ V2.0.0\r\n";
+    const std::vector<Case> cases = {
+        {"get-status: ACK and status packet",
+         {"--arm-loader"},
+         packet({0x23}),
+         {0x00, kAck, 0x03, 0x40, 0x40},
+         {kAck}},
+        {"banner line",
+         {"--board", "Vantor"},
+         {'V', 'e', 'r', '\r'},
+         {banner.begin(), banner.end()},
+         {}},
+    };
+    for (const auto& c : cases) {
+        auto splits = [&](const char* seed) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--split-replies", "--split-gap-ms", std::to_string(kGapMs),
+                                     "--seed", seed});
+            VboardProcess board(args);
+            EXPECT_TRUE(board.started());
+            Port port(board.path());
+            std::vector<size_t> points;
+            for (int round = 0; round < 6; ++round) {
+                port.write(c.request);
+                const Bytes first = port.readSome();
+                const auto firstAt = std::chrono::steady_clock::now();
+                const Bytes second =
+                    first.size() < c.reply.size() ? port.readSome(kGapMs * 10) : Bytes{};
+                const auto gap = std::chrono::steady_clock::now() - firstAt;
+                Bytes whole = first;
+                whole.insert(whole.end(), second.begin(), second.end());
+                EXPECT_EQ(whole, c.reply) << c.name;
+                EXPECT_FALSE(first.empty() || second.empty()) << c.name;
+                if (!first.empty()) {
+                    EXPECT_NE(first.back(), 0x00) << c.name;
+                }
+                EXPECT_GE(gap, std::chrono::milliseconds(kGapMs / 2)) << c.name;
+                EXPECT_EQ(port.drain(kGapMs / 2), "") << c.name << ": a third part";
+                if (!c.afterwards.empty()) port.write(c.afterwards);
+                points.push_back(first.size());
+            }
+            return points;
+        };
+        const auto points = splits("5");
+        EXPECT_GT(std::set<size_t>(points.begin(), points.end()).size(), 1u) << c.name;
+        EXPECT_EQ(splits("5"), points) << c.name;
+    }
+}
+
 // Serial input of any content must not stop the board; the program and the PIC
 // loader, being line based, answer again after the next line end.
 TEST(Faults, GarbageOnTheLineDoesNotStopTheBoard) {
@@ -789,9 +858,10 @@ TEST(Options, HelpNamesTheModesAndUnknownOptionsFail) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, out) != nullptr) text += buf;
     EXPECT_EQ(::pclose(out), 0);
-    for (const char* option : {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash",
-                               "--baud", "--turnaround-ms", "--log", "--drop-reply",
-                               "--disconnect-after-sent", "--app-start", "--flash-fail-every"}) {
+    for (const char* option :
+         {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash", "--baud",
+          "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent", "--app-start",
+          "--flash-fail-every", "--split-replies", "--split-gap-ms", "--seed"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     VboardProcess bad({"--no-such-option"});
@@ -812,6 +882,9 @@ TEST(Options, BadValuesAreRefusedWithTheOptionNamed) {
         {"--app-start 0x40000", "--app-start 0x40000 is not below the end of the flash at 0x40000"},
         {"--flash-size 8192", "--app-start 0x2800 is not below the end of the flash at 0x2000"},
         {"--flash-fail-every 0", "--flash-fail-every must be at least 1"},
+        {"--split-replies --split-gap-ms 0", "--split-gap-ms must be 1 to 10000"},
+        {"--split-gap-ms 5", "--split-gap-ms needs --split-replies"},
+        {"--seed x", "--seed: not a number"},
     };
     for (const auto& c : cases) {
         const std::string command =
