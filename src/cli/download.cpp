@@ -68,13 +68,19 @@ public:
 
     void refresh() override {
         cancelIfInterrupted();
-        if (!w_.progressVisible || w_.progressMax <= 0) return;
+        if (!w_.progressVisible || w_.progressMax <= 0) {
+            finish();  // the bar is gone: its last figures, before the result box
+            return;
+        }
         const long percent = std::min(100L, w_.progressPosition * 100 / w_.progressMax);
         if (!terminal_) {
-            // Into a file or a pipe: whole lines, one each tenth, no carriage returns.
+            // Into a file or a pipe: whole lines, one each tenth, no carriage
+            // returns; the last figures follow at the end.
+            unprinted_ = "progress: " + std::to_string(percent) + "%" + w_.status0;
             if (percent / 10 == lastPercent_ / 10) return;
             lastPercent_ = percent;
-            std::fprintf(stderr, "progress: %3ld%%%s\n", percent, w_.status0.c_str());
+            std::fprintf(stderr, "%s\n", unprinted_.c_str());
+            unprinted_.clear();
             return;
         }
         if (percent == lastPercent_ && w_.status0 == lastStatus_) return;
@@ -100,6 +106,12 @@ public:
         cancelled_ = true;
         w_.cancelClicked();
     }
+    // The last progress figures not yet written (into a file or a pipe).
+    void finish() {
+        endProgressLine();
+        if (!unprinted_.empty()) std::fprintf(stderr, "%s\n", unprinted_.c_str());
+        unprinted_.clear();
+    }
     void endProgressLine() {
         if (!progressShown_) return;
         std::fputc('\n', stderr);
@@ -112,6 +124,7 @@ private:
     const bool terminal_ = ::isatty(STDERR_FILENO) == 1;
     long lastPercent_ = -1;
     std::string lastStatus_;
+    std::string unprinted_;
     bool progressShown_ = false;
     bool cancelled_ = false;
 };
@@ -208,7 +221,7 @@ int runDownload(int argc, char** argv) {
         view.cancelIfInterrupted();
         link.waitMs(20);
     }
-    view.endProgressLine();
+    view.finish();
     window.formClose();
     // The PIC board's one "R" is the window's own, after a success.
     const bool ok = window.outcome == serial::DownloadOutcome::Succeeded;

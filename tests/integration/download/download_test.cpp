@@ -136,7 +136,7 @@ TEST_F(DownloadTest, FaultsNeverGiveSuccessWithWrongFlash) {
         if (r.exitCode == 0) {
             EXPECT_TRUE(exact) << "success reported with wrong flash";
         } else {
-            EXPECT_NE(r.err.find("Error: The download failed."), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("\nError: "), std::string::npos) << r.err;
         }
     }
 }

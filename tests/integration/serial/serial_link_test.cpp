@@ -1,6 +1,7 @@
 // The serial link on the real POSIX port against flowtile-vboard: open,
 // close and reopen, exclusive use, the port search among ports that do not
 // answer, and a board that drops the line in the middle of its stream.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -77,8 +78,12 @@ TEST_F(SerialIntegration, OpenCloseReopenAndExclusive) {
 TEST_F(SerialIntegration, SearchFindsTheBoardAmongSilentPorts) {
     int masters[2], slaves[2];
     char names[2][128];
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(::openpty(&masters[i], &slaves[i], names[i], nullptr, nullptr), 0);
+        // Kept from the board's process: a port another process holds is refused.
+        ::fcntl(masters[i], F_SETFD, FD_CLOEXEC);
+        ::fcntl(slaves[i], F_SETFD, FD_CLOEXEC);
+    }
     VboardProcess board({"--board", "Vantor"});
     ASSERT_TRUE(board.started());
     link.comSetupActive = true;
