@@ -53,10 +53,10 @@ protected:
     // before: put in front of the command (say, a `timeout` that interrupts it).
     CliRun download(const std::string& image, const std::string& port,
                     const std::string& extra = {}, const std::string& before = {}) {
-        const std::string cmd = before + std::string(FLOWTILE_PORTABLE_DIR) + "/flowtilec download '" +
-                                image + "' --port " + port + " --lang en --ini '" + dir +
-                                "/none.ini' " + extra + " > '" + dir + "/out.txt' 2> '" + dir +
-                                "/err.txt'";
+        const std::string cmd = before + std::string(FLOWTILE_PORTABLE_DIR) +
+                                "/flowtilec download '" + image + "' --port " + port +
+                                " --lang en --ini '" + dir + "/none.ini' " + extra + " > '" + dir +
+                                "/out.txt' 2> '" + dir + "/err.txt'";
         CliRun r;
         const int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -69,8 +69,8 @@ protected:
 
     std::vector<std::string> armBoard(const std::vector<std::string>& extra,
                                       const char* mode = "--arm-loader") {
-        std::vector<std::string> args{mode, "--baud", "115200", "--flash", dir + "/flash.bin",
-                                      "--log", dir + "/vboard.log"};
+        std::vector<std::string> args{
+            mode, "--baud", "115200", "--flash", dir + "/flash.bin", "--log", dir + "/vboard.log"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -86,8 +86,11 @@ TEST_F(DownloadTest, ArmImagesArriveByteExact) {
     } cases[] = {
         {"1 KiB, in the loader", 1024, "--arm-loader", {}, ""},
         {"3 KiB, from the application", 3 * 1024, "--arm-app", {}, ""},
-        {"256 KiB - 10 KiB on a 256 KiB flash", 256 * 1024 - 10 * 1024, "--arm-loader",
-         {"--flash-size", "262144"}, "--board arm --flash-size 262144"},
+        {"256 KiB - 10 KiB on a 256 KiB flash",
+         256 * 1024 - 10 * 1024,
+         "--arm-loader",
+         {"--flash-size", "262144"},
+         "--board arm --flash-size 262144"},
     };
     unsigned seed = 1;
     for (const Case& c : cases) {
@@ -141,6 +144,70 @@ TEST_F(DownloadTest, FaultsNeverGiveSuccessWithWrongFlash) {
     }
 }
 
+// A 20 KiB image to a board whose 7th flash write fails, at wire pace with a
+// 1 ms turnaround: the status reply often reaches the host in two reads.
+TEST_F(DownloadTest, AFailedFlashWriteIsAFailureThatSaysSo) {
+    for (const char* split : {"", "--split-replies"}) {
+        SCOPED_TRACE(split);
+        std::remove((dir + "/flash.bin").c_str());
+        std::vector<std::string> extra{"--turnaround-ms", "1", "--flash-fail", "7"};
+        if (*split) extra.push_back(split);
+        VboardProcess board(armBoard(extra));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(20 * 1024, 21);
+        const CliRun r = download(write("User.bin", image), board.path());
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Error: The robot could not write its flash memory at 0x00002DA0"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(armFlash(image.size()) == image);
+    }
+}
+
+// However a download ends, the next one on the same board works: the strict
+// loader is left acknowledged, and a PIC board gets one "R".
+TEST_F(DownloadTest, TheNextDownloadWorksRightAfterTheFirst) {
+    {
+        VboardProcess board(armBoard({"--flash-fail", "3"}));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(3000, 22);
+        EXPECT_EQ(download(write("User.bin", image), board.path()).exitCode, 1);
+        const CliRun again = download(write("User.bin", image), board.path());
+        EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+        EXPECT_TRUE(armFlash(image.size()) == image);
+        EXPECT_EQ(read("vboard.log").find("sync lost"), std::string::npos);
+    }
+    const std::string program = randomBytes(256, 23);
+    std::string hex = hexRecord(0, 4, std::string("\0\0", 2));
+    for (std::size_t at = 0; at < program.size(); at += 16)
+        hex += hexRecord(static_cast<unsigned>(at), 0, program.substr(at, 16));
+    hex += hexRecord(0, 1, "");
+    for (const char* pwronRun : {"", "--pwron-run"}) {
+        SCOPED_TRACE(pwronRun);
+        std::remove((dir + "/flash.bin").c_str());
+        VboardProcess board({"--pic-loader", "NB Loader2520", "--board", "Nimbus", "--baud",
+                             "115200", "--flash", dir + "/flash.bin", "--log",
+                             dir + "/vboard.log"});
+        ASSERT_TRUE(board.started());
+        const std::string extra = std::string("--board pic ") + pwronRun;
+        // With PwrOn Run the loader stays where it is until the robot is
+        // switched off and on: one download is the case.
+        const int rounds = *pwronRun ? 1 : 2;
+        for (int round = 0; round < rounds; ++round) {
+            const CliRun r = download(write("User.Hex", hex), board.path(), extra);
+            EXPECT_EQ(r.exitCode, 0) << round << r.out << r.err;
+        }
+        EXPECT_TRUE(read("flash.bin").substr(0, program.size()) == program);
+        const std::string log = read("vboard.log");
+        // The board program runs only when it was asked to, once a download.
+        std::size_t starts = 0;
+        for (auto at = log.find("pic run"); at != std::string::npos;
+             at = log.find("pic run", at + 1))
+            ++starts;
+        EXPECT_EQ(starts, *pwronRun ? 0u : 2u) << log;
+    }
+}
+
 TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
     VboardProcess board(armBoard({"--silent-after-bytes", "1"}));
     ASSERT_TRUE(board.started());
@@ -150,8 +217,9 @@ TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
               "DownLoad : Ping Send start!\nAck Tout!\nAck Tout!\nAck Tout!\n"
               "DownLoad : Ping(0x55,0x55) Start!\nAck Tout!\n"
               "DownLoad : Ping(0x55,0x55) Timeout\n");
-    EXPECT_NE(r.err.find("Error: The download failed. Please check the cable and the robot's power."),
-              std::string::npos);
+    EXPECT_NE(
+        r.err.find("Error: The download failed. Please check the cable and the robot's power."),
+        std::string::npos);
 }
 
 TEST_F(DownloadTest, CtrlCCancelsTheTransferCleanly) {
@@ -177,7 +245,8 @@ TEST_F(DownloadTest, LostLineEndsTheDownloadWithoutAHang) {
 TEST_F(DownloadTest, ImageLargerThanTheBoardsFlashIsRefused) {
     VboardProcess board(armBoard({}));
     ASSERT_TRUE(board.started());
-    const CliRun r = download(write("User.bin", randomBytes(0x10000 - 0x2800 + 1, 5)), board.path());
+    const CliRun r =
+        download(write("User.bin", randomBytes(0x10000 - 0x2800 + 1, 5)), board.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("too large"), std::string::npos);
     EXPECT_EQ(r.out.find("Ping Send"), std::string::npos);
