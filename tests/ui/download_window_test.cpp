@@ -4,6 +4,8 @@
 // Cancel pressed during the transfer. With FLOWTILE_SCREENSHOTS set to a
 // folder the window is saved as a picture, ready and transferring, in both
 // languages.
+#include "ui/download/download_window.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,10 +15,10 @@
 #include <random>
 
 #include "../integration/vboard_process.h"
+#include "core/serial/texts.h"
+#include "link_setup.h"
 #include "ui/app/qt_text.h"
 #include "ui/download/download_commands.h"
-#include "ui/download/download_window.h"
-#include "link_setup.h"
 
 using namespace flowtile;
 
@@ -52,9 +54,7 @@ class DownloadWindowTest : public QObject {
             image = randomImage(imageSize, static_cast<unsigned>(imageSize));
             std::ofstream(path("Robot.bin"), std::ios::binary) << image;
         }
-        std::string path(const char* name) const {
-            return dir.path().toStdString() + "/" + name;
-        }
+        std::string path(const char* name) const { return dir.path().toStdString() + "/" + name; }
     };
 
     static QString suffix(int language) { return language == 1 ? "_en" : "_ja"; }
@@ -95,7 +95,47 @@ class DownloadWindowTest : public QObject {
         QVERIFY(readFile(s.path("flash.bin")).substr(0x2800, s.image.size()) == s.image);
     }
 
+    // A board whose flash write fails: the window ends with the failure box
+    // naming the address and the robot's status, in the window's language,
+    // and the red "stopped" prompt.
+    void flashWriteFails(int language) {
+        Setup s(language, 2 * 1024);
+        VboardProcess board({"--arm-loader", "--baud", "115200", "--turnaround-ms", "1",
+                             "--split-replies", "--flash-fail", "2", "--flash",
+                             s.path("flash.bin")});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        QString message;
+        ui::test::whenModal<ui::TfrmDownLoad>(
+            [](ui::TfrmDownLoad*) { return true; },
+            [&](ui::TfrmDownLoad* w) {
+                ui::test::whenModal<ui::TfrmDownLoad>(
+                    [&](ui::TfrmDownLoad* u) {
+                        return !s.ui.boxes.empty() &&
+                               !u->findChild<QProgressBar*>("prgBar")->isVisible();
+                    },
+                    [&](ui::TfrmDownLoad* u) {
+                        message = u->findChild<QLabel*>("lblMsg2")->text();
+                        ui::test::shoot(u, "download_failed" + suffix(language),
+                                        "FLOWTILE_SCREENSHOTS");
+                        u->findChild<QPushButton*>("btnCancel")->click();
+                    });
+                w->findChild<QPushButton*>("btnOk")->click();
+            });
+        const int result =
+            ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
+        QCOMPARE(result, 2);
+        const std::string cause = serial::downloadCauseText(
+            language, serial::DownloadCause::FlashWriteFailed, "0x000028F0");
+        QVERIFY2(sawBox(s.ui, cause),
+                 s.ui.boxes.empty() ? "no box" : s.ui.boxes.back().text.c_str());
+        QCOMPARE(message, ui::fromCp(s.ctx.msg(71)));
+        QVERIFY(readFile(s.path("flash.bin")).substr(0x2800, s.image.size()) != s.image);
+    }
+
 private slots:
+    void flashWriteFailsInEnglish() { flashWriteFails(1); }
+    void flashWriteFailsInJapanese() { flashWriteFails(0); }
     void downloadAfterBuildInEnglish() { downloadAfterBuild(1); }
     void downloadAfterBuildInJapanese() { downloadAfterBuild(0); }
 
