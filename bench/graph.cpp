@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     w.show();
     QApplication::processEvents();
     // Recording (the stream itself is not needed: lines are handed in).
-    w.model().startTag = tools::kGraphRecording;
+    w.model().record = tools::RecordState::Recording;
 
     const std::size_t full = tools::kGraphCapacity;
     const std::size_t start = full - 1000;
@@ -178,6 +178,6 @@ int main(int argc, char** argv) {
         std::printf("graph full-buffer redraw, span All, %s: %.1f ms\n", way.what,
                     total / way.rounds);
     }
-    w.model().startTag = tools::kGraphIdle;
+    w.model().record = tools::RecordState::Idle;
     return w.model().samples().size() == full ? 0 : 1;
 }

@@ -15,7 +15,7 @@
 #include <random>
 
 #include "../integration/vboard_process.h"
-#include "core/serial/texts.h"
+#include "core/download/failure_texts.h"
 #include "link_setup.h"
 #include "ui/app/qt_text.h"
 #include "ui/download/download_commands.h"
@@ -125,8 +125,8 @@ class DownloadWindowTest : public QObject {
         const int result =
             ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
         QCOMPARE(result, 2);
-        const std::string cause = serial::downloadCauseText(
-            language, serial::DownloadCause::FlashWriteFailed, "0x000028F0");
+        const std::string cause = download::downloadCauseText(
+            language, download::DownloadCause::FlashWriteFailed, "0x000028F0");
         QVERIFY2(sawBox(s.ui, cause),
                  s.ui.boxes.empty() ? "no box" : s.ui.boxes.back().text.c_str());
         QCOMPARE(message, ui::fromCp(s.ctx.msg(71)));

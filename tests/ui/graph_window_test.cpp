@@ -102,7 +102,7 @@ class GraphWindowTest : public QObject {
     };
 
     static void waitRecording(ui::TfrmGraph& w, std::size_t samples) {
-        QTRY_VERIFY_WITH_TIMEOUT(w.model().startTag == tools::kGraphRecording, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().record == tools::RecordState::Recording, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(w.model().samples().size() >= samples, 15000);
         w.replot();
     }
@@ -231,7 +231,7 @@ private slots:
 
         // Recording to a file: Cancel in the close query keeps the window.
         w.model().saveToFile = true;
-        w.model().startTag = tools::kGraphRecording;
+        w.model().record = tools::RecordState::Recording;
         s.ui.answer = app::Answer::Cancel;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(w.isVisible());

@@ -112,7 +112,7 @@ class RobotToolsTest : public QObject {
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         m.formClose();
-        QCOMPARE(m.tag, 0);
+        QVERIFY(m.state == tools::WindowState::Closed);
         s.link().comClose();
         QVERIFY(s.ui.boxes.empty());
     }

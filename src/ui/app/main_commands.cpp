@@ -8,7 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "ui/tools/robot_tools.h"
 #include "ui/app/cascade.h"
@@ -287,7 +287,7 @@ void MainWindow::timeSetClick() {
 void MainWindow::downloadAfterBuild(int resultFlag) {
     if (resultFlag != 1) return;
     const std::string image =
-        model::withExtension(files_->saveDialogName, serial::imageExtension(ctx_.io.boardArm));
+        model::withExtension(files_->saveDialogName, download::imageExtension(ctx_.io.boardArm));
     const bool pwrOnRun = buildCommands().buildWindow()->pwrOnRunBox()->isChecked();
     runDownloadAfterBuild(ctx_, link(), this, image, pwrOnRun);
     refreshAfterSerialWindow();

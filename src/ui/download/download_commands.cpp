@@ -4,7 +4,7 @@
 
 #include <QFileDialog>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "ui/app/qt_text.h"
 #include "ui/download/download_window.h"
 
@@ -16,7 +16,7 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                  const std::string& imagePath, bool pwrOnRun) {
     if (!link.comOpen(true)) return 0;
     TfrmDownLoad window(ctx, link, parent);
-    serial::DownloadWindow& m = window.model();
+    download::DownloadSession& m = window.model();
     const auto slash = imagePath.find_last_of('/');
     m.imageFolder = slash == std::string::npos ? std::string() : imagePath.substr(0, slash + 1);
     m.imageName = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
@@ -38,7 +38,7 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
 }  // namespace
 
 int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    const QString ext = QString::fromStdString(serial::imageExtension(link.armBoard()));
+    const QString ext = QString::fromStdString(download::imageExtension(link.armBoard()));
     const QString path = QFileDialog::getOpenFileName(
         parent, {}, fromPath(ctx.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
     if (path.isEmpty()) return 0;

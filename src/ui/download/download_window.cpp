@@ -25,11 +25,11 @@ namespace flowtile::ui {
 
 namespace {
 
-QString colourStyle(serial::LabelColour c) {
+QString colourStyle(download::LabelColour c) {
     switch (c) {
-        case serial::LabelColour::Red:
+        case download::LabelColour::Red:
             return "color: red; font-weight: bold;";
-        case serial::LabelColour::Blue:
+        case download::LabelColour::Blue:
             return "color: blue; font-weight: bold;";
         default:
             return "font-weight: bold;";
@@ -185,7 +185,7 @@ void TfrmDownLoad::applyForm() {
 }
 
 void TfrmDownLoad::refresh() {
-    const serial::DownloadWindow& m = model_;
+    const download::DownloadSession& m = model_;
     setWindowTitle(fromCp(m.caption));
     lblPname_->setText(fromCp(m.programLabel));
     pnlPname_->setText(fromPath(m.imageName));
@@ -245,7 +245,7 @@ void TfrmDownLoad::closeWindow(int modalResult) {
 
 std::string TfrmDownLoad::chooseImage(const std::string& filter) {
     // "Program (*.bin)|*.bin|All Files (*.*)|*.*" in the dialog's own form.
-    const QString ext = QString::fromStdString(serial::imageExtension(model_.armBoard()));
+    const QString ext = QString::fromStdString(download::imageExtension(model_.armBoard()));
     Q_UNUSED(filter);
     const QString path = QFileDialog::getOpenFileName(
         this, {}, fromPath(ctx_.userFolder),

@@ -28,14 +28,14 @@ struct LinkFixture : ::testing::Test {
     Link link{ctx, port, pump};
     FakeWindow download;
     FakeMonitor monitor;
+    RouteRegistration downloadRoute{link, &download};
+    RouteRegistration monitorRoute{link, &monitor};
 
     LinkFixture() {
         ctx.ui = &ui;
         ctx.settings.language = 1;
         ctx.settings.portName = "/dev/ttyUSB0";
         port.devices["/dev/ttyUSB0"] = FakeDevice{};
-        link.routes().download = &download;
-        link.routes().armMonitor = &monitor;
     }
     // Runs the poll step now (time moves on by a tick so a paced poll is due).
     void poll() {
@@ -313,8 +313,8 @@ TEST_F(LinkFixture, RoutesLinesByWindowState) {
         {false, "HVD V2", {}},
         {false, "KS5X V1", {"start 1023 10"}},
     };
-    FakeMonitor pic;
-    link.routes().picMonitor = &pic;
+    FakeMonitor pic(false);
+    const RouteRegistration picRoute(link, &pic);
     for (const Route& r : routes) {
         ctx.io.boardArm = r.arm;
         FakeMonitor& m = r.arm ? monitor : pic;
@@ -335,7 +335,7 @@ TEST_F(LinkFixture, DownloadWindowTakesLinesFirstAndShowsBinary) {
     ASSERT_TRUE(link.comOpen());
     download.tag = 1;
     monitor.tag = 1;
-    download.binary = true;
+    link.binaryDisplay = true;
     port.receive("OK\r\n");
     poll();
     EXPECT_EQ(download.calls, std::vector<std::string>{"loader OK"});
@@ -348,7 +348,7 @@ TEST_F(LinkFixture, UnroutedLinesReachTheObserver) {
         std::vector<std::string> lines;
         void onUnroutedLine(const std::string& d) override { lines.push_back(d); }
     } observer;
-    link.routes().unrouted = &observer;
+    const RouteRegistration route(link, &observer);
     ASSERT_TRUE(link.comOpen());
     port.receive("Vantor V2\r\nAB\r");
     poll();

@@ -1,13 +1,13 @@
-#include "core/serial/pic_download.h"
+#include "core/download/pic_transfer.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "core/serial/hex_file.h"
+#include "core/download/hex_file.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 namespace {
 
@@ -53,14 +53,12 @@ LoaderMatch matchLoader(std::string_view line, int profile, bool mcu2620) {
     return match;
 }
 
-void handleLoaderLine(DownloadWindow& w, std::string_view line) {
-    ReplyState& reply = w.link().reply();
-    if (w.tag == kDownloadIdle) {
+void handleLoaderLine(DownloadSession& w, std::string_view line) {
+    if (w.state == DownloadState::Idle) {
         const LoaderMatch match = matchLoader(line, w.context().profile, w.context().io.mcu2620);
         if (match.specific) w.status1 = std::string(line);
-        if (match.named && !match.accepted) w.tag = kDownloadRefused;
-        if (w.tag == kDownloadRefused) {
-            reply.downloadFailed = true;
+        if (match.named && !match.accepted) w.state = DownloadState::Refused;
+        if (w.state == DownloadState::Refused) {
             w.cancelRequest = true;
             w.refuseLoader(std::string(line));
             return;
@@ -71,7 +69,7 @@ void handleLoaderLine(DownloadWindow& w, std::string_view line) {
         } else {
             w.refresh();
         }
-    } else if (w.tag == kDownloadTransfer) {
+    } else if (w.state == DownloadState::Transfer) {
         const std::string record = "HEX line " + std::to_string(w.recordLine);
         if (contains(line, "Loader")) {
             w.noteFailure(DownloadCause::LoaderRestarted);
@@ -84,37 +82,34 @@ void handleLoaderLine(DownloadWindow& w, std::string_view line) {
     }
 }
 
-PicDownload::PicDownload(DownloadWindow& window) : w_(window), link_(window.link()) {}
+PicTransfer::PicTransfer(DownloadSession& session) : s_(session), link_(session.link()) {}
 
-void PicDownload::start() {
-    w_.prepareTransfer();
-    ReplyState& reply = link_.reply();
-    reply.downloadFailed = false;
-    link_.settings().sendTimeout = w_.sendTimeoutValue();
-    link_.settings().ackTimeout = w_.ackTimeoutValue();
-    const std::string path = w_.imagePath();
-    std::ifstream probe(path, std::ios::binary);
-    if (probe) {
-        probe.close();
+support::Expected<TransferResult> PicTransfer::run() {
+    s_.prepareTransfer();
+    link_.settings().sendTimeout = s_.sendTimeoutValue();
+    link_.settings().ackTimeout = s_.ackTimeoutValue();
+    const std::string path = s_.imagePath();
+    if (std::ifstream(path, std::ios::binary)) {
         sendHexFile(path);
     } else {
-        w_.noteFailure(DownloadCause::ImageMissing, path);
+        s_.noteFailure(DownloadCause::ImageMissing, path);
     }
-    w_.finishTransfer();
+    if (s_.failure) return *s_.failure;
+    return TransferResult{s_.cancelRequest};
 }
 
-void PicDownload::sendHexFile(const std::string& path) {
-    ReplyState& reply = link_.reply();
+void PicTransfer::sendHexFile(const std::string& path) {
+    serial::ReplyState& reply = link_.reply();
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> data;
     if (in.is_open())
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in.is_open() || in.bad()) {
-        w_.status1 = std::string(kCantOpenStatus) + path;
-        w_.cancelRequest = true;
-        w_.noteFailure(in.is_open() ? DownloadCause::ImageUnreadable : DownloadCause::ImageMissing,
+        s_.status1 = std::string(kCantOpenStatus) + path;
+        s_.cancelRequest = true;
+        s_.noteFailure(in.is_open() ? DownloadCause::ImageUnreadable : DownloadCause::ImageMissing,
                        path);
-        w_.refresh();
+        s_.refresh();
         return;
     }
     // The whole file is checked first: a damaged file is named with its line
@@ -122,49 +117,47 @@ void PicDownload::sendHexFile(const std::string& path) {
     auto records = readHexRecords(data, path);
     if (!records) {
         const support::Failure& f = records.failure();
-        w_.appendLog("HEX file error: " + path + f.lineSuffix() + ": " + f.reason);
-        w_.status1 = "HEX error" + f.lineSuffix();
-        w_.noteFailure(DownloadCause::HexDamaged, path + f.detail());
-        w_.refresh();
+        s_.appendLog("HEX file error: " + path + f.lineSuffix() + ": " + f.reason);
+        s_.status1 = "HEX error" + f.lineSuffix();
+        s_.noteFailure(DownloadCause::HexDamaged, path + f.detail());
+        s_.refresh();
         return;
     }
     if (records->empty()) {
         // Nothing would reach the board: that is no completed download.
-        w_.noteFailure(DownloadCause::ImageEmpty, path);
+        s_.noteFailure(DownloadCause::ImageEmpty, path);
         return;
     }
 
-    w_.progressVisible = true;
-    w_.progressPosition = 0;
-    w_.progressMax = static_cast<long>(data.size()) + 1;
+    Progress progress{0, static_cast<long>(data.size()) + 1, TransferPhase::Image, true};
+    s_.progress(progress);
     unsigned highest = 0;
-    w_.refresh();
     for (const HexRecord& record : *records) {
-        if (w_.hexDisplay) w_.appendLog(record.text);
+        if (s_.hexDisplay) s_.appendLog(record.text);
         link_.waitMs(link_.settings().sendTimeout);
         reply.replySeen = false;
-        w_.recordLine = record.line;
+        s_.recordLine = record.line;
         if (!link_.sendLine(record.text)) {
-            w_.noteFailure(DownloadCause::LineLost, w_.context().settings.portName);
+            s_.noteFailure(DownloadCause::LineLost, s_.context().settings.portName);
         } else if (!link_.waitReply(link_.settings().ackTimeout)) {
-            w_.appendLog(kAckTimeoutLog);
-            w_.noteFailure(DownloadCause::NoAnswer);
+            s_.appendLog(kAckTimeoutLog);
+            s_.noteFailure(DownloadCause::NoAnswer);
         }
-        w_.progressPosition = static_cast<long>(record.endOffset);
-        w_.refresh();
+        progress.done = static_cast<long>(record.endOffset);
+        s_.progress(progress);
         link_.dispatchEvents();
-        if (reply.downloadFailed && !w_.expanded) w_.cancelRequest = true;
-        if (w_.cancelRequest) break;
+        if (s_.failed() && !s_.expanded) s_.cancelRequest = true;
+        if (s_.cancelRequest) break;
         if (isEndRecord(record.text)) break;
         if (const auto address = recordAddress(record.text); address && *address > highest) {
             highest = *address;
             char text[24];
             std::snprintf(text, sizeof text, " 0x%04X", highest);
-            w_.status0 = text;
+            s_.status0 = text;
         }
     }
-    w_.progressVisible = false;
-    w_.refresh();
+    progress.shown = false;
+    s_.progress(progress);
 }
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

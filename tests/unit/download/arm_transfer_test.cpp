@@ -1,13 +1,13 @@
 // The ARM boot-loader download against a loader in the test process: the
 // sequence of packets, log lines and progress, the start sequence from the
 // application, NAKs, the status acknowledgement, cancel, silence, refusals.
-#include "core/serial/arm_download.h"
+#include "core/download/arm_transfer.h"
 
 #include <gtest/gtest.h>
 
 #include "download_fixture.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 namespace {
 
 using testing::FakeArmLoader;
@@ -93,7 +93,7 @@ TEST_F(ArmFixture, BoardInItsLoaderGetsBothPassesAndTheReset) {
     EXPECT_EQ(ui.boxes[0].caption, "Information");
     EXPECT_EQ(ui.boxes[0].icon, app::Icon::Information);
     EXPECT_EQ(view.closedWith, 1);  // compact form closes with OK
-    EXPECT_EQ(window.tag, kDownloadIdle);
+    EXPECT_EQ(window.state, DownloadState::Idle);
 }
 
 TEST_F(ArmFixture, ThePacketsOnTheWire) {
@@ -115,7 +115,7 @@ TEST_F(ArmFixture, ProgressBarArithmetic) {
     writeFile("User.bin", patternImage(1500));
     long maxSeen = 0;
     struct View : testing::RecordingView {
-        DownloadWindow* w = nullptr;
+        DownloadSession* w = nullptr;
         long* maxSeen = nullptr;
         void refresh() override {
             if (w->progressVisible && w->progressPosition > 0 && *maxSeen == 0)
@@ -295,7 +295,7 @@ TEST_F(ArmFixture, TheNextDownloadWorksAfterAFailureOrACancel) {
 
     loader.stickyStatus = 0;
     struct CancelOnce : testing::RecordingView {
-        DownloadWindow* w = nullptr;
+        DownloadSession* w = nullptr;
         FakeArmLoader* l = nullptr;
         bool done = false;
         void refresh() override {
@@ -326,7 +326,7 @@ TEST_F(ArmFixture, CancelStopsAfterThePacketInFlight) {
     int packetsAtCancel = -1;
     // Press cancel while the fifth data packet's status is awaited.
     struct View : testing::RecordingView {
-        DownloadWindow* w;
+        DownloadSession* w;
         FakeArmLoader* l;
         int* at;
         void refresh() override {
@@ -406,4 +406,4 @@ TEST_F(ArmFixture, PingsNakedEveryTimeAreNamedAsNaksNotAsATimeOut) {
 }
 
 }  // namespace
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

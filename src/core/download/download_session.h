@@ -1,10 +1,11 @@
-// The download window's model (TfrmDownLoad without its widgets): its state,
-// the cancel request, the prompts, buttons, progress bar, status panels,
-// time-out fields, the send line with its history, the display settings and
-// the log, with every click and timer as a method. The Qt window draws it and
-// forwards its events; flowtilec drives it headless. The transfers
-// (arm_download.h, pic_download.h) run inside startClicked() and
-// autoStartTimer() and write their lines, progress and results here.
+// The download session: the model of the download window without its
+// widgets — its state, the cancel request, the prompts, buttons, progress
+// bar, status panels, time-out fields, the send line with its history, the
+// display settings and the log, with every click and timer as a method. The
+// Qt window draws it and forwards its events; flowtilec drives it headless.
+// The transfers (arm_transfer.h, pic_transfer.h) run inside startClicked()
+// and autoStartTimer(), write their lines and progress here and return their
+// result, which the session only shows.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,12 @@
 #include <vector>
 
 #include "core/context/app_context.h"
+#include "core/download/failure_texts.h"
+#include "core/download/progress.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
-#include "core/serial/texts.h"
 #include "core/support/status.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 // What the model asks of its window.
 class DownloadView {
@@ -62,22 +63,21 @@ enum class DownloadOutcome { None, Succeeded, Cancelled, Failed };
 inline constexpr std::uint32_t kArmAppStart = 0x2800;
 inline constexpr std::uint32_t kArmFlashSize = 0x10000;
 
-// The window states (its Tag).
-inline constexpr int kDownloadClosed = 0;
-inline constexpr int kDownloadIdle = 1;
-inline constexpr int kDownloadTransfer = 2;
-inline constexpr int kDownloadRefused = 3;
+// The window's states: closed; open and idle (waiting for Start or for the
+// PIC loader); transferring, or ready to transfer on the next Start; the
+// PIC loader was refused.
+enum class DownloadState { Closed, Idle, Transfer, Refused };
 
-class DownloadWindow : public DownloadTarget, private LogSink {
+class DownloadSession : public serial::Route, public ProgressSink, private serial::LogSink {
 public:
-    DownloadWindow(app::AppContext& ctx, Link& link);
-    ~DownloadWindow() override;
-    DownloadWindow(const DownloadWindow&) = delete;
-    DownloadWindow& operator=(const DownloadWindow&) = delete;
+    DownloadSession(app::AppContext& ctx, serial::Link& link);
+    ~DownloadSession() override;
+    DownloadSession(const DownloadSession&) = delete;
+    DownloadSession& operator=(const DownloadSession&) = delete;
 
     void setView(DownloadView* view) { view_ = view; }
     app::AppContext& context() { return ctx_; }
-    Link& link() { return link_; }
+    serial::Link& link() { return link_; }
     bool armBoard() const { return link_.armBoard(); }
 
     // Set by the caller before showing.
@@ -89,7 +89,7 @@ public:
     std::uint32_t armFlashSize = kArmFlashSize;
 
     // ---- the controls' state (read by the view) ----
-    int tag = kDownloadClosed;   // the window state
+    DownloadState state = DownloadState::Closed;
     bool cancelRequest = false;  // the cancel button's Tag
     bool binaryMode = false;     // lblSendText: "Binary" (true) or "Text"
     bool expanded = false;       // the terminal form (height 400 and more)
@@ -149,18 +149,24 @@ public:
     // later ones follow from it.
     void noteFailure(DownloadCause cause, const std::string& detail = {});
     void noteFailure(support::Failure failure);
+    bool failed() const { return failure.has_value(); }
     // The failure of a cause in the window's language.
     support::Failure failureFor(DownloadCause cause, const std::string& detail = {}) const;
-    // The result box and the controls after a transfer, from DownloadFailed
-    // (with the noted cause) and the cancel request.
-    void finishTransfer();
+    // The result box and the controls after a transfer.
+    void finishTransfer(const support::Expected<TransferResult>& result);
 
-    // DownloadTarget
-    int state() const override { return tag; }
-    LogSink* log() override { return this; }
-    void closeOnDisconnect() override;
-    bool binaryDisplay() const override { return binaryMode; }
-    void onLoaderLine(const std::string& display) override;
+    // ProgressSink: the bar shows the transfer's figures.
+    void progress(const Progress& p) override;
+
+    // Route: the loader's lines while the window is open.
+    serial::RouteOrder order() const override { return serial::RouteOrder::BootLoader; }
+    bool listening() const override { return state != DownloadState::Closed; }
+    bool idle() const override { return state == DownloadState::Idle; }
+    void take(const serial::ReceivedLine& line) override;
+    serial::LogSink* log() override { return this; }
+    serial::ErrorDetail errorDetail() const override { return serial::ErrorDetail::Mask; }
+    serial::LoaderPhase loaderPhase() const override;
+    bool closeOnDisconnect() override;
 
 private:
     // LogSink (the memo)
@@ -175,7 +181,8 @@ private:
     void flushRepeats();
 
     app::AppContext& ctx_;
-    Link& link_;
+    serial::Link& link_;
+    serial::RouteRegistration route_{link_, this};
     DownloadView* view_ = nullptr;
     std::vector<std::string> log_;
     // A line that comes again and again is shown once, then counted.
@@ -197,4 +204,4 @@ std::string imageFilter(bool arm);
 // ".bin" on the ARM board, ".Hex" on PIC boards.
 const char* imageExtension(bool arm);
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

@@ -1,12 +1,12 @@
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 
 #include <charconv>
 
 #include "core/context/message_ids.h"
-#include "core/serial/arm_download.h"
-#include "core/serial/pic_download.h"
+#include "core/download/arm_transfer.h"
+#include "core/download/pic_transfer.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 namespace {
 
@@ -31,40 +31,38 @@ std::string imageFilter(bool arm) {
     return "Program (*" + ext + ")|*" + ext + "|All Files (*.*)|*.*";
 }
 
-DownloadWindow::DownloadWindow(app::AppContext& ctx, Link& link) : ctx_(ctx), link_(link) {
-    link_.routes().download = this;
-}
+DownloadSession::DownloadSession(app::AppContext& ctx, serial::Link& link)
+    : ctx_(ctx), link_(link) {}
 
-DownloadWindow::~DownloadWindow() {
-    if (link_.routes().download == this) link_.routes().download = nullptr;
-}
+// The "Binary" display is this window's setting: it goes with the window.
+DownloadSession::~DownloadSession() { link_.binaryDisplay = false; }
 
-std::string DownloadWindow::imagePath() const {
+std::string DownloadSession::imagePath() const {
     if (imageFolder.empty()) return imageName;
     return imageFolder.back() == '/' ? imageFolder + imageName : imageFolder + "/" + imageName;
 }
 
-int DownloadWindow::sendTimeoutValue() const { return fieldValue(sendTimeoutText); }
-int DownloadWindow::ackTimeoutValue() const { return fieldValue(ackTimeoutText); }
+int DownloadSession::sendTimeoutValue() const { return fieldValue(sendTimeoutText); }
+int DownloadSession::ackTimeoutValue() const { return fieldValue(ackTimeoutText); }
 
-void DownloadWindow::refresh() {
+void DownloadSession::refresh() {
     if (view_) view_->refresh();
 }
 
-void DownloadWindow::clear() {
+void DownloadSession::clear() {
     log_.clear();
     lastLine_.clear();
     repeats_ = 0;
     if (view_) view_->logCleared();
 }
 
-int DownloadWindow::lineCount() const {
+int DownloadSession::lineCount() const {
     // The log of a running transfer is kept whole: repeats are collapsed, so
     // it stays as small as the image's packet count.
-    return tag == kDownloadTransfer ? 0 : static_cast<int>(log_.size());
+    return state == DownloadState::Transfer ? 0 : static_cast<int>(log_.size());
 }
 
-void DownloadWindow::appendLine(const std::string& text) {
+void DownloadSession::appendLine(const std::string& text) {
     if (!log_.empty() && text == lastLine_) {
         // A few repeats stay as they are ("Ack Tout!" for each of three
         // pings); the rest are only counted.
@@ -77,7 +75,7 @@ void DownloadWindow::appendLine(const std::string& text) {
     if (view_) view_->logAppended(text);
 }
 
-void DownloadWindow::flushRepeats() {
+void DownloadSession::flushRepeats() {
     const long total = repeats_ + 1;
     const bool counted = repeats_ >= kShownRepeats;
     repeats_ = 0;
@@ -89,23 +87,23 @@ void DownloadWindow::flushRepeats() {
     if (view_) view_->logAppended(line);
 }
 
-void DownloadWindow::appendLog(const std::string& text) { serial::appendLog(*this, text); }
+void DownloadSession::appendLog(const std::string& text) { serial::appendLog(*this, text); }
 
-void DownloadWindow::refreshPortText() {
+void DownloadSession::refreshPortText() {
     // A full-width colon between the name and the speed.
     portText = ctx_.settings.portName + "\x81\x46" + std::to_string(ctx_.settings.baudRate) + "bps";
     fontText = "FontSize:" + std::to_string(fontSize);
 }
 
-void DownloadWindow::compactForm() {
+void DownloadSession::compactForm() {
     expanded = false;
     autoStartChecked = true;
     autoStartEnabled = false;
 }
 
-void DownloadWindow::formShow() {
+void DownloadSession::formShow() {
     if (view_) view_->stopAutoStartTimer();
-    tag = kDownloadIdle;
+    state = DownloadState::Idle;
     outcome = DownloadOutcome::None;
     caption = kDownloadCaption;
     programLabel = kUserProgramLabel;
@@ -132,16 +130,16 @@ void DownloadWindow::formShow() {
     if (view_) view_->focusStart();
 }
 
-void DownloadWindow::formClose() {
+void DownloadSession::formClose() {
     if (view_) view_->stopAutoStartTimer();
     ctx_.settings.sendTimeout = sendTimeoutValue();
     ctx_.settings.ackTimeout = ackTimeoutValue();
-    tag = kDownloadClosed;
+    state = DownloadState::Closed;
 }
 
-void DownloadWindow::startClicked() {
+void DownloadSession::startClicked() {
     if (!startEnabled) return;
-    if (tag == kDownloadIdle) {
+    if (state == DownloadState::Idle) {
         if (armBoard()) {
             progressVisible = true;
             progressPosition = 0;
@@ -152,11 +150,11 @@ void DownloadWindow::startClicked() {
         }
         return;
     }
-    tag = kDownloadTransfer;
+    state = DownloadState::Transfer;
     runTransfer();
 }
 
-void DownloadWindow::showReady() {
+void DownloadSession::showReady() {
     if (startEnabled) {
         if (view_) view_->playChime();
         msg1.visible = false;
@@ -166,27 +164,34 @@ void DownloadWindow::showReady() {
     if (autoStartChecked) {
         if (view_) view_->startAutoStartTimer();
     } else {
-        tag = kDownloadTransfer;
+        state = DownloadState::Transfer;
     }
     refresh();
 }
 
-void DownloadWindow::autoStartTimer() {
+void DownloadSession::autoStartTimer() {
     if (view_) view_->stopAutoStartTimer();
-    if (tag == kDownloadClosed || tag == kDownloadRefused) return;
-    tag = kDownloadTransfer;
+    if (state == DownloadState::Closed || state == DownloadState::Refused) return;
+    state = DownloadState::Transfer;
     runTransfer();
 }
 
-void DownloadWindow::runTransfer() {
+void DownloadSession::runTransfer() {
     if (armBoard()) {
-        ArmDownload(*this).start();
+        finishTransfer(ArmTransfer(*this).run());
     } else {
-        PicDownload(*this).start();
+        finishTransfer(PicTransfer(*this).run());
     }
 }
 
-void DownloadWindow::prepareTransfer() {
+void DownloadSession::progress(const Progress& p) {
+    progressVisible = p.shown;
+    progressMax = p.total;
+    progressPosition = p.done;
+    refresh();
+}
+
+void DownloadSession::prepareTransfer() {
     msg1.visible = false;
     msg2 = {true, ctx_.msg(kMsgDownloadReady), LabelColour::Blue};
     startEnabled = false;
@@ -199,41 +204,38 @@ void DownloadWindow::prepareTransfer() {
     link_.dispatchEvents();
 }
 
-void DownloadWindow::noteFailure(support::Failure f) {
-    link_.reply().downloadFailed = true;
+void DownloadSession::noteFailure(support::Failure f) {
     if (!failure) failure = std::move(f);
 }
 
-support::Failure DownloadWindow::failureFor(DownloadCause cause, const std::string& detail) const {
+support::Failure DownloadSession::failureFor(DownloadCause cause, const std::string& detail) const {
     support::Failure f;
     f.message = causeMayBeTheLine(cause) ? kMsgDownloadFailed : 0;
     f.reason = downloadCauseText(ctx_.language(), cause, detail);
     return f;
 }
 
-void DownloadWindow::noteFailure(DownloadCause cause, const std::string& detail) {
+void DownloadSession::noteFailure(DownloadCause cause, const std::string& detail) {
     noteFailure(failureFor(cause, detail));
 }
 
-void DownloadWindow::finishTransfer() {
+void DownloadSession::finishTransfer(const support::Expected<TransferResult>& result) {
     flushRepeats();
-    const bool failed = link_.reply().downloadFailed;
+    const bool failed = !result.ok();
     const bool arm = armBoard();
-    if (failed || cancelRequest) {
+    if (failed || result->cancelled) {
         outcome = failed ? DownloadOutcome::Failed : DownloadOutcome::Cancelled;
         progressVisible = false;
         startEnabled = false;
         msg2 = {true, ctx_.msg(kMsgDownloadStopped), LabelColour::Red};
         status0.clear();
-        if (!arm && tag == kDownloadTransfer) tag = kDownloadIdle;
+        if (!arm && state == DownloadState::Transfer) state = DownloadState::Idle;
         refresh();
         if (failed) {
-            // The noted cause, after message 75 where the line may be at fault.
-            std::string text = ctx_.msg(kMsgDownloadFailed);
-            if (failure) {
-                text = failure->message > 0 ? ctx_.msg(failure->message) + "\n" + failure->reason
-                                            : failure->reason;
-            }
+            // The cause, after message 75 where the line may be at fault.
+            const support::Failure& f = result.failure();
+            const std::string text =
+                f.message > 0 ? ctx_.msg(f.message) + "\n" + f.reason : f.reason;
             ctx_.ui->ask(text, kErrorCaption, app::Icon::Error, app::Buttons::Ok);
         } else {
             ctx_.ui->ask(ctx_.msg(kMsgDownloadCancelled), kInformationCaption, app::Icon::Warning,
@@ -253,7 +255,7 @@ void DownloadWindow::finishTransfer() {
             view_->closeWindow(1);
         }
     }
-    if (arm && tag == kDownloadTransfer) tag = kDownloadIdle;
+    if (arm && state == DownloadState::Transfer) state = DownloadState::Idle;
     openEnabled = true;
     cancelRequest = false;
     refresh();
@@ -261,7 +263,7 @@ void DownloadWindow::finishTransfer() {
     if (link_.stopRequest() && !link_.opened() && view_) view_->closeWindow(2);
 }
 
-void DownloadWindow::cancelClicked() {
+void DownloadSession::cancelClicked() {
     if (progressVisible) {
         cancelRequest = true;
         refresh();
@@ -270,21 +272,39 @@ void DownloadWindow::cancelClicked() {
     if (view_) view_->closeWindow(2);
 }
 
-void DownloadWindow::refuseLoader(const std::string& line) {
+void DownloadSession::refuseLoader(const std::string& line) {
     refresh();
     ctx_.ui->ask(line, kRefusedCaption, app::Icon::Warning, app::Buttons::Ok);
     if (view_) view_->closeWindow(2);
 }
 
-void DownloadWindow::onLoaderLine(const std::string& display) { handleLoaderLine(*this, display); }
-
-void DownloadWindow::closeOnDisconnect() {
-    tag = kDownloadClosed;
-    cancelRequest = true;
-    if (view_) view_->closeWindow(2);
+void DownloadSession::take(const serial::ReceivedLine& line) {
+    handleLoaderLine(*this, line.plain);
 }
 
-void DownloadWindow::changeFileClicked() {
+serial::LoaderPhase DownloadSession::loaderPhase() const {
+    switch (state) {
+        case DownloadState::Closed:
+            return serial::LoaderPhase::None;
+        case DownloadState::Idle:
+            return serial::LoaderPhase::Waiting;
+        case DownloadState::Transfer:
+            return serial::LoaderPhase::Transferring;
+        case DownloadState::Refused:
+            return serial::LoaderPhase::Refused;
+    }
+    return serial::LoaderPhase::None;
+}
+
+bool DownloadSession::closeOnDisconnect() {
+    if (state != DownloadState::Idle) return false;
+    state = DownloadState::Closed;
+    cancelRequest = true;
+    if (view_) view_->closeWindow(2);
+    return true;
+}
+
+void DownloadSession::changeFileClicked() {
     if (!view_) return;
     const std::string path = view_->chooseImage(imageFilter(armBoard()));
     if (path.empty()) return;
@@ -295,33 +315,34 @@ void DownloadWindow::changeFileClicked() {
     refresh();
 }
 
-void DownloadWindow::addToHistory() {
+void DownloadSession::addToHistory() {
     if (sendText.empty()) return;
     for (const std::string& entry : sendHistory)
         if (entry == sendText) return;
     sendHistory.push_back(sendText);
 }
 
-void DownloadWindow::sendClicked() {
+void DownloadSession::sendClicked() {
     link_.sendLine(sendText);
     addToHistory();
     refresh();
 }
 
-void DownloadWindow::sendEnter() {
+void DownloadSession::sendEnter() {
     addToHistory();
     refresh();
     if (view_) view_->focusSend();
 }
 
-void DownloadWindow::clearClicked() { clear(); }
+void DownloadSession::clearClicked() { clear(); }
 
-void DownloadWindow::sendModeDoubleClicked() {
+void DownloadSession::sendModeDoubleClicked() {
     binaryMode = !binaryMode;
+    link_.binaryDisplay = binaryMode;
     refresh();
 }
 
-void DownloadWindow::fontPanelDoubleClicked() {
+void DownloadSession::fontPanelDoubleClicked() {
     if (!view_) return;
     if (const int size = view_->chooseFontSize(fontSize); size > 0) {
         fontSize = size;
@@ -330,7 +351,7 @@ void DownloadWindow::fontPanelDoubleClicked() {
     }
 }
 
-void DownloadWindow::portPanelDoubleClicked() {
+void DownloadSession::portPanelDoubleClicked() {
     link_.comClose();
     link_.comSetupActive = true;
     const bool ok = view_ && view_->showComSettings();
@@ -339,7 +360,7 @@ void DownloadWindow::portPanelDoubleClicked() {
     refresh();
 }
 
-void DownloadWindow::statusBarDoubleClicked() {
+void DownloadSession::statusBarDoubleClicked() {
     if (expanded) {
         compactForm();
     } else {
@@ -349,11 +370,11 @@ void DownloadWindow::statusBarDoubleClicked() {
     refresh();
 }
 
-void DownloadWindow::setAutoStart(bool on) {
+void DownloadSession::setAutoStart(bool on) {
     autoStartChecked = on;
     refresh();
 }
 
-void DownloadWindow::setHexDisplay(bool on) { hexDisplay = on; }
+void DownloadSession::setHexDisplay(bool on) { hexDisplay = on; }
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

@@ -2,10 +2,10 @@
 // form, cancel, the send line's history and the time-out fields.
 #include <gtest/gtest.h>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "download_fixture.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 namespace {
 
 struct WindowFixture : testing::DownloadFixture {
@@ -18,7 +18,7 @@ struct WindowFixture : testing::DownloadFixture {
 
 TEST_F(WindowFixture, StartChimesPromptsAndStartsAfterTheTimer) {
     window.formShow();
-    EXPECT_EQ(window.tag, kDownloadIdle);
+    EXPECT_EQ(window.state, DownloadState::Idle);
     EXPECT_TRUE(window.msg1.visible);
     EXPECT_FALSE(window.autoStartVisible);  // ARM board
     EXPECT_EQ(window.portText,
@@ -40,7 +40,7 @@ TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
     EXPECT_TRUE(window.autoStartEnabled);
     window.setAutoStart(false);
     window.startClicked();
-    EXPECT_EQ(window.tag, kDownloadTransfer);
+    EXPECT_EQ(window.state, DownloadState::Transfer);
     EXPECT_FALSE(view.timerRunning);
     EXPECT_TRUE(port.written.empty());
     window.startClicked();
@@ -85,7 +85,7 @@ TEST_F(WindowFixture, EmptiedTimeOutFieldsGiveOneHundred) {
     window.formClose();
     EXPECT_EQ(ctx.settings.ackTimeout, 100);
     EXPECT_EQ(ctx.settings.sendTimeout, 100);
-    EXPECT_EQ(window.tag, kDownloadClosed);
+    EXPECT_EQ(window.state, DownloadState::Closed);
 }
 
 TEST_F(WindowFixture, BinaryModeShowsReceivedLinesAsHex) {
@@ -99,13 +99,13 @@ TEST_F(WindowFixture, BinaryModeShowsReceivedLinesAsHex) {
 
 TEST_F(WindowFixture, LostLineClosesTheWindow) {
     window.formShow();
-    port.errors = kErrIoe;
+    port.errors = serial::kErrIoe;
     pump.advance(200);
     link.service();
     EXPECT_EQ(view.closedWith, 2);
-    EXPECT_EQ(window.tag, kDownloadClosed);
+    EXPECT_EQ(window.state, DownloadState::Closed);
     EXPECT_FALSE(link.opened());
 }
 
 }  // namespace
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

@@ -13,7 +13,7 @@
 
 #include "core/support/status.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 struct HexRecord {
     std::string text;         // the record without its line end
@@ -35,4 +35,4 @@ std::optional<unsigned> recordAddress(std::string_view record);
 // The end-of-file record (byte count 00) ends the transfer.
 bool isEndRecord(std::string_view record);
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

@@ -1,4 +1,4 @@
-#include "core/serial/arm_download.h"
+#include "core/download/arm_transfer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,10 +6,15 @@
 
 #include "core/context/message_ids.h"
 #include "core/serial/com_settings.h"
-#include "core/serial/texts.h"
 #include "core/support/codepage.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
+
+using serial::kAck;
+using serial::kNak;
+using serial::kStatusMalformed;
+using serial::kStatusSuccess;
+using serial::ReplyState;
 
 namespace {
 
@@ -20,6 +25,23 @@ std::string format(const char* pattern, long value) {
 }
 
 std::string hexPanel(long value) { return format(" 0x%04lX", value); }
+
+// The flash a download command covers, for the texts of a refused address.
+std::string rangeText(long length) {
+    char text[48];
+    std::snprintf(text, sizeof text, "0x%08lX-0x%08lX", static_cast<long>(kArmAppStart),
+                  static_cast<long>(kArmAppStart) + length - 1);
+    return text;
+}
+
+// The bar's room besides the image: the start position (240), three probe
+// pings (3 x 240), the probe's pause (2400), the connect step and its three
+// pings (4 x 240), the step before the image (240) and the last kilobyte's
+// second pass (1024) — 5584; the start sequence's auto-baud adds 240. A
+// further 3/46 is room for the three steps after the reset.
+constexpr long kBarRoom = 5584;
+constexpr long kStartSequenceRoom = 240;
+constexpr long kProbePause = 2400;
 
 }  // namespace
 
@@ -70,30 +92,38 @@ ArmImage readArmImage(const std::string& path, std::uint32_t flashSize) {
     return image;
 }
 
-ArmDownload::ArmDownload(DownloadWindow& window) : w_(window), link_(window.link()) {}
+ArmTransfer::ArmTransfer(DownloadSession& session) : s_(session), link_(session.link()) {}
 
-void ArmDownload::log(const std::string& text) {
-    if (w_.tag > 0) w_.appendLog(text);
+void ArmTransfer::log(const std::string& text) {
+    if (s_.state != DownloadState::Closed) s_.appendLog(text);
 }
 
-bool ArmDownload::failed() const { return link_.reply().downloadFailed; }
+void ArmTransfer::advance(long by) {
+    progress_.done += by;
+    s_.progress(progress_);
+}
 
-void ArmDownload::fail(const std::string& logLine, const support::Failure& cause) {
-    w_.noteFailure(cause);
+void ArmTransfer::setTotal(long imageLength, bool startSequence) {
+    progress_.total = imageLength + kBarRoom + (startSequence ? kStartSequenceRoom : 0);
+    progress_.total += (progress_.total / 46) * 3;
+}
+
+void ArmTransfer::fail(const std::string& logLine, support::Failure cause) {
+    s_.noteFailure(std::move(cause));
     if (!logLine.empty()) log(logLine);
 }
 
-support::Failure ArmDownload::causeOf(DownloadCause cause, const std::string& detail) const {
-    return w_.failureFor(cause, detail);
+support::Failure ArmTransfer::causeOf(DownloadCause cause, const std::string& detail) const {
+    return s_.failureFor(cause, detail);
 }
 
-support::Failure ArmDownload::replyFailure(int result) const {
-    if (result == kNak) return causeOf(DownloadCause::Nak, std::to_string(kNakResends + 1));
-    return causeOf(result == -1 ? DownloadCause::LineLost : DownloadCause::NoAnswer,
-                   w_.context().settings.portName);
+support::Failure ArmTransfer::replyFailure(Reply reply) const {
+    if (reply == Reply::Nak) return causeOf(DownloadCause::Nak, std::to_string(kNakResends + 1));
+    return causeOf(reply == Reply::WriteFailed ? DownloadCause::LineLost : DownloadCause::NoAnswer,
+                   s_.context().settings.portName);
 }
 
-support::Failure ArmDownload::statusFailure(std::uint8_t status, const std::string& where) const {
+support::Failure ArmTransfer::statusFailure(std::uint8_t status, const std::string& where) const {
     if (status == kStatusInvalidAddress) return causeOf(DownloadCause::AddressRefused, where);
     if (status == kStatusFlashFail) return causeOf(DownloadCause::FlashWriteFailed, where);
     if (status == kStatusMalformed) {
@@ -105,9 +135,9 @@ support::Failure ArmDownload::statusFailure(std::uint8_t status, const std::stri
     return causeOf(DownloadCause::LoaderStatus, format("0x%02lX", status));
 }
 
-bool ArmDownload::stopped() const { return w_.cancelRequest || failed(); }
+bool ArmTransfer::stopped() const { return s_.cancelRequest || s_.failed(); }
 
-std::vector<std::uint8_t> ArmDownload::downloadCommand(std::uint32_t length) {
+std::vector<std::uint8_t> ArmTransfer::downloadCommand(std::uint32_t length) {
     return {kCmdDownload,
             static_cast<std::uint8_t>(kArmAppStart >> 24),
             static_cast<std::uint8_t>(kArmAppStart >> 16),
@@ -119,53 +149,58 @@ std::vector<std::uint8_t> ArmDownload::downloadCommand(std::uint32_t length) {
             static_cast<std::uint8_t>(length)};
 }
 
-int ArmDownload::waitForReply() {
+Reply ArmTransfer::waitForReply() {
     ReplyState& reply = link_.reply();
     reply.clearReply();
-    if (link_.waitReply(link_.settings().ackTimeout)) return reply.replyByte;
+    if (link_.waitReply(link_.settings().ackTimeout)) {
+        if (reply.replyByte == kAck) return Reply::Ack;
+        return reply.replyByte == kNak ? Reply::Nak : Reply::Other;
+    }
     log(kAckTimeoutLog);
-    return -2;
+    return Reply::TimedOut;
 }
 
-void ArmDownload::sendAck() {
+void ArmTransfer::sendAck() {
     if (!statusUnacked_) return;
     const std::uint8_t ack = kAck;
     statusUnacked_ = false;
-    if (!link_.writeRaw(std::span(&ack, 1))) return;
+    // A failed write shows at the next packet.
+    (void)link_.writeRaw(std::span(&ack, 1));
 }
 
-int ArmDownload::sendPacket(std::span<const std::uint8_t> data, bool waitReply) {
+Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply) {
     // A strict loader reads the next byte after a status packet as its
     // acknowledgement: give it one before any packet.
     sendAck();
     const std::uint8_t size = static_cast<std::uint8_t>(data.size() + 2);
-    const std::uint8_t sum = checksum(data);
+    const std::uint8_t sum = serial::checksum(data);
     if (!link_.writeRaw(std::span(&size, 1)) || !link_.writeRaw(std::span(&sum, 1)) ||
         !link_.writeRaw(data))
-        return -1;
+        return Reply::WriteFailed;
     // A packet whose reply is awaited needs no drain: the reply shows it went
     // out, and waiting on the drain first only delays seeing the reply.
-    if (!waitReply) return link_.flush() ? 0 : -1;
+    if (!waitReply) return link_.flush() ? Reply::Sent : Reply::WriteFailed;
     return waitForReply();
 }
 
-int ArmDownload::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) {
-    if (!link_.writeRaw(bytes) || !link_.flush()) return -1;
-    if (!waitReply) return 0;
+Reply ArmTransfer::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) {
+    if (!link_.writeRaw(bytes) || !link_.flush()) return Reply::WriteFailed;
+    if (!waitReply) return Reply::Sent;
     return waitForReply();
 }
 
-support::Status ArmDownload::sendCommand(std::span<const std::uint8_t> data,
+support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
                                          const std::string& where) {
     ReplyState& reply = link_.reply();
-    int result = sendPacket(data, true);
+    Reply result = sendPacket(data, true);
     // A NAKed packet was not acted on; the status would still be the last
     // command's. Send it again instead of letting that status pass it.
-    for (int resend = 1; result == kNak && resend <= kNakResends; ++resend) {
+    for (int resend = 1; result == Reply::Nak && resend <= kNakResends; ++resend) {
         log(format("DownLoad : NAK Recv. Resend (%ld)", resend));
         result = sendPacket(data, true);
     }
-    if (result < 0 || result == kNak) return replyFailure(result);
+    if (result == Reply::Nak || result == Reply::WriteFailed || result == Reply::TimedOut)
+        return replyFailure(result);
 
     // The status is known only when its packet was read whole; one that does
     // not come whole within the window is a failure, never a success.
@@ -177,20 +212,20 @@ support::Status ArmDownload::sendCommand(std::span<const std::uint8_t> data,
         link_.dispatchEvents();
         reply.loaderStatus = 0;
         reply.statusAwaited = true;
-        const int r = sendPacket(getStatus, true);
+        const Reply r = sendPacket(getStatus, true);
         // Once GET_STATUS is acknowledged the loader sends its status and
         // waits for the host's ACK, whether or not the packet arrives whole.
-        if (r == kAck || reply.loaderStatus != 0) statusUnacked_ = true;
-        if (r == -1) {
+        if (r == Reply::Ack || reply.loaderStatus != 0) statusUnacked_ = true;
+        if (r == Reply::WriteFailed) {
             last = replyFailure(r);
             break;
         }
-        if (r < 0) {
+        if (r == Reply::TimedOut) {
             // The status packet came though the ACK before it was lost.
             if (reply.loaderStatus == 0) continue;
         } else {
             link_.waitMs(1);
-            if (r != kAck) continue;
+            if (r != Reply::Ack) continue;
             while (reply.loaderStatus == 0) {
                 link_.dispatchEvents();
                 if (elapsed() > static_cast<std::uint64_t>(kStatusWindowMs)) {
@@ -218,97 +253,104 @@ support::Status ArmDownload::sendCommand(std::span<const std::uint8_t> data,
     return last;
 }
 
-int ArmDownload::sendAutoBaud() {
+Reply ArmTransfer::sendAutoBaud() {
     ReplyState& reply = link_.reply();
     const std::uint8_t bytes[] = {0x55, 0x55};
     for (int attempt = 0; attempt < 3; ++attempt) {
         link_.dispatchEvents();
-        if (!link_.writeRaw(bytes)) return -1;
+        if (!link_.writeRaw(bytes)) return Reply::WriteFailed;
         reply.clearReply();
-        link_.waitReply(link_.settings().ackTimeout);
-        if (reply.replySeen && reply.replyByte == kAck) return 0;
-        if (w_.tag > 0 && w_.cancelRequest) return 0;
+        (void)link_.waitReply(link_.settings().ackTimeout);
+        if (reply.replySeen && reply.replyByte == kAck) return Reply::Ack;
+        if (s_.state != DownloadState::Closed && s_.cancelRequest) return Reply::Ack;
     }
     log(kAckTimeoutLog);
-    return -2;
+    return Reply::TimedOut;
 }
 
-int ArmDownload::ping() {
+Reply ArmTransfer::ping() {
     const std::uint8_t ping[] = {kCmdPing};
-    int result = -1;
+    Reply result = Reply::TimedOut;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        w_.progressPosition += kMaxChunk;
-        w_.refresh();
+        advance(kMaxChunk);
         result = sendPacket(ping, true);
         // A NAKed ping is tried again like an unanswered one.
-        if (result >= 0 && result != kNak) break;
+        if (result != Reply::WriteFailed && result != Reply::TimedOut && result != Reply::Nak)
+            break;
     }
     return result;
 }
 
-void ArmDownload::start() {
-    w_.prepareTransfer();
+support::Expected<TransferResult> ArmTransfer::run() {
+    s_.prepareTransfer();
     ReplyState& reply = link_.reply();
-    reply.downloadFailed = false;
     reply.statusAwaited = false;
     statusUnacked_ = false;
-    link_.settings().sendTimeout = w_.sendTimeoutValue();
-    link_.settings().ackTimeout = w_.ackTimeoutValue();
+    link_.settings().sendTimeout = s_.sendTimeoutValue();
+    link_.settings().ackTimeout = s_.ackTimeoutValue();
 
-    const std::string path = w_.imagePath();
-    const ArmImage image = readArmImage(path, w_.armFlashSize);
+    const std::string path = s_.imagePath();
+    const ArmImage image = readArmImage(path, s_.armFlashSize);
     if (image.tooLarge) {
-        const long room = static_cast<long>(w_.armFlashSize) - static_cast<long>(kArmAppStart);
+        const long room = static_cast<long>(s_.armFlashSize) - static_cast<long>(kArmAppStart);
         support::Failure refusal;
-        refusal.reason = imageTooLargeText(w_.context().language(), image.fileLength, room);
+        refusal.reason = imageTooLargeText(s_.context().language(), image.fileLength, room);
         fail(image.error, refusal);
-        w_.finishTransfer();
-        return;
+    } else {
+        transfer(image, path);
+        // However the transfer ended, a status packet the loader sent is
+        // acknowledged, so the next download finds it in step.
+        sendAck();
+        (void)link_.flush();
     }
+    if (s_.failure) return *s_.failure;
+    return TransferResult{s_.cancelRequest};
+}
+
+void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
     // An image that cannot be sent still lets the probe run; nothing more.
-    if (image.cause) w_.noteFailure(causeOf(*image.cause, path));
+    if (image.cause) s_.noteFailure(causeOf(*image.cause, path));
     const long length = static_cast<long>(image.bytes.size());
 
-    w_.progressVisible = true;
-    w_.progressPosition = 0;
-    w_.progressMax = length + 5584;
-    w_.progressMax += (w_.progressMax / 46) * 3;
-    w_.progressPosition = kMaxChunk;
-    w_.refresh();
+    progress_ = {};
+    setTotal(length, false);
+    progress_.done = kMaxChunk;
+    progress_.phase = TransferPhase::Probe;
+    s_.progress(progress_);
 
     // Probe: a board already in its loader answers the ping.
     log("DownLoad : Ping Send start!");
-    int result = ping();
-    w_.progressPosition += 2400;
-    const bool inLoader = result == kAck;
+    const Reply probe = ping();
+    progress_.done += kProbePause;
+    const bool inLoader = probe == Reply::Ack;
     if (inLoader) log("DownLoad : ACK Recv.");
     // A loader that NAKs every ping is there but cannot read the line: the
     // start sequence would only be lost on it.
-    if (result == kNak) fail("DownLoad Error : Ping Send.", replyFailure(result));
+    if (probe == Reply::Nak) fail("DownLoad Error : Ping Send.", replyFailure(probe));
 
     if (!inLoader && !stopped()) {
         // Start sequence: the application hands the line to its loader.
-        w_.progressMax = length + 5824;
-        w_.progressMax += (w_.progressMax / 46) * 3;
+        setTotal(length, true);
+        progress_.phase = TransferPhase::StartSequence;
         log("DownLoad : Ping(0x55,0x55) Start!");
-        if (const int baud = sendAutoBaud(); baud != 0)
+        if (const Reply baud = sendAutoBaud(); baud != Reply::Ack)
             fail("DownLoad : Ping(0x55,0x55) Timeout", replyFailure(baud));
-        w_.progressPosition += kMaxChunk;
-        w_.refresh();
+        advance(kMaxChunk);
         if (!stopped()) {
             link_.dispatchEvents();
             log("DownLoad : DL Start Send start!");
             const std::uint8_t start = kCmdDownload;
-            if (const int sent = sendRaw(std::span(&start, 1), false); sent < 0) {
+            if (const Reply sent = sendRaw(std::span(&start, 1), false); sent != Reply::Sent) {
                 fail("DownLoad Error: Start Send.", replyFailure(sent));
             } else {
                 link_.dispatchEvents();
-                if (!w_.cancelRequest) {
+                if (!s_.cancelRequest) {
                     link_.comClose();
                     link_.dispatchEvents();
-                    if (!w_.cancelRequest) link_.sleepMs(1000);
-                    link_.comOpen(true);
-                    if (!w_.cancelRequest) log("DownLoad : Start!");
+                    if (!s_.cancelRequest) link_.sleepMs(1000);
+                    // A port that does not reopen shows at the next ping.
+                    (void)link_.comOpen(true);
+                    if (!s_.cancelRequest) log("DownLoad : Start!");
                 }
             }
         }
@@ -316,30 +358,27 @@ void ArmDownload::start() {
     }
 
     if (!stopped()) {
-        w_.progressPosition += kMaxChunk;
+        progress_.phase = TransferPhase::Connect;
+        progress_.done += kMaxChunk;
         log("DownLoad : Ping Send start!");
-        if (const int connect = ping(); connect != kAck)
-            fail("DownLoad Error : Ping Send.", replyFailure(connect == kNak ? kNak : -2));
+        if (const Reply connect = ping(); connect != Reply::Ack)
+            fail("DownLoad Error : Ping Send.",
+                 replyFailure(connect == Reply::Nak ? Reply::Nak : Reply::TimedOut));
     }
-    w_.progressPosition += kMaxChunk;
-    w_.refresh();
+    advance(kMaxChunk);
     if (!stopped()) {
         log("DownLoad : Ping Send comp.");
         if (image.cause) {
             fail(image.error, causeOf(*image.cause, path));
         } else {
-            sendImage(image.bytes, w_.progressPosition);
+            sendImage(image.bytes);
         }
     }
-    // However the transfer ended, a status packet the loader sent is
-    // acknowledged, so the next download finds it in step.
-    sendAck();
-    link_.flush();
-    w_.finishTransfer();
+    progress_.shown = false;
+    s_.progress(progress_);
 }
 
-bool ArmDownload::sendPass(const std::vector<std::uint8_t>& data, long imageLength, bool second,
-                           long& position) {
+void ArmTransfer::sendPass(const std::vector<std::uint8_t>& data, long imageLength, bool second) {
     const long total = static_cast<long>(data.size());
     long offset = 0, remaining = total;
     std::vector<std::uint8_t> packet;
@@ -347,7 +386,6 @@ bool ArmDownload::sendPass(const std::vector<std::uint8_t>& data, long imageLeng
         const long chunk = remaining >= kMaxChunk ? kMaxChunk : remaining;
         packet.assign(1, kCmdSendData);
         packet.insert(packet.end(), data.begin() + offset, data.begin() + offset + chunk);
-        position += chunk;
         offset += chunk;
         remaining -= chunk;
         link_.waitMs(link_.settings().sendTimeout);
@@ -361,29 +399,21 @@ bool ArmDownload::sendPass(const std::vector<std::uint8_t>& data, long imageLeng
         std::snprintf(text, sizeof text, "DownLoad : Data Send. (SendSize : %ld, Remain : %ld)",
                       chunk, second ? remaining : remaining + kFirstBlock);
         log(text);
-        w_.progressPosition = position;
-        w_.refresh();
+        advance(chunk);
         link_.dispatchEvents();
-        if (failed() && !w_.expanded) w_.cancelRequest = true;
-        if (w_.cancelRequest) break;
-        w_.status0 =
+        if (s_.failed() && !s_.expanded) s_.cancelRequest = true;
+        if (s_.cancelRequest) break;
+        s_.status0 =
             hexPanel(second ? imageLength - remaining + kFirstBlock : imageLength - remaining);
     }
-    return !stopped();
 }
 
-std::string ArmDownload::rangeText(long length) {
-    char text[48];
-    std::snprintf(text, sizeof text, "0x%08lX-0x%08lX", static_cast<long>(kArmAppStart),
-                  static_cast<long>(kArmAppStart) + length - 1);
-    return text;
-}
-
-void ArmDownload::sendImage(std::vector<std::uint8_t> buffer, long progressStart) {
+void ArmTransfer::sendImage(std::vector<std::uint8_t> buffer) {
     const long length = static_cast<long>(buffer.size());
     const std::vector<std::uint8_t> firstBlock(buffer.begin(), buffer.begin() + kFirstBlock);
     std::fill(buffer.begin(), buffer.begin() + kFirstBlock, std::uint8_t{0xFF});
 
+    progress_.phase = TransferPhase::Image;
     log("DownLoad : DL Start Send start!");
     if (const support::Status started =
             sendCommand(downloadCommand(static_cast<std::uint32_t>(length)), rangeText(length));
@@ -393,8 +423,7 @@ void ArmDownload::sendImage(std::vector<std::uint8_t> buffer, long progressStart
     }
     log(format("DownLoad : DL Start Send comp. (TotalSize : %ld)", length));
 
-    long position = progressStart;
-    sendPass(buffer, length, false, position);
+    sendPass(buffer, length, false);
 
     if (!stopped()) {
         sendAck();
@@ -403,31 +432,28 @@ void ArmDownload::sendImage(std::vector<std::uint8_t> buffer, long progressStart
                 sendCommand(downloadCommand(kFirstBlock), rangeText(kFirstBlock));
             !started) {
             fail("DownLoad Error : DL Start Command Send.", started.failure());
-            w_.progressVisible = false;
-            w_.refresh();
             return;
         }
         log(format("DownLoad : DL Start Send comp. (TotalSize : %ld)", kFirstBlock));
-        position = w_.progressPosition;
-        sendPass(firstBlock, length, true, position);
+        sendPass(firstBlock, length, true);
     }
 
     if (!stopped()) {
         const std::uint8_t reset[] = {kCmdReset};
-        if (const int sent = sendPacket(reset, false); sent < 0) {
+        if (const Reply sent = sendPacket(reset, false); sent != Reply::Sent) {
             fail("DownLoad Error : Reset Send.", replyFailure(sent));
         } else {
             log("DownLoad : Reset Send.");
-            const long span = w_.progressMax - w_.progressPosition;
+            // The bar closes on its end in three steps while the board restarts.
+            progress_.phase = TransferPhase::Reset;
+            const long span = progress_.total - progress_.done;
             for (int i = 0; i < 3; ++i) {
-                w_.progressMax -= span / 3;
-                w_.refresh();
+                progress_.total -= span / 3;
+                s_.progress(progress_);
                 link_.waitMs(400);
             }
         }
     }
-    w_.progressVisible = false;
-    w_.refresh();
 }
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

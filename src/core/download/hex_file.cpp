@@ -1,6 +1,6 @@
-#include "core/serial/hex_file.h"
+#include "core/download/hex_file.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::optional<unsigned> recordAddress(std::string_view record) {
 
 bool isEndRecord(std::string_view record) { return record.find(":00") != std::string_view::npos; }
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 
 // The loader named in a banner line and whether the product takes it.
 struct LoaderMatch {
@@ -18,20 +18,21 @@ struct LoaderMatch {
 };
 LoaderMatch matchLoader(std::string_view line, int profile, bool mcu2620);
 
-class PicDownload {
+class PicTransfer {
 public:
-    explicit PicDownload(DownloadWindow& window);
-    // StartPicDownload: the whole transfer, in window state 2.
-    void start();
-    // SendHexFile: the record loop.
-    void sendHexFile(const std::string& path);
+    explicit PicTransfer(DownloadSession& session);
+    // The whole transfer, in window state Transfer. The session shows the result.
+    [[nodiscard]] support::Expected<TransferResult> run();
 
 private:
-    DownloadWindow& w_;
-    Link& link_;
+    // The record loop.
+    void sendHexFile(const std::string& path);
+
+    DownloadSession& s_;
+    serial::Link& link_;
 };
 
-// OnLoaderLine: the loader's lines before and during the transfer.
-void handleLoaderLine(DownloadWindow& window, std::string_view line);
+// The loader's lines before and during the transfer.
+void handleLoaderLine(DownloadSession& session, std::string_view line);
 
-}  // namespace flowtile::serial
+}  // namespace flowtile::download

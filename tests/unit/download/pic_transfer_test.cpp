@@ -1,13 +1,13 @@
 // The PIC hex-loader download: the HEX reader, the loader names each product
 // takes, and the transfer against a loader in the test process.
-#include "core/serial/pic_download.h"
+#include "core/download/pic_transfer.h"
 
 #include <gtest/gtest.h>
 
-#include "core/serial/hex_file.h"
+#include "core/download/hex_file.h"
 #include "download_fixture.h"
 
-namespace flowtile::serial {
+namespace flowtile::download {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(const std::string& s) {
@@ -188,7 +188,7 @@ TEST_F(PicFixture, WrongLoaderIsRefused) {
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes[0].text, "Pelta Loader2620");
     EXPECT_EQ(ui.boxes[0].caption, "Can't Download");
-    EXPECT_EQ(window.tag, kDownloadRefused);
+    EXPECT_EQ(window.state, DownloadState::Refused);
     EXPECT_EQ(view.closedWith, 2);
     EXPECT_TRUE(loader.records.empty());
 }
@@ -229,4 +229,4 @@ TEST_F(PicFixture, DamagedFileIsReportedBeforeAnyRecordIsSent) {
 }
 
 }  // namespace
-}  // namespace flowtile::serial
+}  // namespace flowtile::download
