@@ -12,7 +12,7 @@
 
 #include "core/download/download_session.h"
 #include "core/download/hex_file.h"
-#include "core/download/pic_transfer.h"
+#include "core/download/loader_lines.h"
 #include "core/serial/link.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/context/message_ids.h"
 #include "core/download/arm_transfer.h"
+#include "core/download/loader_lines.h"
 #include "core/download/pic_transfer.h"
 
 namespace flowtile::download {

@@ -99,9 +99,8 @@ private:
     std::uint64_t lastReceiveMs_ = 0;
     std::vector<std::uint8_t> held_;
     std::vector<std::uint8_t> line_;
-    unsigned generation_ = 0;
-    bool emptyLine_ = false;  // the last line end left an empty line  // counts resets: a line
-                              // handler may reopen the port
+    unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
+    bool emptyLine_ = false;   // the last line end left an empty line
 };
 
 }  // namespace flowtile::serial

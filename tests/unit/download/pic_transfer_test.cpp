@@ -1,5 +1,6 @@
 // The PIC hex-loader download: the HEX reader, the loader names each product
 // takes, and the transfer against a loader in the test process.
+#include "core/download/loader_lines.h"
 #include "core/download/pic_transfer.h"
 
 #include <gtest/gtest.h>
