@@ -54,7 +54,8 @@ for name in flowtile flowtilec; do
   [ "$(readlink "$ROOT/usr/bin/$name")" = "/opt/flowtile/$name" ] || fail "/usr/bin/$name is no link to /opt/flowtile/$name"
 done
 for f in usr/share/applications/flowtile.desktop usr/share/mime/packages/flowtile.xml \
-  usr/share/icons/hicolor/48x48/apps/flowtile.png usr/share/icons/hicolor/scalable/apps/flowtile.svg; do
+  usr/share/icons/hicolor/48x48/apps/flowtile.png usr/share/icons/hicolor/scalable/apps/flowtile.svg \
+  usr/lib/udev/rules.d/60-flowtile-serial.rules; do
   [ -f "$ROOT/$f" ] || fail "missing /$f"
 done
 if command -v desktop-file-validate >/dev/null 2>&1; then

@@ -193,6 +193,7 @@ void DownloadSession::progress(const Progress& p) {
 }
 
 void DownloadSession::prepareTransfer() {
+    if (const std::string advice = link_.takeAdvice(); !advice.empty()) appendLog(advice);
     msg1.visible = false;
     msg2 = {true, ctx_.msg(kMsgDownloadReady), LabelColour::Blue};
     startEnabled = false;

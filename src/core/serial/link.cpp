@@ -1,7 +1,9 @@
 #include "core/serial/link.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/serial/com_settings.h"
@@ -63,7 +65,10 @@ bool Link::comOpen(bool startReceiver) {
             // port another program holds and a missing permission (the
             // dialout group) each need a different remedy.
             std::string text = openFailureText(ctx_.language(), comSetupActive, s.portName);
-            if (!opening.failure().reason.empty()) text += "\n(" + opening.failure().reason + ")";
+            const std::string& reason = opening.failure().reason;
+            if (!reason.empty()) text += "\n(" + reason + ")";
+            if (reason == std::strerror(EACCES))
+                text += "\n" + permissionHelpText(ctx_.language(), serialRuleInstalled());
             ctx_.ui->ask(text, kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
         }
         opened_ = false;
@@ -114,6 +119,13 @@ void Link::addRoute(Route* route) {
 }
 
 void Link::removeRoute(Route* route) { std::erase(routes_, route); }
+
+std::string Link::takeAdvice() {
+    if (adviceGiven_ || !opened_) return {};
+    std::string advice = port_.advice();
+    adviceGiven_ = !advice.empty();
+    return advice;
+}
 
 bool Link::hasRoute(const Route* route) const {
     return std::find(routes_.begin(), routes_.end(), route) != routes_.end();

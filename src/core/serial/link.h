@@ -42,6 +42,9 @@ public:
     // warning box (when open errors are shown) and returns false. With
     // startReceiver the poll step runs while the port is open.
     bool comOpen(bool startReceiver = true);
+    // The port's advice about the opened device (a slow adapter and how to
+    // speed it up), handed out once: the log says it once, not every download.
+    std::string takeAdvice();
     // Why the last comOpen failed (nothing after a successful one).
     const std::optional<support::Failure>& lastOpenFailure() const { return lastOpenFailure_; }
     // ComClose: stops the receiver, drops DTR and RTS, closes. Nothing when closed.
@@ -133,6 +136,7 @@ private:
     std::uint64_t lastPollMs_ = 0;
     std::vector<std::uint8_t> readBuffer_;
     std::optional<support::Failure> lastOpenFailure_;
+    bool adviceGiven_ = false;
 };
 
 // Registers a route with the link for as long as it lives.

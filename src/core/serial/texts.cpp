@@ -1,5 +1,7 @@
 #include "core/serial/texts.h"
 
+#include <unistd.h>
+
 #include "core/support/codepage.h"
 
 namespace flowtile::serial {
@@ -16,6 +18,39 @@ std::string openFailureText(int language, bool settingsWindow, const std::string
     }
     return portName + (settingsWindow ? ja(" は使用出来ません\n接続ポートを変えて下さい")
                                       : ja(" に接続出来ません\n接続ケーブルを確認して下さい"));
+}
+
+std::string permissionHelpText(int language, bool ruleInstalled) {
+    if (ruleInstalled) {
+        if (language == 1)
+            return "USB serial adapters are open to the person at this computer's own screen. "
+                   "From a remote session, join the dialout group (sudo usermod -aG dialout "
+                   "$USER) and log in again.";
+        return ja(
+            "USBシリアルアダプターは、このコンピューターの画面の前にいる人だけが使えます。"
+            "リモートから使うときは dialout グループに入り (sudo usermod -aG dialout "
+            "$USER)、ログインし直して下さい。");
+    }
+    const std::string rule = kSerialRuleName;
+    if (language == 1)
+        return "The rule that opens USB serial adapters to you is not installed. Install the "
+               "flowtile package, or copy " +
+               rule +
+               " from Flowtile's packaging folder to /etc/udev/rules.d/, then unplug the robot "
+               "and plug it in again.";
+    return ja(("USBシリアルアダプターを使うためのルールがインストールされていません。flowtile "
+               "パッケージをインストールするか、" +
+               rule +
+               " を /etc/udev/rules.d/ にコピーしてから、ロボットのケーブルを抜き差しして下さい。")
+                  .c_str());
+}
+
+bool serialRuleInstalled() {
+    for (const char* folder :
+         {"/etc/udev/rules.d/", "/usr/lib/udev/rules.d/", "/lib/udev/rules.d/"}) {
+        if (::access((std::string(folder) + kSerialRuleName).c_str(), F_OK) == 0) return true;
+    }
+    return false;
 }
 
 std::string disconnectText(int language, const std::string& portName) {

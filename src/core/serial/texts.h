@@ -14,6 +14,14 @@ inline constexpr const char* kLineErrorText = "Send ClearCommError dwErrorMask !
 inline constexpr const char* kCtsHoldText = "CTS Hold";
 inline constexpr const char* kComOffStatus = "COM:OFF";
 
+// What gives an ordinary user access to a USB serial device: the udev rule
+// (missing: how to install it; present: it serves only the person at the
+// computer's own screen, so a remote session needs the dialout group).
+std::string permissionHelpText(int language, bool ruleInstalled);
+// The places the system reads udev rules from, where Flowtile's rule may lie.
+bool serialRuleInstalled();
+inline constexpr const char* kSerialRuleName = "60-flowtile-serial.rules";
+
 // The lost-line box.
 std::string disconnectText(int language, const std::string& portName);
 std::string disconnectCaption(int language);

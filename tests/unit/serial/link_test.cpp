@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/serial/com_settings.h"
 #include "core/serial/port_search.h"
 #include "core/serial/texts.h"
@@ -155,6 +158,27 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
     EXPECT_EQ(app::cp932ToUtf8(ui.boxes[2].text),
               "/dev/ttyUSB9 は使用出来ません\n接続ポートを変えて下さい\n(no such device)");
     EXPECT_FALSE(link.opened());
+}
+
+// A device the user may not open: the box says what gives access here.
+TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
+    struct DeniedPort : FakePort {
+        support::Status open(const PortConfig& config) override {
+            return support::Failure{config.device, 0, 0, std::strerror(EACCES)};
+        }
+    } denied;
+    Link deniedLink{ctx, denied, pump};
+    for (int language : {1, 0}) {
+        ctx.settings.language = language;
+        ui.boxes.clear();
+        EXPECT_FALSE(deniedLink.comOpen());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find(permissionHelpText(language, serialRuleInstalled())),
+                  std::string::npos)
+            << ui.boxes[0].text;
+    }
+    EXPECT_NE(permissionHelpText(1, false).find("60-flowtile-serial.rules"), std::string::npos);
+    EXPECT_NE(permissionHelpText(1, true).find("dialout"), std::string::npos);
 }
 
 TEST_F(LinkFixture, CloseOnClosedPortDoesNothingAndReopenWorks) {
