@@ -128,6 +128,11 @@ row("graph append + repaint per sample at 72000 × 20, span All (95th percentile
     graph_figure(graph, r"span All:.*?95th percentile ([0-9.]+) ms"), "ms", 16)
 row(".dat load + full plot, 72000 × 20",
     graph_figure(graph, r"\.dat load \+ full plot.*?: ([0-9.]+) ms"), "ms", 300)
+kit = run_bench("kit_build", ".")
+row("ARM build of the sample: second build ÷ compiling its User.c alone",
+    pick(kit, "BM_ArmBuildOfTheSample/iterations:5/manual_time", "ratio"), "×", 4, below=False)
+row("ARM build of the sample: first build",
+    pick(kit, "BM_ArmBuildOfTheSample/iterations:5/manual_time", "first_build_ms"), "ms")
 undo = run_bench("undo", "BM_UndoRedo")
 worst = None
 if undo:
