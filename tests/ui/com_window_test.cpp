@@ -1,6 +1,8 @@
 // The communication settings window: captions, the hidden line settings,
 // the trial open with its restore, and the port search finding the virtual
 // board as a new user would use it.
+#include "ui/serial/com_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,16 +14,13 @@
 
 #include "../integration/vboard_process.h"
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
-#include "ui/serial/com_window.h"
-#include "ui/serial/link_host.h"
 #include "link_setup.h"
+#include "ui/common/qt_text.h"
+#include "ui/serial/link_host.h"
 
 using namespace flowtile;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class ComWindowTest : public QObject {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include "../integration/vboard_process.h"
 #include "core/serial/texts.h"
 #include "link_setup.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_commands.h"
 
 using namespace flowtile;

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 
 #include "core/serial/download_window.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_window.h"
 
 namespace flowtile::ui {

@@ -17,9 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/serial/com_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -233,7 +233,9 @@ void TfrmDownLoad::refresh() {
 }
 
 void TfrmDownLoad::logCleared() { memoRecv_->clear(); }
-void TfrmDownLoad::logAppended(const std::string& text) { memoRecv_->appendPlainText(fromCp(text)); }
+void TfrmDownLoad::logAppended(const std::string& text) {
+    memoRecv_->appendPlainText(fromCp(text));
+}
 void TfrmDownLoad::playChime() { chime_.play(); }
 void TfrmDownLoad::focusStart() { btnOk_->setFocus(); }
 void TfrmDownLoad::focusSend() { btnSend_->setFocus(); }
@@ -248,8 +250,7 @@ std::string TfrmDownLoad::chooseImage(const std::string& filter) {
     const QString ext = QString::fromStdString(serial::imageExtension(model_.armBoard()));
     Q_UNUSED(filter);
     const QString path = QFileDialog::getOpenFileName(
-        this, {}, fromPath(ctx_.userFolder),
-        QString("Program (*%1);;All Files (*)").arg(ext));
+        this, {}, fromPath(ctx_.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
     return path.isEmpty() ? std::string() : toPath(path);
 }
 

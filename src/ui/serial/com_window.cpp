@@ -17,8 +17,8 @@
 #include "core/serial/com_settings.h"
 #include "core/serial/posix_port.h"
 #include "core/serial/texts.h"
-#include "ui/app/qt_text.h"
-#include "ui/app/widget_parts.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 
 namespace flowtile::ui {
 

@@ -8,7 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
@@ -26,7 +26,8 @@ TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* pare
     const char* names[] = {"edtYear", "edtMonth", "edtDay", "edtHour", "edtMin", "edtSec"};
     const char* separators[] = {"/", "/", "", ":", ":", ""};
     // Paste and drop go through the same rule as typing.
-    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
+    auto* validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     QFont big = font();
     big.setPointSize(big.pointSize() + 3);
     for (int f = 0; f < tools::kClockFields; ++f) {
@@ -105,9 +106,8 @@ bool TfrmTimeSet::eventFilter(QObject* watched, QEvent* event) {
         // Typed characters other than digits, "." and Backspace are dropped;
         // keys without text (arrows, Tab, Delete) keep their usual work.
         if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F &&
-            !tools::ClockSetting::keyAccepted(static_cast<char>(text[0].unicode() < 0x80
-                                                                    ? text[0].unicode()
-                                                                    : 0)))
+            !tools::ClockSetting::keyAccepted(
+                static_cast<char>(text[0].unicode() < 0x80 ? text[0].unicode() : 0)))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
@@ -108,7 +108,8 @@ TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     pitchBox->addWidget(pitchLabel);
     pitchBox->addStretch(1);
     for (int i = 0; i < tools::kLamps; ++i) {
-        pitch_[static_cast<std::size_t>(i)] = lamp(QStringLiteral("pnlPitch%1").arg(i + 1), pnlBase);
+        pitch_[static_cast<std::size_t>(i)] =
+            lamp(QStringLiteral("pnlPitch%1").arg(i + 1), pnlBase);
         pitchBox->addWidget(pitch_[static_cast<std::size_t>(i)], 0, Qt::AlignHCenter);
     }
     pitchBox->addStretch(1);

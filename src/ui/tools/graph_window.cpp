@@ -26,9 +26,9 @@
 
 #include "core/context/message_ids.h"
 #include "core/tools/graph_plot.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/serial/com_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 

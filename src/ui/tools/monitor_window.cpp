@@ -19,11 +19,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/tools/compass_window.h"
 #include "ui/tools/pixy_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -144,7 +144,8 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
         auto* b = named(new QToolButton(host), QString::fromLatin1(s.name));
         b->setIconSize(QSize(36, 24));
         b->setAutoRaise(true);
-        auto* l = named(new QLabel(QString::fromLatin1(s.label), host), QString::fromLatin1(s.labelName));
+        auto* l =
+            named(new QLabel(QString::fromLatin1(s.label), host), QString::fromLatin1(s.labelName));
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(b, 0, Qt::AlignHCenter);
         v->addWidget(l);
@@ -285,8 +286,8 @@ void TfrmMoni::refresh() {
         Connector& c = cn_[static_cast<std::size_t>(i)];
         c.box->setTitle(fromCp(v.caption));
         setStyleOnce(c.box, QStringLiteral("QGroupBox { font-weight: bold; }"
-                                            " QGroupBox::title { color: %1; }")
-                                 .arg(QLatin1String(captionColour(v.captionColour))));
+                                           " QGroupBox::title { color: %1; }")
+                                .arg(QLatin1String(captionColour(v.captionColour))));
         c.raw->setText(fromCp(v.raw));
         c.value->setText(fromCp(v.value));
         c.bar->setVisible(v.barVisible);
@@ -302,16 +303,17 @@ void TfrmMoni::refresh() {
         const QString name = fromCp(v.name);
         if (c.name->text() != name) c.name->setText(name);
         setStyleOnce(c.name, QStringLiteral("QLineEdit { background: %1; }")
-                                  .arg(QLatin1String(v.nameColour == tools::NameColour::Output
-                                                         ? kOutputColour
-                                                         : kInputColour)));
+                                 .arg(QLatin1String(v.nameColour == tools::NameColour::Output
+                                                        ? kOutputColour
+                                                        : kInputColour)));
     }
     pnlServo7_->setVisible(m.servo7Visible);
     pnlServo8_->setVisible(m.servo8Visible);
     for (int l = 0; l < tools::kLedCount; ++l) {
         const auto led = static_cast<tools::Led>(l);
         const bool on = m.ledOn[static_cast<std::size_t>(l)];
-        const QString glyph = greenLed(led) ? (on ? "gledon" : "gledoff") : (on ? "rledon" : "rledoff");
+        const QString glyph =
+            greenLed(led) ? (on ? "gledon" : "gledoff") : (on ? "rledon" : "rledoff");
         QToolButton* b = leds_[static_cast<std::size_t>(l)];
         if (b->property("glyph").toString() != glyph) {
             b->setProperty("glyph", glyph);
@@ -319,8 +321,10 @@ void TfrmMoni::refresh() {
         }
     }
     const bool arm = m.arm();
-    leds_[static_cast<std::size_t>(tools::Led::Green2)]->parentWidget()->setVisible(arm && m.green2Visible);
-    leds_[static_cast<std::size_t>(tools::Led::Green3)]->parentWidget()->setVisible(arm && m.green3Visible);
+    leds_[static_cast<std::size_t>(tools::Led::Green2)]->parentWidget()->setVisible(
+        arm && m.green2Visible);
+    leds_[static_cast<std::size_t>(tools::Led::Green3)]->parentWidget()->setVisible(
+        arm && m.green3Visible);
     pnlRed2_->setVisible(false);
     btnMoniStart_->setText(fromCp(m.startCaption));
     btnDir_->setText(fromCp(m.dirCaption));
@@ -353,8 +357,8 @@ void TfrmMoni::showPixy() {
 }
 
 void TfrmMoni::applyHeight() {
-    const int compact = pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() +
-                        sBar_->sizeHint().height();
+    const int compact =
+        pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() + sBar_->sizeHint().height();
     if (!model_.logShown) {
         pnlLog_->setVisible(false);
         setMinimumHeight(compact);
@@ -389,9 +393,9 @@ void TfrmMoni::applyHeight() {
 void TfrmMoni::logToggled(bool) { applyHeight(); }
 
 void TfrmMoni::saveLogClicked() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
-        QStringLiteral("Text (*.txt);;All Files (*)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
+                                     QStringLiteral("Text (*.txt);;All Files (*)"));
     if (path.isEmpty()) return;
     std::string error;
     if (!model_.saveLog(toPath(path), &error)) {
@@ -401,7 +405,8 @@ void TfrmMoni::saveLogClicked() {
 }
 
 bool TfrmMoni::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == pnlTop_ || watched == lblTop_)) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == pnlTop_ || watched == lblTop_)) {
         model_.titleDoubleClicked();
         return true;
     }

@@ -8,16 +8,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
 namespace {
 
-constexpr int kMargin = 10;        // ruler start and end beyond the picture's edges (left, right)
-constexpr int kWideMargin = 16;    // the same for the top and bottom rulers, whose labels are wider
-constexpr int kRulerDepth = 44;    // left and right rulers' width
-constexpr int kRulerHeight = 30;   // top and bottom rulers' height
+constexpr int kMargin = 10;       // ruler start and end beyond the picture's edges (left, right)
+constexpr int kWideMargin = 16;   // the same for the top and bottom rulers, whose labels are wider
+constexpr int kRulerDepth = 44;   // left and right rulers' width
+constexpr int kRulerHeight = 30;  // top and bottom rulers' height
 
 QColor toQt(tools::Rgb c) { return {c.r, c.g, c.b}; }
 
