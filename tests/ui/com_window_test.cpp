@@ -33,7 +33,7 @@ class ComWindowTest : public QObject {
 private slots:
     void captionsAndHiddenLineSettings() {
         Setup s;
-        ui::TfrmCom dialog(s.ctx, s.host->link());
+        ui::ComSettingsWindow dialog(s.ctx, s.host->link());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("COMPORT SETUP"));
         auto* port = dialog.findChild<QToolButton*>("btnPort");
@@ -61,7 +61,7 @@ private slots:
         Setup s;
         s.ctx.settings.portName = "/dev/flowtile-old";
         s.host->link().comSetupActive = true;
-        ui::TfrmCom dialog(s.ctx, s.host->link());
+        ui::ComSettingsWindow dialog(s.ctx, s.host->link());
         dialog.show();
         dialog.findChild<QComboBox*>("cmbPort")->setEditText("/dev/flowtile-no-such-port");
         dialog.findChild<QPushButton*>("btnOk")->click();
@@ -83,7 +83,7 @@ private slots:
         s.ctx.settings.portName = "/dev/flowtile-old";
         bool ok = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ui::TfrmCom*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ui::ComSettingsWindow*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             dialog->findChild<QComboBox*>("cmbPort")->setEditText(ui::fromPath(board.path()));
             dialog->findChild<QToolButton*>("btnPort")->click();  // the search

@@ -56,7 +56,7 @@ class RobotToolsTest : public QObject {
         s.ctx.io.name[1] = "Light";
         QVERIFY(s.link().comOpen(true));
 
-        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Arm);
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
         QCOMPARE(w.objectName(), QString("frmMoniA"));
         auto& m = w.model();
         m.formActivate();
@@ -95,17 +95,17 @@ class RobotToolsTest : public QObject {
         screenshot(&w, "monitor_arm_log" + suffix(language));
 
         // The compass and camera windows, with the board's lines.
-        ui::test::whenModal<ui::TfrmCmps>(
-            [](ui::TfrmCmps* c) { return c->model().needleMoved; },
-            [&](ui::TfrmCmps* c) {
+        ui::test::whenModal<ui::CompassWindow>(
+            [](ui::CompassWindow* c) { return c->model().needleMoved; },
+            [&](ui::CompassWindow* c) {
                 QTest::qWait(300);
                 screenshot(c, "compass" + suffix(language));
                 QTest::mouseClick(ui::test::child<QPushButton>(c, "btnClose"), Qt::LeftButton);
             });
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnDir"), Qt::LeftButton);
-        ui::test::whenModal<ui::TfrmPixy>(
-            [](ui::TfrmPixy* p) { return !p->model().rectangles().empty(); },
-            [&](ui::TfrmPixy* p) {
+        ui::test::whenModal<ui::PixyWindow>(
+            [](ui::PixyWindow* p) { return !p->model().rectangles().empty(); },
+            [&](ui::PixyWindow* p) {
                 QCOMPARE(p->windowTitle(), QString("Pixy Monitor"));
                 screenshot(p, "pixy" + suffix(language));
                 QTest::mouseClick(ui::test::child<QPushButton>(p, "btnClose"), Qt::LeftButton);
@@ -128,7 +128,7 @@ class RobotToolsTest : public QObject {
         s.ctx.settings.portName = board.path();
         s.ctx.io.setBoard(false);
         QVERIFY(s.link().comOpen(true));
-        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Pic);
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Pic);
         QCOMPARE(w.objectName(), QString("frmMoni"));
         w.model().formActivate();
         w.show();
@@ -155,7 +155,7 @@ class RobotToolsTest : public QObject {
         s.ctx.settings.portName = board.path();
         s.ctx.io.setBoard(true);
         QVERIFY(s.link().comOpen(true));
-        ui::TfrmTimeSet w(s.ctx, s.link());
+        ui::ClockWindow w(s.ctx, s.link());
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -1,6 +1,6 @@
-// TfrmDownLoad: the modal download window, a view over serial::DownloadWindow.
-// It draws the model, forwards clicks, keys, double-clicks and its timer,
-// plays the chime and runs the font and communication settings dialogs.
+// DownloadWindow (frmDownLoad): the modal download window, a view over the
+// core's serial::DownloadWindow. It draws the model, forwards clicks, keys, double-clicks and its
+// timer, plays the chime and runs the font and communication settings dialogs.
 #pragma once
 
 #include <QDialog>
@@ -20,11 +20,11 @@ class QStatusBar;
 
 namespace flowtile::ui {
 
-class TfrmDownLoad : public QDialog, private serial::DownloadView {
+class DownloadWindow : public QDialog, private serial::DownloadView {
     Q_OBJECT
 public:
-    TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmDownLoad() override;
+    DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~DownloadWindow() override;
     serial::DownloadWindow& model() { return model_; }
     // Shows the window modally (FormShow first, FormClose after).
     int run();

@@ -12,7 +12,7 @@
 
 namespace flowtile::ui {
 
-TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+ClockWindow::ClockWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmTimeSet"));
     model_.setView(this);
@@ -73,16 +73,16 @@ TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* pare
     connect(btnClose_, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-TfrmTimeSet::~TfrmTimeSet() { model_.setView(nullptr); }
+ClockWindow::~ClockWindow() { model_.setView(nullptr); }
 
-int TfrmTimeSet::run() {
+int ClockWindow::run() {
     model_.formActivate();
     const int result = exec();
     model_.formClose();
     return result;
 }
 
-void TfrmTimeSet::refresh() {
+void ClockWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     for (int f = 0; f < tools::kClockFields; ++f) {
         const QString text = QString::fromStdString(model_.fields[static_cast<std::size_t>(f)]);
@@ -91,15 +91,15 @@ void TfrmTimeSet::refresh() {
     }
 }
 
-void TfrmTimeSet::focusField(tools::ClockField field) {
+void ClockWindow::focusField(tools::ClockField field) {
     QLineEdit* e = fields_[static_cast<std::size_t>(field)];
     e->setFocus();
     e->selectAll();
 }
 
-void TfrmTimeSet::focusClose() { btnClose_->setFocus(); }
+void ClockWindow::focusClose() { btnClose_->setFocus(); }
 
-bool TfrmTimeSet::eventFilter(QObject* watched, QEvent* event) {
+bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -76,7 +76,7 @@ private:
     int drawn_ = -1;
 };
 
-TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+CompassWindow::CompassWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmCmps"));
     model_.setView(this);
@@ -145,9 +145,9 @@ TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     connect(btnClose_, &QPushButton::clicked, this, [this] { model_.closeClicked(); });
 }
 
-TfrmCmps::~TfrmCmps() { model_.setView(nullptr); }
+CompassWindow::~CompassWindow() { model_.setView(nullptr); }
 
-int TfrmCmps::run() {
+int CompassWindow::run() {
     model_.formShow();
     refresh();
     const int result = exec();
@@ -155,7 +155,7 @@ int TfrmCmps::run() {
     return result;
 }
 
-void TfrmCmps::refresh() {
+void CompassWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     sBar1_->setText(fromCp(model_.status));
     for (int i = 0; i < tools::kLamps; ++i) {

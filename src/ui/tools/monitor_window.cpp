@@ -73,7 +73,8 @@ bool greenLed(tools::Led led) {
 
 }  // namespace
 
-TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board, QWidget* parent)
+SensorMonitorWindow::SensorMonitorWindow(app::AppContext& ctx, serial::Link& link,
+                                         tools::Board board, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link, board) {
     setObjectName(board == tools::Board::Arm ? "frmMoniA" : "frmMoni");
     model_.setView(this);
@@ -211,16 +212,16 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
         model_.sendClicked();
     });
     connect(btnClear_, &QPushButton::clicked, this, [this] { model_.clearClicked(); });
-    connect(btnSaveLog_, &QPushButton::clicked, this, &TfrmMoni::saveLogClicked);
+    connect(btnSaveLog_, &QPushButton::clicked, this, &SensorMonitorWindow::saveLogClicked);
     connect(edtCmd_, &QLineEdit::returnPressed, this, [this] { model_.commandEnter(); });
     connect(tBarCN7_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(7, v); });
     connect(tBarCN8_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(8, v); });
     connect(cmbID_, &QComboBox::activated, this, [this](int index) { model_.boardChosen(index); });
 }
 
-TfrmMoni::~TfrmMoni() { model_.setView(nullptr); }
+SensorMonitorWindow::~SensorMonitorWindow() { model_.setView(nullptr); }
 
-void TfrmMoni::buildConnectors(QWidget* host) {
+void SensorMonitorWindow::buildConnectors(QWidget* host) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -268,14 +269,14 @@ void TfrmMoni::buildConnectors(QWidget* host) {
     static_cast<QVBoxLayout*>(host->layout())->addLayout(grid);
 }
 
-int TfrmMoni::run() {
+int SensorMonitorWindow::run() {
     model_.formActivate();
     const int result = exec();
     model_.formClose();
     return result;
 }
 
-void TfrmMoni::refresh() {
+void SensorMonitorWindow::refresh() {
     const tools::SensorMonitor& m = model_;
     setWindowTitle(fromCp(m.caption));
     lblTop_->setText(fromCp(m.titleText));
@@ -337,26 +338,28 @@ void TfrmMoni::refresh() {
     if (m.commandText.empty() && !pnlLog_->isVisible()) edtCmd_->clear();
 }
 
-void TfrmMoni::logCleared() { memoMonitor_->clear(); }
-void TfrmMoni::logAppended(const std::string& text) { memoMonitor_->appendPlainText(fromCp(text)); }
-void TfrmMoni::playChime() { chime_.play(); }
-void TfrmMoni::focusClose() { btnClose_->setFocus(); }
-void TfrmMoni::focusSend() { btnSend_->setFocus(); }
-void TfrmMoni::closeWindow() { done(QDialog::Accepted); }
+void SensorMonitorWindow::logCleared() { memoMonitor_->clear(); }
+void SensorMonitorWindow::logAppended(const std::string& text) {
+    memoMonitor_->appendPlainText(fromCp(text));
+}
+void SensorMonitorWindow::playChime() { chime_.play(); }
+void SensorMonitorWindow::focusClose() { btnClose_->setFocus(); }
+void SensorMonitorWindow::focusSend() { btnSend_->setFocus(); }
+void SensorMonitorWindow::closeWindow() { done(QDialog::Accepted); }
 
-void TfrmMoni::showCompass(const std::string& caption) {
-    TfrmCmps window(ctx_, link_, this);
+void SensorMonitorWindow::showCompass(const std::string& caption) {
+    CompassWindow window(ctx_, link_, this);
     window.setWindowTitle(fromCp(caption));
     window.run();
 }
 
-void TfrmMoni::showPixy() {
-    TfrmPixy window(ctx_, link_, this);
+void SensorMonitorWindow::showPixy() {
+    PixyWindow window(ctx_, link_, this);
     window.setWindowTitle(QStringLiteral("Pixy Monitor"));
     window.run();
 }
 
-void TfrmMoni::applyHeight() {
+void SensorMonitorWindow::applyHeight() {
     const int compact =
         pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() + sBar_->sizeHint().height();
     if (!model_.logShown) {
@@ -390,9 +393,9 @@ void TfrmMoni::applyHeight() {
     }
 }
 
-void TfrmMoni::logToggled(bool) { applyHeight(); }
+void SensorMonitorWindow::logToggled(bool) { applyHeight(); }
 
-void TfrmMoni::saveLogClicked() {
+void SensorMonitorWindow::saveLogClicked() {
     const QString path =
         QFileDialog::getSaveFileName(this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
                                      QStringLiteral("Text (*.txt);;All Files (*)"));
@@ -404,7 +407,7 @@ void TfrmMoni::saveLogClicked() {
     }
 }
 
-bool TfrmMoni::eventFilter(QObject* watched, QEvent* event) {
+bool SensorMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == pnlTop_ || watched == lblTop_)) {
         model_.titleDoubleClicked();

@@ -137,7 +137,7 @@ private:
     tools::PixyMonitor& model_;
 };
 
-TfrmPixy::TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+PixyWindow::PixyWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmPixy"));
     model_.setView(this);
@@ -215,9 +215,9 @@ TfrmPixy::TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent)
             [this](int v) { model_.thresholdChanged(v); });
 }
 
-TfrmPixy::~TfrmPixy() { model_.setView(nullptr); }
+PixyWindow::~PixyWindow() { model_.setView(nullptr); }
 
-int TfrmPixy::run() {
+int PixyWindow::run() {
     model_.formActivate();
     model_.formShow();
     const int result = exec();
@@ -225,7 +225,7 @@ int TfrmPixy::run() {
     return result;
 }
 
-void TfrmPixy::refresh() {
+void PixyWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     pnlThreshold_->setVisible(model_.thresholdVisible);
     labelData_->setText(fromCp(model_.labelData));
