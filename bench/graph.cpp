@@ -60,7 +60,7 @@ struct SteppingClock {
     }
 };
 
-void paint(ui::TfrmGraph& w) {
+void paint(ui::GraphWindow& w) {
     w.replot();
     w.chartView()->viewport()->repaint();
 }
@@ -70,7 +70,7 @@ struct Timing {
 };
 
 qint64 replotNs = 0;
-Timing appendAndRepaint(ui::TfrmGraph& w, std::size_t from, std::size_t to) {
+Timing appendAndRepaint(ui::GraphWindow& w, std::size_t from, std::size_t to) {
     replotNs = 0;
     QElapsedTimer timer;
     double total = 0, worst = 0;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     serial::PosixPort port;
     serial::PollPump pump;
     serial::Link link(ctx, port, pump);
-    ui::TfrmGraph w(ctx, link);
+    ui::GraphWindow w(ctx, link);
     SteppingClock clock;
     w.model().clock = [&clock] { return clock(); };
     w.model().formActivate();
@@ -156,15 +156,15 @@ int main(int argc, char** argv) {
     // What the other ways of drawing would cost: one redraw of the full
     // buffer with the span "All".
     const struct {
-        ui::TfrmGraph::Drawing drawing;
+        ui::GraphWindow::Drawing drawing;
         const char* what;
         int rounds;
     } ways[] = {
-        {ui::TfrmGraph::Drawing::Lines, "decimated, painted into the plot area (the window's way)",
-         5},
-        {ui::TfrmGraph::Drawing::Series, "decimated, through the chart's line series", 5},
-        {ui::TfrmGraph::Drawing::SeriesUndecimated, "every sample through the chart's line series",
-         1},
+        {ui::GraphWindow::Drawing::Lines,
+         "decimated, painted into the plot area (the window's way)", 5},
+        {ui::GraphWindow::Drawing::Series, "decimated, through the chart's line series", 5},
+        {ui::GraphWindow::Drawing::SeriesUndecimated,
+         "every sample through the chart's line series", 1},
     };
     for (const auto& way : ways) {
         w.setDrawing(way.drawing);

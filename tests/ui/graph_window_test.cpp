@@ -74,7 +74,7 @@ void answerOpen(const QString& path) {
     });
 }
 
-int pointsOf(ui::TfrmGraph& w, int channel) { return w.drawnPoints(channel); }
+int pointsOf(ui::GraphWindow& w, int channel) { return w.drawnPoints(channel); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ class GraphWindowTest : public QObject {
         QString file(const char* name) const { return dir.filePath(name); }
     };
 
-    static void waitRecording(ui::TfrmGraph& w, std::size_t samples) {
+    static void waitRecording(ui::GraphWindow& w, std::size_t samples) {
         QTRY_VERIFY_WITH_TIMEOUT(w.model().record == tools::RecordState::Recording, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(w.model().samples().size() >= samples, 15000);
         w.replot();
@@ -115,7 +115,7 @@ private slots:
         s.ctx.settings.portName = board.path();
         serial::Link& link = s.host->link();
         QVERIFY(link.comOpen(true));
-        ui::TfrmGraph w(s.ctx, link);
+        ui::GraphWindow w(s.ctx, link);
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -173,7 +173,7 @@ private slots:
         s.ctx.settings.portName = board.path();
         serial::Link& link = s.host->link();
         QVERIFY(link.comOpen(true));
-        ui::TfrmGraph w(s.ctx, link);
+        ui::GraphWindow w(s.ctx, link);
         w.model().spanIndex = 0;
         w.model().formActivate();
         w.show();
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full),
                  tools::FileFault::None);
 
-        ui::TfrmGraph w(s.ctx, s.host->link());
+        ui::GraphWindow w(s.ctx, s.host->link());
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -10,19 +10,19 @@
 
 #include "core/download/download_session.h"
 #include "core/serial/link.h"
-#include "ui/tools/robot_tools.h"
+#include "ui/app/build_commands.h"
 #include "ui/app/cascade.h"
-#include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "ui/app/translations.h"
 #include "ui/app/workspace.h"
-#include "ui/build/build_commands.h"
 #include "ui/build/build_window.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_commands.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/com_window.h"
+#include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {
 

@@ -23,15 +23,15 @@
 
 #include "core/app/open_program.h"
 #include "core/context/program_window.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "core/tools/graph_window.h"
+#include "ui/app/build_commands.h"
 #include "ui/app/workspace.h"
-#include "ui/build/build_commands.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
-#include "core/tools/graph_window.h"
 #include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {

@@ -8,8 +8,8 @@
 #include "core/context/app_context.h"
 #include "core/context/editor_port.h"
 #include "core/model/program_file.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/dialog_widgets.h"
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
 #include "core/dialogs/constants.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {

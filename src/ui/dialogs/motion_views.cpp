@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
-#include "ui/dialogs/command_dialogs.h"
 #include "core/dialogs/constants.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 
 #include "core/download/download_session.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_window.h"
 
 namespace flowtile::ui {
@@ -15,7 +15,7 @@ namespace {
 int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                  const std::string& imagePath, bool pwrOnRun) {
     if (!link.comOpen(true)) return 0;
-    TfrmDownLoad window(ctx, link, parent);
+    DownloadWindow window(ctx, link, parent);
     download::DownloadSession& m = window.model();
     const auto slash = imagePath.find_last_of('/');
     m.imageFolder = slash == std::string::npos ? std::string() : imagePath.substr(0, slash + 1);

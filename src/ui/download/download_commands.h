@@ -1,5 +1,5 @@
 // The Download command (mmDownLoad, btnDownLoad) and the build window's
-// hand-over to it. Each entry opens the port, shows TfrmDownLoad modally and
+// hand-over to it. Each entry opens the port, shows DownloadWindow modally and
 // closes the port again; on PIC boards an OK result is followed by "R".
 // Results: 1 OK, 2 Cancel, 0 when no window was shown (no file chosen, or
 // the port did not open — the open failure box is the link's).

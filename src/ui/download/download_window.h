@@ -1,6 +1,7 @@
-// TfrmDownLoad: the modal download window, a view over download::DownloadSession.
-// It draws the model, forwards clicks, keys, double-clicks and its timer,
-// plays the chime and runs the font and communication settings dialogs.
+// DownloadWindow (frmDownLoad): the modal download window, a view over the
+// core's download::DownloadSession. It draws the model, forwards clicks,
+// keys, double-clicks and its timer, plays the chime and runs the font and
+// communication settings dialogs.
 #pragma once
 
 #include <QDialog>
@@ -20,11 +21,11 @@ class QStatusBar;
 
 namespace flowtile::ui {
 
-class TfrmDownLoad : public QDialog, private download::DownloadView {
+class DownloadWindow : public QDialog, private download::DownloadView {
     Q_OBJECT
 public:
-    TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmDownLoad() override;
+    DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~DownloadWindow() override;
     download::DownloadSession& model() { return model_; }
     // Shows the window modally (FormShow first, FormClose after).
     int run();

@@ -1,4 +1,5 @@
-// TfrmGraph: the modal sensor graph, a view over tools::GraphWindow. It draws
+// GraphWindow (frmGraph): the modal sensor graph, a view over the core's
+// tools::GraphWindow. It draws
 // the model with Qt Charts — 20 line series fed from the sample buffer,
 // decimated to the pixel columns of the visible span and redrawn at most
 // every 16 ms — forwards clicks, runs the start, file and communication
@@ -27,11 +28,11 @@ class QValueAxis;
 
 namespace flowtile::ui {
 
-class TfrmGraph : public QDialog, private tools::GraphView {
+class GraphWindow : public QDialog, private tools::GraphView {
     Q_OBJECT
 public:
-    TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmGraph() override;
+    GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~GraphWindow() override;
     tools::GraphWindow& model() { return model_; }
     // Shows the window modally: opening first, the closing sequence after.
     int run();
@@ -103,7 +104,7 @@ private:
 };
 
 // The main window's graph command (mmGraph): opens the port; when that
-// succeeds shows TfrmGraph modally and closes the port afterwards. The time
+// succeeds shows GraphWindow modally and closes the port afterwards. The time
 // span and the link choice are kept from one opening to the next. Returns the
 // window's result, 0 when it was not shown (no ARM board, or the port did not
 // open — the open failure box is the link's).

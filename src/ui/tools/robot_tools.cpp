@@ -15,8 +15,8 @@ int RobotTools::openSensorMonitor(QWidget* parent) {
     if (!link_.comOpen(true)) return 0;
     int result = 0;
     {
-        TfrmMoni window(ctx_, link_, ctx_.io.boardArm ? tools::Board::Arm : tools::Board::Pic,
-                        parent);
+        SensorMonitorWindow window(
+            ctx_, link_, ctx_.io.boardArm ? tools::Board::Arm : tools::Board::Pic, parent);
         result = window.run();
     }
     link_.comClose();
@@ -31,7 +31,7 @@ int RobotTools::openClockSetting(QWidget* parent) {
     if (!link_.comOpen(true)) return 0;
     int result = 0;
     {
-        TfrmTimeSet window(ctx_, link_, parent);
+        ClockWindow window(ctx_, link_, parent);
         result = window.run();
     }
     link_.comClose();

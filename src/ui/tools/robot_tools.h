@@ -1,8 +1,8 @@
 // The robot tools of the main window: the sensor monitor (mmMonitor,
 // btnMonitor), the sensor graph (mmGraph, ARM board only) and the controller
 // clock (mmTimeSet). Each command opens the serial port, shows its window
-// modally — TfrmMoniA on the ARM board, TfrmMoni on PIC boards, TfrmGraph,
-// TfrmTimeSet — and closes the port when it returns.
+// modally — SensorMonitorWindow for the ARM or PIC board, GraphWindow,
+// ClockWindow — and closes the port when it returns.
 // A port that does not open ends the command before the window shows (the
 // link shows why). Owned by the main window, created after its LinkHost.
 #pragma once

@@ -1,4 +1,4 @@
-#include "ui/build/build_commands.h"
+#include "ui/app/build_commands.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -12,8 +12,8 @@
 #include "core/model/program_store.h"
 #include "core/support/process.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "ui/build/build_window.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"

@@ -3,8 +3,10 @@
 // (CP932); file-system paths are the local 8-bit encoding.
 #pragma once
 
+#include <QColor>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "core/support/codepage.h"
@@ -29,6 +31,19 @@ inline QColor fromBgr(unsigned bgr) {
 inline unsigned toBgr(const QColor& c) {
     return static_cast<unsigned>(c.red()) | (static_cast<unsigned>(c.green()) << 8) |
            (static_cast<unsigned>(c.blue()) << 16);
+}
+
+// A file dialog filter of the core ("Text (*.x)|*.x|...") as Qt's name
+// filter ("Text (*.x);;..."); "(*.*)" becomes "(*)".
+inline QString qtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i];
+        text.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+        out << text;
+    }
+    return out.join(QStringLiteral(";;"));
 }
 
 }  // namespace flowtile::ui

@@ -1,4 +1,4 @@
-#include "ui/app/glyphs.h"
+#include "ui/common/glyphs.h"
 
 #include <QHash>
 #include <QPainter>
