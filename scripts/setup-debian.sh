@@ -11,7 +11,8 @@ PKGS="build-essential cmake ninja-build pkg-config git
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi
  fonts-noto-cjk xvfb xauth ccache
- clang libclang-rt-14-dev"
+ clang libclang-rt-14-dev
+ lintian desktop-file-utils appstream"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
