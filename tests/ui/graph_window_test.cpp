@@ -154,9 +154,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Start"));
         QVERIFY(child<QPushButton>(w, "btnFileSel")->isEnabled());
-        std::string bytes;
-        QVERIFY(app::readFileBytes(s.file("run.dat").toStdString(), bytes));
-        QCOMPARE(bytes.size(), w.model().samples().size() * tools::kDatRecordSize);
+        const auto bytes = app::readFileBytes(s.file("run.dat").toStdString());
+        QVERIFY(bytes.ok());
+        QCOMPARE(bytes->size(), w.model().samples().size() * tools::kDatRecordSize);
 
         QVERIFY(w.savePicture(s.file("chart.png")));
         QVERIFY(QImage(s.file("chart.png")).width() > 300);

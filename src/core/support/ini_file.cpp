@@ -67,9 +67,9 @@ bool parseIniInt(const std::string& text, int& out) {
 
 bool IniDocument::load(const std::string& path) {
     lines_.clear();
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
-    parse(bytes);
+    const support::Expected<std::string> bytes = readFileBytes(path);
+    if (!bytes) return false;
+    parse(*bytes);
     return true;
 }
 
@@ -162,7 +162,9 @@ std::string IniDocument::text() const {
 }
 
 bool IniDocument::save(const std::string& path, std::string* error) const {
-    return writeTextFileAtomic(path, lines_, true, error);
+    const support::Status written = writeTextFileAtomic(path, lines_, true);
+    if (!written && error) *error = written.failure().reason;
+    return written.ok();
 }
 
 }  // namespace flowtile::app

@@ -409,7 +409,9 @@ void SensorMonitor::formClose() {
 }
 
 bool SensorMonitor::saveLog(const std::string& path, std::string* error) const {
-    return app::writeTextFileAtomic(path, log_, true, error);
+    const support::Status written = app::writeTextFileAtomic(path, log_, true);
+    if (!written && error) *error = written.failure().reason;
+    return written.ok();
 }
 
 }  // namespace flowtile::tools

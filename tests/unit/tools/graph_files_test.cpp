@@ -28,9 +28,8 @@ struct TempFolder {
 };
 
 std::string readAll(const std::string& path) {
-    std::string bytes;
-    app::readFileBytes(path, bytes);
-    return bytes;
+    const auto bytes = app::readFileBytes(path);
+    return bytes ? *bytes : std::string();
 }
 
 void writeAll(const std::string& path, const std::string& bytes) {

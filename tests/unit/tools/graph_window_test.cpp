@@ -184,9 +184,9 @@ TEST_F(GraphFixture, StopSavesTheRecordingThatReloadsToTheSameSamples) {
     EXPECT_EQ(port.written, "S0:0\r");
     EXPECT_EQ(graph.startTag, kGraphIdle);
     EXPECT_TRUE(graph.optionsEnabled);
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(folder + "rec.dat", bytes));
-    EXPECT_EQ(bytes, datBytes(graph.samples()));
+    const auto bytes = app::readFileBytes(folder + "rec.dat");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, datBytes(graph.samples()));
     SampleBuffer reloaded;
     EXPECT_EQ(loadDatFile(folder + "rec.dat", reloaded).samples, 5u);
     EXPECT_EQ(reloaded[4].values, graph.samples()[4].values);
@@ -335,8 +335,9 @@ TEST_F(GraphFixture, CsvConversionLeavesTheRecordingAlone) {
     view.openAnswer = folder + "o.dat";
     graph.csvClicked();
     EXPECT_EQ(view.openFilter, kGraphCsvFilter);
-    std::string csv;
-    ASSERT_TRUE(app::readFileBytes(folder + "o.csv", csv));
+    const auto read = app::readFileBytes(folder + "o.csv");
+    ASSERT_TRUE(read.ok());
+    const std::string& csv = *read;
     std::string expected = "Title\r\n" + csvHeader() + "\r\n2018/02/08 14:05:09.005,0007,";
     for (int k = 1; k < kGraphChannels; ++k) expected += "FFFF,";
     EXPECT_EQ(csv, expected + "\r\n");

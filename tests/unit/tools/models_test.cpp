@@ -289,9 +289,9 @@ TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     const std::string dir = ::mkdtemp(pattern);
     std::string error;
     ASSERT_TRUE(m.saveLog(dir + "/log.txt", &error)) << error;
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(dir + "/log.txt", bytes));
-    EXPECT_EQ(bytes, "a\r\nb\r\n");
+    const auto bytes = app::readFileBytes(dir + "/log.txt");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, "a\r\nb\r\n");
     EXPECT_FALSE(m.saveLog(dir + "/no/such/folder/log.txt", &error));
     EXPECT_FALSE(error.empty());
     std::remove((dir + "/log.txt").c_str());
