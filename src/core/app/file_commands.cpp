@@ -175,9 +175,7 @@ bool FileCommands::newProgram(int message) {
 }
 
 void FileCommands::closing() {
-    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                          ? ctx.settings.portName + ":OK"
-                          : std::string("Ini:NG");
+    saveSettings(ctx);
     editor.clearClipboard();
     editor.history.clearAll();
     model::ProgramStore& store = ctx.store;

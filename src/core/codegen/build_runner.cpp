@@ -381,9 +381,7 @@ void BuildRunner::chooseBatchFile(const std::string& path) {
     ctx_.settings.batchFile = path;
     target = chooseTarget(ctx_);
     view.status1 = target.buildFolder;
-    ctx_.mainStatus0 = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath)
-                           ? ctx_.settings.portName + ":OK"
-                           : "Ini:NG";
+    app::saveSettings(ctx_);
 }
 
 void BuildRunner::runBatchFileDialog() {

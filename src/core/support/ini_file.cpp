@@ -65,12 +65,12 @@ bool parseIniInt(const std::string& text, int& out) {
     return true;
 }
 
-bool IniDocument::load(const std::string& path) {
+support::Status IniDocument::load(const std::string& path) {
     lines_.clear();
     const support::Expected<std::string> bytes = readFileBytes(path);
-    if (!bytes) return false;
+    if (!bytes) return bytes.status();
     parse(*bytes);
-    return true;
+    return {};
 }
 
 void IniDocument::parse(const std::string& bytes) { lines_ = splitLines(bytes); }
@@ -161,10 +161,8 @@ std::string IniDocument::text() const {
     return out;
 }
 
-bool IniDocument::save(const std::string& path, std::string* error) const {
-    const support::Status written = writeTextFileAtomic(path, lines_, true);
-    if (!written && error) *error = written.failure().reason;
-    return written.ok();
+support::Status IniDocument::save(const std::string& path) const {
+    return writeTextFileAtomic(path, lines_, true);
 }
 
 }  // namespace flowtile::app
