@@ -318,19 +318,17 @@ void BuildRunner::runProcess(const std::string& folder, const std::string& path,
     spec.stdoutFd = outFd;
     spec.stderrMode = target.redirectStderr ? app::StderrMode::Merge : app::StderrMode::Discard;
 
-    std::string why;
-    std::unique_ptr<app::Process> process;
-    if (!app::fileExists(batch))
-        why = batch + ": " + std::strerror(ENOENT);
-    else
-        process = launcher_.start(spec, &why);
-    if (!process) {
+    support::Expected<std::unique_ptr<app::Process>> started =
+        support::Failure{batch, 0, 0, std::strerror(ENOENT)};
+    if (app::fileExists(batch)) started = launcher_.start(spec);
+    if (!started) {
         // Why it could not start goes to the error list too.
-        const std::string note = "Can't start " + why + "\n";
+        const std::string note = "Can't start " + started.failure().text() + "\n";
         [[maybe_unused]] ssize_t w = ::write(outFd, note.data(), note.size());
         ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
         return;
     }
+    const std::unique_ptr<app::Process> process = std::move(*started);
 
     int value = 0;
     setProgress(value, true);
