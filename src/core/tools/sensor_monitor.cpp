@@ -408,10 +408,8 @@ void SensorMonitor::formClose() {
     tag = 0;
 }
 
-bool SensorMonitor::saveLog(const std::string& path, std::string* error) const {
-    const support::Status written = app::writeTextFileAtomic(path, log_, true);
-    if (!written && error) *error = written.failure().reason;
-    return written.ok();
+support::Status SensorMonitor::saveLog(const std::string& path) const {
+    return app::writeTextFileAtomic(path, log_, true);
 }
 
 }  // namespace flowtile::tools

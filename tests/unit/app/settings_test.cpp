@@ -546,7 +546,7 @@ TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
 TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
     const Loaded l = load(model::ProfileVantor);
     const flowtile::support::Status saved = saveSettings(l.s, l.io, dir / "no/such/Flowtile.ini");
-    EXPECT_FALSE(saved);
+    ASSERT_FALSE(saved);
     EXPECT_FALSE(saved.failure().reason.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
