@@ -213,8 +213,7 @@ private slots:
             t.millisecond = static_cast<std::uint16_t>(ms % 1000);
             full.append(t, v);
         }
-        QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full),
-                 tools::FileFault::None);
+        QVERIFY(tools::saveDatFile(s.file("full.dat").toStdString(), full).ok());
 
         ui::TfrmGraph w(s.ctx, s.host->link());
         w.model().formActivate();

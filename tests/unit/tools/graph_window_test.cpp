@@ -306,7 +306,7 @@ TEST_F(GraphFixture, LoadingFilesByTheirExtension) {
     EXPECT_EQ(graph.samples().size(), 0u);
     EXPECT_EQ(graph.chartTitle.size(), 10 * kDatRecordSize);
     // A CSV file's first line is the graph title.
-    ASSERT_EQ(writeCsvFile(folder + "b.csv", "Maze run", saved), FileFault::None);
+    ASSERT_TRUE(writeCsvFile(folder + "b.csv", "Maze run", saved));
     view.openAnswer = folder + "b.csv";
     graph.fileSelClicked();
     EXPECT_EQ(graph.samples().size(), 10u);
