@@ -77,7 +77,9 @@ struct Fixture {
         ctx.settings.batchFile = (dir / "Build" / "BuildPath.Bat").string();
         const std::string sub = fwtFile(model::kMaxRows);
         for (int n = 1; n <= model::kMaxSubProgram; ++n) {
-            app::writeFileAtomic(ctx.userFolder + "Sub" + std::to_string(n) + ".Fwt", sub);
+            // A sub-program that could not be written fails the run, naming it.
+            static_cast<void>(
+                app::writeFileAtomic(ctx.userFolder + "Sub" + std::to_string(n) + ".Fwt", sub));
         }
         ctx.store.openProgram(0);
         model::Program& main = ctx.store.at(0);

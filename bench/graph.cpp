@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     const std::string path = dir.filePath("full.dat").toStdString();
-    if (tools::saveDatFile(path, w.model().samples()) != tools::FileFault::None) {
+    if (!tools::saveDatFile(path, w.model().samples())) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }

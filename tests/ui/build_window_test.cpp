@@ -59,13 +59,12 @@ public:
 };
 
 bool write(const std::string& path, const std::string& bytes) {
-    return app::writeFileAtomic(path, bytes);
+    return app::writeFileAtomic(path, bytes).ok();
 }
 
 std::string read(const std::string& path) {
-    std::string b;
-    app::readFileBytes(path, b);
-    return b;
+    const auto b = app::readFileBytes(path);
+    return b ? *b : std::string();
 }
 
 // True once `pid` is gone or only a zombie, within a generous time.

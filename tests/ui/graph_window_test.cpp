@@ -154,9 +154,9 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Start"));
         QVERIFY(child<QPushButton>(w, "btnFileSel")->isEnabled());
-        std::string bytes;
-        QVERIFY(app::readFileBytes(s.file("run.dat").toStdString(), bytes));
-        QCOMPARE(bytes.size(), w.model().samples().size() * tools::kDatRecordSize);
+        const auto bytes = app::readFileBytes(s.file("run.dat").toStdString());
+        QVERIFY(bytes.ok());
+        QCOMPARE(bytes->size(), w.model().samples().size() * tools::kDatRecordSize);
 
         QVERIFY(w.savePicture(s.file("chart.png")));
         QVERIFY(QImage(s.file("chart.png")).width() > 300);
@@ -213,8 +213,7 @@ private slots:
             t.millisecond = static_cast<std::uint16_t>(ms % 1000);
             full.append(t, v);
         }
-        QCOMPARE(tools::saveDatFile(s.file("full.dat").toStdString(), full),
-                 tools::FileFault::None);
+        QVERIFY(tools::saveDatFile(s.file("full.dat").toStdString(), full).ok());
 
         ui::GraphWindow w(s.ctx, s.host->link());
         w.model().formActivate();

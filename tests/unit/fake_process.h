@@ -38,14 +38,11 @@ public:
     bool failStart = false;
     int slices = 3;
     bool killed = false;  // whether the last process was killed
-    std::unique_ptr<app::Process> start(const app::ProcessSpec& spec, std::string* error) override {
+    support::Expected<std::unique_ptr<app::Process>> start(const app::ProcessSpec& spec) override {
         started.push_back(spec);
-        if (failStart) {
-            if (error) *error = "refused";
-            return nullptr;
-        }
+        if (failStart) return support::Failure{{}, 0, 0, "refused"};
         if (work) work(spec);
-        return std::make_unique<FakeProcess>(slices, &killed);
+        return std::unique_ptr<app::Process>(std::make_unique<FakeProcess>(slices, &killed));
     }
 };
 

@@ -175,9 +175,7 @@ bool FileCommands::newProgram(int message) {
 }
 
 void FileCommands::closing() {
-    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                          ? ctx.settings.portName + ":OK"
-                          : std::string("Ini:NG");
+    saveSettings(ctx);
     editor.clearClipboard();
     editor.history.clearAll();
     model::ProgramStore& store = ctx.store;
@@ -213,16 +211,16 @@ bool FileCommands::openFile(const std::string& path) {
     if (!store.isOpen(0)) store.openProgram(0);
     editor.history.clearAll();
     if (ctx.codeStyle()) {
-        std::string bytes;
         Program& main = store.at(0);
-        if (!readFileBytes(path, bytes)) {
+        const support::Expected<std::string> bytes = readFileBytes(path);
+        if (!bytes) {
             main.statusText = "Can't Open ... " + path;
             store.notifyStatus(0);
             ctx.ui->ask(main.statusText, "Warning", Icon::Warning, Buttons::Ok);
             return false;
         }
         store.setCurrent(0);
-        main.textLines = splitLines(bytes);
+        main.textLines = splitLines(*bytes);
         main.clearRows();
         afterCodeFileChange(path);
         openDialogName = path;

@@ -56,7 +56,7 @@ bool RecentFiles::save() const {
         if (k < paths_.size() || ini.find(kSection, entryKey(i)))
             ini.set(kSection, entryKey(i), value);
     }
-    return ini.save(settingsPath_);
+    return ini.save(settingsPath_).ok();
 }
 
 bool fitsStyle(const std::string& path, bool codeStyle) {

@@ -24,10 +24,9 @@ constexpr size_t kMaxCollectedCalls = 30;
 AssemblyResult save(const std::string& path, const TextLines& lines) {
     AssemblyResult result;
     result.path = path;
-    std::string reason;
-    if (!app::writeTextFileAtomic(path, lines, true, &reason)) {
+    if (const support::Status written = app::writeTextFileAtomic(path, lines, true); !written) {
         result.ok = false;
-        result.error = path + ": " + reason;
+        result.error = written.failure().text();
     }
     return result;
 }

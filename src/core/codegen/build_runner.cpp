@@ -57,18 +57,10 @@ int integerOrZero(const std::string& text) {
 }
 
 // Copies `from` over `to` without ever leaving a half-written `to`.
-bool copyFile(const std::string& from, const std::string& to, std::string& error) {
-    std::string bytes;
-    if (!app::readFileBytes(from, bytes)) {
-        error = from + ": " + std::strerror(errno ? errno : EIO);
-        return false;
-    }
-    std::string reason;
-    if (!app::writeFileAtomic(to, bytes, &reason)) {
-        error = to + ": " + reason;
-        return false;
-    }
-    return true;
+support::Status copyFile(const std::string& from, const std::string& to) {
+    const support::Expected<std::string> bytes = app::readFileBytes(from);
+    if (!bytes) return bytes.status();
+    return app::writeFileAtomic(to, *bytes);
 }
 
 std::string absoluteFolder(const std::string& folder) {
@@ -250,15 +242,16 @@ bool BuildRunner::generate(std::string& error) {
         return false;
     }
     if (onGenerated) onGenerated(view);
-    return copyFile(view.programFilePath, target.buildFolder + "User.c", error);
+    const support::Status copied = copyFile(view.programFilePath, target.buildFolder + "User.c");
+    if (!copied) error = copied.failure().text();
+    return copied.ok();
 }
 
 bool BuildRunner::compile() {
     std::string first;
     {
-        std::string bytes;
-        if (app::readFileBytes(ctx_.settings.batchFile, bytes)) {
-            const auto lines = app::splitLines(bytes);
+        if (const auto bytes = app::readFileBytes(ctx_.settings.batchFile)) {
+            const auto lines = app::splitLines(*bytes);
             if (!lines.empty()) first = lines.front();
         }
     }
@@ -287,21 +280,19 @@ bool BuildRunner::compile() {
     bool success = !abortRequested_ && app::fileExists(image) && fd >= 0;
     if (success) {
         // Copy first: a download must never take an image the build did not copy.
-        std::string error;
-        bool copied = true;
+        support::Status copied;
         if (!view.programFilePath.empty()) {
-            copied =
-                copyFile(image, withExtension(view.programFilePath, target.imageExtension), error);
+            copied = copyFile(image, withExtension(view.programFilePath, target.imageExtension));
             if (copied && !ctx_.codeStyle())
-                copied =
-                    copyFile(folder + "User.c", withExtension(view.programFilePath, ".c"), error);
+                copied = copyFile(folder + "User.c", withExtension(view.programFilePath, ".c"));
         }
         if (copied) {
             view.Tag = 1;
             ctx_.ui->ask(ctx_.msg(kMsgBuildComplete), "Complete!", app::Icon::Information,
                          app::Buttons::Ok);
         } else {
-            ctx_.ui->ask("Can't Copy " + error, "File Error", app::Icon::Error, app::Buttons::Ok);
+            ctx_.ui->ask("Can't Copy " + copied.failure().text(), "File Error", app::Icon::Error,
+                         app::Buttons::Ok);
             success = false;
         }
     }
@@ -312,9 +303,8 @@ bool BuildRunner::compile() {
     }
 
     setProgress(view.progress, false);
-    std::string bytes;
-    view.errorLines =
-        app::readFileBytes(errPath, bytes) ? app::splitLines(bytes) : std::vector<std::string>{};
+    const support::Expected<std::string> errors = app::readFileBytes(errPath);
+    view.errorLines = errors ? app::splitLines(*errors) : std::vector<std::string>{};
     return success;
 }
 
@@ -328,19 +318,17 @@ void BuildRunner::runProcess(const std::string& folder, const std::string& path,
     spec.stdoutFd = outFd;
     spec.stderrMode = target.redirectStderr ? app::StderrMode::Merge : app::StderrMode::Discard;
 
-    std::string why;
-    std::unique_ptr<app::Process> process;
-    if (!app::fileExists(batch))
-        why = batch + ": " + std::strerror(ENOENT);
-    else
-        process = launcher_.start(spec, &why);
-    if (!process) {
+    support::Expected<std::unique_ptr<app::Process>> started =
+        support::Failure{batch, 0, 0, std::strerror(ENOENT)};
+    if (app::fileExists(batch)) started = launcher_.start(spec);
+    if (!started) {
         // Why it could not start goes to the error list too.
-        const std::string note = "Can't start " + why + "\n";
+        const std::string note = "Can't start " + started.failure().text() + "\n";
         [[maybe_unused]] ssize_t w = ::write(outFd, note.data(), note.size());
         ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
         return;
     }
+    const std::unique_ptr<app::Process> process = std::move(*started);
 
     int value = 0;
     setProgress(value, true);
@@ -391,9 +379,7 @@ void BuildRunner::chooseBatchFile(const std::string& path) {
     ctx_.settings.batchFile = path;
     target = chooseTarget(ctx_);
     view.status1 = target.buildFolder;
-    ctx_.mainStatus0 = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath)
-                           ? ctx_.settings.portName + ":OK"
-                           : "Ini:NG";
+    app::saveSettings(ctx_);
 }
 
 void BuildRunner::runBatchFileDialog() {

@@ -102,9 +102,9 @@ CodeLibrary parseCodeLibrary(const std::string& bytes) {
 }
 
 bool loadCodeLibrary(const std::string& path, CodeLibrary& lib) {
-    std::string bytes;
-    if (!app::readFileBytes(path, bytes)) return false;
-    lib = parseCodeLibrary(bytes);
+    const support::Expected<std::string> bytes = app::readFileBytes(path);
+    if (!bytes) return false;
+    lib = parseCodeLibrary(*bytes);
     return true;
 }
 

@@ -53,6 +53,12 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
         std::fprintf(stderr, "flowtile: %s\n", line.c_str());
 }
 
+void saveSettings(AppContext& ctx) {
+    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
+                          ? ctx.settings.portName + ":OK"
+                          : std::string("Ini:NG");
+}
+
 void refreshPalette(AppContext& ctx) {
     model::IoConfig& io = ctx.io;
     PaletteState& p = ctx.palette;

@@ -61,6 +61,10 @@ private:
 void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::string& settingsPath = {});
 
+// Saves the settings to the settings file; status panel 0 then says how it
+// went: "<PortName>:OK", or "Ini:NG".
+void saveSettings(AppContext& ctx);
+
 // Palette refresh after every change of the configuration.
 void refreshPalette(AppContext& ctx);
 

@@ -47,19 +47,18 @@ bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 
 // The shipped folder `from` copied into `to`; every copied file and folder is
 // the user's to write in, whatever the installed modes (a copied read-only
 // folder could take no build output, and no later update of the copy).
-bool copyTree(const fs::path& from, const fs::path& to, bool overwrite, std::string& why) {
+support::Status copyTree(const fs::path& from, const fs::path& to, bool overwrite) {
     const auto ownerRw = fs::perms::owner_read | fs::perms::owner_write;
     const auto copyOption =
         overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing;
     std::error_code ec;
-    auto made = [&](const fs::path& path) {
-        if (ec) why = path.string() + ": " + ec.message();
-        return !ec;
+    const auto failed = [&ec](const fs::path& path) {
+        return support::Failure{path.string(), 0, 0, ec.message()};
     };
     fs::create_directories(to, ec);
-    if (!made(to)) return false;
+    if (ec) return failed(to);
     fs::permissions(to, ownerRw | fs::perms::owner_exec, fs::perm_options::add, ec);
-    if (!made(to)) return false;
+    if (ec) return failed(to);
     for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
         const fs::path target = to / fs::relative(it->path(), from, ec);
@@ -74,9 +73,10 @@ bool copyTree(const fs::path& from, const fs::path& to, bool overwrite, std::str
             if (!ec) fs::copy_file(it->path(), target, copyOption, ec);
             if (!ec) fs::permissions(target, ownerRw, fs::perm_options::add, ec);
         }
-        if (!made(target)) return false;
+        if (ec) return failed(target);
     }
-    return made(from);
+    if (ec) return failed(from);
+    return {};
 }
 
 }  // namespace
@@ -143,9 +143,8 @@ InstallInputs gatherInstallInputs(const std::string& programFolder,
     in.xdgDataHome = environment("XDG_DATA_HOME");
     if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
         !config.empty()) {
-        std::string dirs;
-        if (readFileBytes(config + "user-dirs.dirs", dirs))
-            in.documentsFolder = documentsFromUserDirs(dirs, in.home);
+        if (const auto dirs = readFileBytes(config + "user-dirs.dirs"))
+            in.documentsFolder = documentsFromUserDirs(*dirs, in.home);
     }
     return in;
 }
@@ -153,7 +152,6 @@ InstallInputs gatherInstallInputs(const std::string& programFolder,
 InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::string>& warnings) {
     const InstallPaths p = resolveInstallPaths(in);
     if (p.portable) return p;
-    std::string why;
     std::error_code ec;
 
     // Settings: the folder, then the shipped file as the first contents.
@@ -163,10 +161,13 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
                            ec.message());
     } else if (!p.seedSettings.empty() && !fileExists(p.settingsPath) &&
                fileExists(p.seedSettings)) {
-        std::string bytes;
-        if (!readFileBytes(p.seedSettings, bytes) || !writeFileAtomic(p.settingsPath, bytes, &why))
+        // A shipped file that cannot be read is named without a cause.
+        const support::Expected<std::string> seed = readFileBytes(p.seedSettings);
+        const support::Status copied =
+            seed ? writeFileAtomic(p.settingsPath, *seed) : support::Status(support::Failure{});
+        if (!copied)
             warnings.push_back("cannot copy " + p.seedSettings + " to " + p.settingsPath + ": " +
-                               why);
+                               copied.failure().reason);
     }
 
     // The compiler kit: a build writes User.c and the image in the kit's
@@ -174,10 +175,16 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     const std::string shippedKit = withSlash(in.programFolder) + "Build";
     if (p.kitBase != withSlash(in.programFolder) && folderExists(shippedKit)) {
         const std::string stamp = p.kitBase + "Build/.flowtile-version";
-        std::string version;
-        if (!readFileBytes(stamp, version) || version != FLOWTILE_VERSION) {
-            if (!copyTree(shippedKit, p.kitBase + "Build", true, why) ||
-                !writeFileAtomic(stamp, FLOWTILE_VERSION, &why))
+        const support::Expected<std::string> version = readFileBytes(stamp);
+        if (!version || *version != FLOWTILE_VERSION) {
+            std::string why;
+            if (const support::Status copied = copyTree(shippedKit, p.kitBase + "Build", true);
+                !copied)
+                why = copied.failure().text();
+            else if (const support::Status stamped = writeFileAtomic(stamp, FLOWTILE_VERSION);
+                     !stamped)
+                why = stamped.failure().reason;
+            if (!why.empty())
                 warnings.push_back("cannot copy the compiler kit to " + p.kitBase +
                                    "Build: " + why);
         }
@@ -186,16 +193,19 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     // The user folder: made once, with the shipped sample programs.
     if (p.userFolder != withSlash(in.programFolder) + "User/" && !folderExists(p.userFolder)) {
         const std::string shippedUser = withSlash(in.programFolder) + "User";
-        bool ok = folderExists(shippedUser) ? copyTree(shippedUser, p.userFolder, false, why)
-                                            : fs::create_directories(p.userFolder, ec) || !ec;
-        if (ok) {
-            fs::create_directories(p.userFolder + "Graph", ec);
-            ok = !ec;
-            if (!ok) why = ec.message();
-        } else if (why.empty()) {
+        std::string why;
+        if (folderExists(shippedUser)) {
+            if (const support::Status copied = copyTree(shippedUser, p.userFolder, false); !copied)
+                why = copied.failure().text();
+        } else if (!fs::create_directories(p.userFolder, ec) && ec) {
             why = ec.message();
         }
-        if (!ok) warnings.push_back("cannot make the user folder " + p.userFolder + ": " + why);
+        if (why.empty()) {
+            fs::create_directories(p.userFolder + "Graph", ec);
+            if (ec) why = ec.message();
+        }
+        if (!why.empty())
+            warnings.push_back("cannot make the user folder " + p.userFolder + ": " + why);
     }
     return p;
 }

@@ -37,8 +37,9 @@ bool LangTable::loadLanguage(int index) {
     if (index < 0 || index > 1) return false;
     auto& table = LangMsg[static_cast<size_t>(index)];
     for (auto& m : table) m.clear();
-    std::string bytes;
-    if (!readFileBytes(LangFile[static_cast<size_t>(index)], bytes)) return false;
+    const support::Expected<std::string> read = readFileBytes(LangFile[static_cast<size_t>(index)]);
+    if (!read) return false;
+    const std::string& bytes = *read;
     // Any line end is accepted: CR LF, LF or a lone CR.
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -69,7 +70,7 @@ bool LangTable::saveLanguage(int index) const {
     }
     lines.push_back(separatorLine());
     const std::string& path = LangFile[static_cast<size_t>(index)];
-    return !path.empty() && writeTextFileAtomic(path, lines);
+    return !path.empty() && writeTextFileAtomic(path, lines).ok();
 }
 
 const std::string& languageTitle(int index) {

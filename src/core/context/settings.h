@@ -6,6 +6,7 @@
 
 #include "core/model/io_config.h"
 #include "core/model/profile.h"
+#include "core/support/status.h"
 
 namespace flowtile::app {
 
@@ -97,16 +98,15 @@ struct SettingsFolders {
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const SettingsFolders& folders, const std::string& settingsPath);
 
-// Rewrites every key. Returns false on a write failure (the caller shows
-// "Ini:NG"); on success the caller shows PortName + ":OK".
+// Rewrites every key; a failure says why the file could not be written.
 // The board kind, MCU and graph title are written from the I/O configuration,
 // which holds the live values (AppSettings::armBoard, MCU2620_ and GraphTitle
 // are its mirrors). Keys of the file that are not ours (PixyThresold among
-// them) stay as they are. A failed write leaves the old file intact.
-bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath);
-// The same, saying why a write failed.
-bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath,
-                  std::string* error);
+// them) stay as they are. A failed write leaves the old file intact, and so
+// does a file that cannot be read or that the user made read-only.
+// saveSettings(AppContext&) (app_context.h) also shows the outcome.
+support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
+                             const std::string& settingsPath);
 
 // Sets the sensor-graph title in both places that hold it.
 inline void setGraphTitle(AppSettings& s, model::IoConfig& io, const std::string& title) {

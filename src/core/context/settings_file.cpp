@@ -117,7 +117,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 
     // 2. An absent or unreadable file gives every default.
     IniDocument ini;
-    ini.load(settingsPath);
+    static_cast<void>(ini.load(settingsPath));
 
     // 3-4. Serial line.
     for (const ComKey& k : kComKeys) {
@@ -184,16 +184,14 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     s.comSearched = false;
 }
 
-bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::string& settingsPath,
-                  std::string* error) {
+support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
+                             const std::string& settingsPath) {
     // Keys we do not own stay in the file, so an existing file that cannot be
     // read is not overwritten. A file the user made read-only stays as it is.
     IniDocument ini;
     if (fileExists(settingsPath)) {
-        if (!ini.load(settingsPath) || ::access(settingsPath.c_str(), W_OK) != 0) {
-            if (error) *error = "cannot read or write " + settingsPath;
-            return false;
-        }
+        if (!ini.load(settingsPath) || ::access(settingsPath.c_str(), W_OK) != 0)
+            return support::Failure{settingsPath, 0, 0, "cannot read or write"};
     }
 
     for (const ComKey& k : kComKeys) {
@@ -232,12 +230,7 @@ bool saveSettings(const AppSettings& s, const model::IoConfig& io, const std::st
         for (int i = 10; i < 20; ++i)
             ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
     }
-    return ini.save(settingsPath, error);
-}
-
-bool saveSettings(const AppSettings& s, const model::IoConfig& io,
-                  const std::string& settingsPath) {
-    return saveSettings(s, io, settingsPath, nullptr);
+    return ini.save(settingsPath);
 }
 
 }  // namespace flowtile::app

@@ -37,11 +37,7 @@ void MsgBoxDialog::update(app::AppContext& ctx) {
     } else {
         ctx.settings.setupPolicy = ticked;
     }
-    if (app::saveSettings(ctx.settings, ctx.io, ctx.settingsPath)) {
-        ctx.mainStatus0 = ctx.settings.portName + ":OK";
-    } else {
-        ctx.mainStatus0 = "Ini:NG";
-    }
+    app::saveSettings(ctx);
     updateEnabled = false;
 }
 

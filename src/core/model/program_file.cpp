@@ -143,27 +143,28 @@ const char* parseLine(const std::string& line, FileLine& out, bool& keep, bool& 
 // Reads the title line and at most kMaxFileLines further lines. Nothing past
 // them is ever needed, so the read stops early: if those lines are not all
 // within the bytes read, one of them is too long, which the length check
-// reports. `reason` says why a file cannot be read at all.
-bool readHead(const std::string& path, std::string& bytes, std::string& reason) {
+// reports. The failure says why a file cannot be read at all.
+support::Expected<std::string> readHead(const std::string& path) {
     constexpr size_t kLimit = (kMaxFileLines + 1) * (kMaxFileLineBytes + 3);
-    if (!app::readFileBytes(path, bytes, kLimit)) {
-        reason = errno == ENOENT ? "no such file"
-                 : errno == EISDIR ? "it is a folder"
-                                   : std::strerror(errno);
-        return false;
+    support::Expected<std::string> bytes = app::readFileBytes(path, kLimit);
+    if (!bytes) {
+        return support::Failure{path, 0, 0,
+                                errno == ENOENT   ? "no such file"
+                                : errno == EISDIR ? "it is a folder"
+                                                  : std::strerror(errno)};
     }
     // An end-of-file byte closing the whole file is no content.
-    if (bytes.size() < kLimit && !bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
-    return true;
+    if (bytes->size() < kLimit && !bytes->empty() && bytes->back() == '\x1a') bytes->pop_back();
+    return bytes;
 }
 
-// Parses the whole file; on failure `failure` names the 1-based line (0 when
-// the file cannot be read) and the reason.
-bool parseFile(const std::string& path, ParsedProgramFile& parsed, support::Failure& failure) {
-    failure = support::Failure{path, 0, 0, {}};
-    std::string bytes;
-    if (!readHead(path, bytes, failure.reason)) return false;
-    const std::vector<std::string> lines = app::splitLines(bytes);
+// Parses the whole file; a failure names the 1-based line (0 when the file
+// cannot be read) and the reason.
+support::Expected<ParsedProgramFile> parseFile(const std::string& path) {
+    const support::Expected<std::string> bytes = readHead(path);
+    if (!bytes) return bytes.failure();
+    ParsedProgramFile parsed;
+    const std::vector<std::string> lines = app::splitLines(*bytes);
     const size_t used = std::min(lines.size(), static_cast<size_t>(kMaxFileLines + 1));
     parsed.lines.reserve(used);
     for (size_t i = 0; i < used; ++i) {
@@ -174,9 +175,7 @@ bool parseFile(const std::string& path, ParsedProgramFile& parsed, support::Fail
             // A title of control bytes only (say a lone end-of-file byte) is
             // an empty title.
             if (!(i == 0 && isBlankControlLine(line) && line.size() <= kMaxFileLineBytes)) {
-                failure.line = number;
-                failure.reason = why;
-                return false;
+                return support::Failure{path, number, 0, why};
             }
         }
         if (i == 0) {
@@ -187,9 +186,7 @@ bool parseFile(const std::string& path, ParsedProgramFile& parsed, support::Fail
         bool keep = false;
         bool shortened = false;
         if (const char* why = parseLine(line, fl, keep, shortened)) {
-            failure.line = number;
-            failure.reason = why;
-            return false;
+            return support::Failure{path, number, 0, why};
         }
         if (shortened) {
             int row = 0;
@@ -198,7 +195,7 @@ bool parseFile(const std::string& path, ParsedProgramFile& parsed, support::Fail
         }
         if (keep) parsed.lines.push_back(std::move(fl));
     }
-    return true;
+    return parsed;
 }
 
 // "%06d" of v reads back as v; "%02d" of a kind likewise.
@@ -244,10 +241,7 @@ std::string completeProgramName(const std::string& userFolder, const std::string
 }
 
 support::Expected<ParsedProgramFile> parseProgramFile(const std::string& path) {
-    ParsedProgramFile parsed;
-    support::Failure failure;
-    if (!parseFile(path, parsed, failure)) return failure;
-    return parsed;
+    return parseFile(path);
 }
 
 std::string cutToBytes(const std::string& text, std::size_t bytes) {
@@ -320,11 +314,7 @@ support::Status writeProgramFile(const std::string& path, const std::vector<std:
     }
     if (path.empty()) return support::Failure{path, 0, 0, "no file name"};
     if (isReadOnlyFile(path)) return support::Failure{path, 0, 0, "the file is read-only"};
-    std::string why;
-    if (!app::writeTextFileAtomic(path, lines, true, &why)) {
-        return support::Failure{path, 0, 0, why.empty() ? "cannot be written" : why};
-    }
-    return {};
+    return app::writeTextFileAtomic(path, lines, true);
 }
 
 }  // namespace flowtile::model

@@ -65,12 +65,12 @@ bool parseIniInt(const std::string& text, int& out) {
     return true;
 }
 
-bool IniDocument::load(const std::string& path) {
+support::Status IniDocument::load(const std::string& path) {
     lines_.clear();
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) return false;
-    parse(bytes);
-    return true;
+    const support::Expected<std::string> bytes = readFileBytes(path);
+    if (!bytes) return bytes.status();
+    parse(*bytes);
+    return {};
 }
 
 void IniDocument::parse(const std::string& bytes) { lines_ = splitLines(bytes); }
@@ -161,8 +161,8 @@ std::string IniDocument::text() const {
     return out;
 }
 
-bool IniDocument::save(const std::string& path, std::string* error) const {
-    return writeTextFileAtomic(path, lines_, true, error);
+support::Status IniDocument::save(const std::string& path) const {
+    return writeTextFileAtomic(path, lines_, true);
 }
 
 }  // namespace flowtile::app

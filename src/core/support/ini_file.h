@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "core/support/status.h"
+
 namespace flowtile::app {
 
 // Decimal integer with the blank/sign rules above. False (and `out`
@@ -31,9 +33,9 @@ bool parseIniInt(const std::string& text, int& out);
 
 class IniDocument {
 public:
-    // Replaces the document with the file's lines. False when the file cannot
-    // be read (the document is then empty).
-    bool load(const std::string& path);
+    // Replaces the document with the file's lines. A failure when the file
+    // cannot be read (the document is then empty).
+    support::Status load(const std::string& path);
     // Replaces the document with the lines of `bytes` (CR LF or LF).
     void parse(const std::string& bytes);
     void clear() { lines_.clear(); }
@@ -57,8 +59,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // The file text (CR LF line ends).
     std::string text() const;
-    // Writes the document atomically. False on failure; `error` says why.
-    bool save(const std::string& path, std::string* error = nullptr) const;
+    // Writes the document atomically (a failure leaves the old file as it was).
+    support::Status save(const std::string& path) const;
 
 private:
     struct KeyLine {

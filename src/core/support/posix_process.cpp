@@ -130,18 +130,15 @@ private:
     int code_ = -1;
 };
 
-void setError(std::string* error, const std::string& what, int err) {
-    if (error) *error = what + ": " + std::strerror(err);
+support::Failure failure(const std::string& what, int err) {
+    return support::Failure{what, 0, 0, std::strerror(err)};
 }
 
 }  // namespace
 
-std::unique_ptr<Process> PosixProcessLauncher::start(const ProcessSpec& spec, std::string* error) {
+support::Expected<std::unique_ptr<Process>> PosixProcessLauncher::start(const ProcessSpec& spec) {
     const std::string path = resolveProgram(spec.program);
-    if (path.empty()) {
-        setError(error, spec.program, ENOENT);
-        return nullptr;
-    }
+    if (path.empty()) return failure(spec.program, ENOENT);
 
     // Everything the child needs is prepared before fork: between fork and
     // exec only async-signal-safe calls are made.
@@ -158,15 +155,12 @@ std::unique_ptr<Process> PosixProcessLauncher::start(const ProcessSpec& spec, st
     const char* workDir = spec.workingFolder.empty() ? nullptr : spec.workingFolder.c_str();
 
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (devNull < 0) {
-        setError(error, "/dev/null", errno);
-        return nullptr;
-    }
+    if (devNull < 0) return failure("/dev/null", errno);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
-        setError(error, "pipe", errno);
+        const int err = errno;
         ::close(devNull);
-        return nullptr;
+        return failure("pipe", err);
     }
 
     const pid_t pid = ::fork();
@@ -175,8 +169,7 @@ std::unique_ptr<Process> PosixProcessLauncher::start(const ProcessSpec& spec, st
         ::close(devNull);
         ::close(report[0]);
         ::close(report[1]);
-        setError(error, spec.program, err);
-        return nullptr;
+        return failure(spec.program, err);
     }
     if (pid == 0) {
         ::setpgid(0, 0);
@@ -216,10 +209,9 @@ std::unique_ptr<Process> PosixProcessLauncher::start(const ProcessSpec& spec, st
     if (n == static_cast<ssize_t>(sizeof childErr)) {
         process->wait(1000);
         process->kill();
-        setError(error, childErr[0] == 1 ? spec.workingFolder : spec.program, childErr[1]);
-        return nullptr;
+        return failure(childErr[0] == 1 ? spec.workingFolder : spec.program, childErr[1]);
     }
-    return process;
+    return std::unique_ptr<Process>(std::move(process));
 }
 
 ProcessLauncher& systemProcessLauncher() {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/support/status.h"
+
 namespace flowtile::app {
 
 // Where the child's standard error goes.
@@ -49,15 +51,16 @@ public:
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    // Starts the process. Null when it cannot be started; `error` says why.
-    virtual std::unique_ptr<Process> start(const ProcessSpec& spec, std::string* error) = 0;
+    // Starts the process, or says why it could not: the failure names the
+    // program (or the working folder) and the system's reason.
+    virtual support::Expected<std::unique_ptr<Process>> start(const ProcessSpec& spec) = 0;
 };
 
 // The real launcher (fork/exec). The child runs in its own process group so
 // that kill() also ends what a batch file started.
 class PosixProcessLauncher : public ProcessLauncher {
 public:
-    std::unique_ptr<Process> start(const ProcessSpec& spec, std::string* error) override;
+    support::Expected<std::unique_ptr<Process>> start(const ProcessSpec& spec) override;
 };
 
 // The launcher shared by the desktop app and flowtilec.

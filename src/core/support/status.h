@@ -1,6 +1,7 @@
 // The one shape of a failure in the core: which file, which line, which
 // numbered message (0 for none) and a reason in plain words. Readers,
-// writers and the build return it; the caller decides how to show it.
+// writers, processes and the build return it; the caller decides how to show
+// it. A Status or Expected that is dropped unread is a compile warning.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,13 @@ struct Failure {
     std::string detail() const {
         return lineSuffix() + (reason.empty() ? std::string() : ": " + reason);
     }
+    // file + detail(), "<file> (line N): <reason>"; the reason alone when no
+    // file is named.
+    std::string text() const { return file.empty() ? reason : file + detail(); }
 };
 
 // Success, or a failure.
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(Failure failure) : failure_(std::move(failure)) {}  // NOLINT: implicit by design
@@ -42,7 +46,7 @@ private:
 
 // A value, or the failure that kept it from being made.
 template <class T>
-class Expected {
+class [[nodiscard]] Expected {
 public:
     Expected(T value) : v_(std::move(value)) {}          // NOLINT: implicit by design
     Expected(Failure failure) : v_(std::move(failure)) {}  // NOLINT: implicit by design

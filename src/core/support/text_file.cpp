@@ -63,17 +63,17 @@ void removeStaleTemporaries(const std::string& target) {
 
 }  // namespace
 
-bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+support::Status writeFileAtomic(const std::string& path, const std::string& bytes) {
+    const auto failed = [&path](int err) {
+        return support::Failure{path, 0, 0, std::strerror(err)};
+    };
     const std::string target = saveTarget(path);
     removeStaleTemporaries(target);
     const std::string tmp = target + kTempMark + std::to_string(::getpid());
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return failed(errno);
     if (existed) {
         // The saved file keeps the old one's owner (where permitted) and mode.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -85,30 +85,29 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
     }
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
-        if (error) *error = std::strerror(errno);
+        const int err = errno;
         ::close(fd);
         std::remove(tmp.c_str());
-        return false;
+        return failed(err);
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool flushed = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
     const int saved = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed) {
-        if (error) *error = std::strerror(saved ? saved : EIO);
         std::remove(tmp.c_str());
-        return false;
+        return failed(saved ? saved : EIO);
     }
     if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        if (error) *error = std::strerror(errno);
+        const int err = errno;
         std::remove(tmp.c_str());
-        return false;
+        return failed(err);
     }
-    return true;
+    return {};
 }
 
-bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
-                         bool crlf, std::string* error) {
+support::Status writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
+                                    bool crlf) {
     std::string bytes;
     size_t total = 0;
     for (const auto& l : lines) total += l.size() + 2;
@@ -117,13 +116,13 @@ bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>
         bytes += l;
         bytes += crlf ? "\r\n" : "\n";
     }
-    return writeFileAtomic(path, bytes, error);
+    return writeFileAtomic(path, bytes);
 }
 
-bool readFileBytes(const std::string& path, std::string& bytes, std::size_t limit) {
+support::Expected<std::string> readFileBytes(const std::string& path, std::size_t limit) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
+    if (!f) return support::Failure{path, 0, 0, std::strerror(errno)};
+    std::string bytes;
     // Only what the file holds: its size (a hint; a file may grow or not
     // report one) sizes the buffer, the chunked read is what counts.
     struct stat st {};
@@ -143,7 +142,8 @@ bool readFileBytes(const std::string& path, std::string& bytes, std::size_t limi
     const int readError = errno;
     std::fclose(f);
     errno = readError;
-    return ok;
+    if (!ok) return support::Failure{path, 0, 0, std::strerror(readError ? readError : EIO)};
+    return bytes;
 }
 
 std::vector<std::string> splitLines(const std::string& bytes) {

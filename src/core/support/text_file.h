@@ -7,27 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "core/support/status.h"
+
 namespace flowtile::app {
 
 // Writes `lines`, each followed by CR LF (or LF when crlf is false), to a
 // temporary file beside `path` and renames it over `path`. On failure the
-// target is left as it was, the temporary file removed, and `error` (if
-// given) says why. A symbolic link is written through to its target; an
-// existing file keeps its mode and (where permitted) its owner; temporary
-// files of an earlier save of the same file whose process is gone are
-// removed first.
-bool writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
-                         bool crlf = true, std::string* error = nullptr);
+// target is left as it was, the temporary file removed, and the failure names
+// `path` and why (the system's words). A symbolic link is written through to
+// its target; an existing file keeps its mode and (where permitted) its owner;
+// temporary files of an earlier save of the same file whose process is gone
+// are removed first.
+support::Status writeTextFileAtomic(const std::string& path, const std::vector<std::string>& lines,
+                                    bool crlf = true);
 
 // Writes raw bytes the same way.
-bool writeFileAtomic(const std::string& path, const std::string& bytes,
-                     std::string* error = nullptr);
+support::Status writeFileAtomic(const std::string& path, const std::string& bytes);
 
-// Reads the file as bytes, at most `limit` of them (the rest is not read).
-// False if it cannot be opened or read (a folder cannot be read); errno
-// then tells why.
-bool readFileBytes(const std::string& path, std::string& bytes,
-                   std::size_t limit = static_cast<std::size_t>(-1));
+// The file's bytes, at most `limit` of them (the rest is not read). A failure
+// when it cannot be opened or read (a folder cannot be read): it names `path`
+// and why, and errno still tells why.
+support::Expected<std::string> readFileBytes(const std::string& path,
+                                             std::size_t limit = static_cast<std::size_t>(-1));
 
 // Splits bytes into lines at LF, dropping the CRs before it (CR LF, and the
 // CR CR LF of a text-mode copy of a CR LF file); a last line without an LF

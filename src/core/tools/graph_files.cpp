@@ -23,11 +23,11 @@ std::uint16_t get16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-FileFault writeFault(const std::string& path) {
+support::Failure writeFailure(const std::string& path) {
     // Nothing could be created where the file goes: it could not be opened.
     const std::string folder = folderOf(path);
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 ? FileFault::CantOpen
-                                                                      : FileFault::CantWrite;
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 ? cantOpenFile(path)
+                                                                      : cantWriteFile(path);
 }
 
 bool allDigits(std::string_view s) {
@@ -281,18 +281,16 @@ std::string datBytes(const SampleBuffer& buffer) {
     return bytes;
 }
 
-std::string fileFaultText(FileFault fault, const std::string& path) {
-    switch (fault) {
-        case FileFault::CantOpen:
-            return "Can't Open File.\n" + path;
-        case FileFault::CantRead:
-            return "Can't Read File.\n" + path;
-        case FileFault::CantWrite:
-            return "Can't Write File.\n" + path;
-        case FileFault::None:
-            break;
-    }
-    return {};
+support::Failure cantOpenFile(const std::string& path) {
+    return {path, 0, 0, "Can't Open File.\n" + path};
+}
+
+support::Failure cantReadFile(const std::string& path) {
+    return {path, 0, 0, "Can't Read File.\n" + path};
+}
+
+support::Failure cantWriteFile(const std::string& path) {
+    return {path, 0, 0, "Can't Write File.\n" + path};
 }
 
 LoadResult loadDatBytes(std::span<const std::uint8_t> bytes, SampleBuffer& buffer) {
@@ -316,7 +314,7 @@ LoadResult loadDatFile(const std::string& path, SampleBuffer& buffer) {
     LoadResult result;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        result.fault = FileFault::CantOpen;
+        result.status = cantOpenFile(path);
         return result;
     }
     // Read in blocks of whole records; never more than the buffer takes.
@@ -340,7 +338,7 @@ LoadResult loadDatFile(const std::string& path, SampleBuffer& buffer) {
         if (got < want) break;
     }
     if (std::ferror(f)) {
-        result.fault = FileFault::CantRead;
+        result.status = cantReadFile(path);
     } else if (buffer.full()) {
         std::uint8_t extra[kDatRecordSize];
         result.truncated = std::fread(extra, 1, kDatRecordSize, f) == kDatRecordSize;
@@ -355,9 +353,9 @@ LoadResult loadDatFile(const std::string& path, SampleBuffer& buffer) {
     return result;
 }
 
-FileFault saveDatFile(const std::string& path, const SampleBuffer& buffer) {
-    if (app::writeFileAtomic(path, datBytes(buffer))) return FileFault::None;
-    return writeFault(path);
+support::Status saveDatFile(const std::string& path, const SampleBuffer& buffer) {
+    if (app::writeFileAtomic(path, datBytes(buffer))) return {};
+    return writeFailure(path);
 }
 
 std::string csvHeader() {
@@ -393,10 +391,10 @@ std::vector<std::string> csvLines(const std::string& title, const SampleBuffer& 
     return lines;
 }
 
-FileFault writeCsvFile(const std::string& path, const std::string& title,
-                       const SampleBuffer& buffer) {
-    if (app::writeTextFileAtomic(path, csvLines(title, buffer), true)) return FileFault::None;
-    return writeFault(path);
+support::Status writeCsvFile(const std::string& path, const std::string& title,
+                             const SampleBuffer& buffer) {
+    if (app::writeTextFileAtomic(path, csvLines(title, buffer), true)) return {};
+    return writeFailure(path);
 }
 
 bool parseCsvDate(std::string_view text, GraphTime& time) {
@@ -459,7 +457,7 @@ LoadResult loadCsvFile(const std::string& path, SampleBuffer& buffer) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         LoadResult result = loader.finish();
-        result.fault = FileFault::CantOpen;
+        result.status = cantOpenFile(path);
         return result;
     }
     LineCutter cutter;
@@ -475,7 +473,7 @@ LoadResult loadCsvFile(const std::string& path, SampleBuffer& buffer) {
     std::fclose(f);
     if (more && !failed) cutter.finish(take);
     LoadResult result = loader.finish();
-    if (failed) result.fault = FileFault::CantRead;
+    if (failed) result.status = cantReadFile(path);
     return result;
 }
 

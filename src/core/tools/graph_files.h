@@ -36,14 +36,16 @@ void decodeDatRecord(const std::uint8_t* record, GraphTime& time, GraphValues& v
 // The first size() records of the buffer.
 std::string datBytes(const SampleBuffer& buffer);
 
-// How a file operation went wrong, as the boxes say it.
-enum class FileFault { None, CantOpen, CantRead, CantWrite };
-// "Can't Open File.\n<path>", "Can't Read File.\n<path>", "Can't Write File.\n<path>".
-std::string fileFaultText(FileFault fault, const std::string& path);
+// How a file operation went wrong: the failure names the file, and its
+// reason is the text of the box, "Can't Open File.\n<path>",
+// "Can't Read File.\n<path>" or "Can't Write File.\n<path>".
+support::Failure cantOpenFile(const std::string& path);
+support::Failure cantReadFile(const std::string& path);
+support::Failure cantWriteFile(const std::string& path);
 inline constexpr const char* kFileErrorCaption = "File Error";
 
 struct LoadResult {
-    FileFault fault = FileFault::None;       // the file could not be opened or read
+    support::Status status;                  // the file could not be opened or read
     std::size_t samples = 0;                 // samples now in the buffer
     bool truncated = false;                  // the file holds more than the buffer takes
     bool hasTitle = false;                   // CSV: the first line was there
@@ -57,7 +59,7 @@ LoadResult loadDatBytes(std::span<const std::uint8_t> bytes, SampleBuffer& buffe
 // The file, reading at most 72000 records of it.
 LoadResult loadDatFile(const std::string& path, SampleBuffer& buffer);
 // Written through a temporary file; the old file stays when writing fails.
-FileFault saveDatFile(const std::string& path, const SampleBuffer& buffer);
+support::Status saveDatFile(const std::string& path, const SampleBuffer& buffer);
 
 // One sample's CSV line (without the line end).
 std::string csvLine(const GraphSample& sample);
@@ -65,8 +67,8 @@ std::string csvLine(const GraphSample& sample);
 std::string csvHeader();
 // The whole file as lines.
 std::vector<std::string> csvLines(const std::string& title, const SampleBuffer& buffer);
-FileFault writeCsvFile(const std::string& path, const std::string& title,
-                       const SampleBuffer& buffer);
+support::Status writeCsvFile(const std::string& path, const std::string& title,
+                             const SampleBuffer& buffer);
 
 // Reads "yyyy/mm/dd" (also with '-' or '.') and "hh:mm[:ss[.fff]]"; false
 // when either is no valid date or time.

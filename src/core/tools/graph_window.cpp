@@ -188,8 +188,8 @@ void GraphWindow::connectorToggled(int channel, bool on) {
     plotChanged();
 }
 
-void GraphWindow::showFault(FileFault fault, const std::string& path) {
-    ctx_.ui->ask(fileFaultText(fault, path), kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
+void GraphWindow::showFault(const support::Failure& failure) {
+    ctx_.ui->ask(failure.reason, kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
 }
 
 void GraphWindow::showProblems(const LoadResult& result, const std::string& path) {
@@ -214,9 +214,9 @@ bool GraphWindow::saveRecording() {
     std::string path = status1;
     if (path.empty()) return false;
     for (;;) {
-        const FileFault fault = saveDatFile(path, buffer_);
-        if (fault == FileFault::None) return true;
-        showFault(fault, path);
+        const support::Status saved = saveDatFile(path, buffer_);
+        if (saved) return true;
+        showFault(saved.failure());
         // Nothing recorded is lost: the recording may go somewhere else.
         path = view_ ? view_->chooseSavePath(path, folderOf(path)) : std::string();
         if (path.empty()) return false;
@@ -242,8 +242,8 @@ void GraphWindow::openFile(const std::string& path) {
     if (!buffer_.empty()) axis = {true, buffer_[0].ms, buffer_[buffer_.size() - 1].ms};
     plotChanged();
     refresh();
-    if (result.fault != FileFault::None) {
-        showFault(result.fault, path);
+    if (!result.status) {
+        showFault(result.status.failure());
         return;
     }
     ctx_.settings.graphDataFolder = folderOf(path);
@@ -259,15 +259,15 @@ void GraphWindow::csvClicked() {
     // A buffer of its own: the recording and the lines on the chart stay as they are.
     SampleBuffer converted;
     const LoadResult result = loadDatFile(path, converted);
-    if (result.fault != FileFault::None) {
-        showFault(result.fault, path);
+    if (!result.status) {
+        showFault(result.status.failure());
         return;
     }
     showProblems(result, path);
     const std::string csvPath = replaceExtension(path, ".csv");
-    if (const FileFault fault = writeCsvFile(csvPath, ctx_.io.graphTitle, converted);
-        fault != FileFault::None) {
-        showFault(fault, csvPath);
+    if (const support::Status written = writeCsvFile(csvPath, ctx_.io.graphTitle, converted);
+        !written) {
+        showFault(written.failure());
         return;
     }
     ctx_.ui->ask(ctx_.msg(kMsgGraphCsvDone), kGraphCompletedCaption, app::Icon::Information,

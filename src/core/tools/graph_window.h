@@ -145,7 +145,7 @@ private:
     void stop();
     // Saves to the path in status panel 1; shows the box on failure.
     bool saveRecording();
-    void showFault(FileFault fault, const std::string& path);
+    void showFault(const support::Failure& failure);
     void showProblems(const LoadResult& result, const std::string& path);
     void refresh();
     void plotChanged();

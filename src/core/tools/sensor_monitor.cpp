@@ -408,8 +408,8 @@ void SensorMonitor::formClose() {
     state = WindowState::Closed;
 }
 
-bool SensorMonitor::saveLog(const std::string& path, std::string* error) const {
-    return app::writeTextFileAtomic(path, log_, true, error);
+support::Status SensorMonitor::saveLog(const std::string& path) const {
+    return app::writeTextFileAtomic(path, log_, true);
 }
 
 }  // namespace flowtile::tools

@@ -155,8 +155,8 @@ public:
     void clearClicked();
     void titleDoubleClicked();
     void closeClicked();
-    // The log as text lines; false with the reason when it cannot be written.
-    bool saveLog(const std::string& path, std::string* error) const;
+    // The log as text lines; a failure says why it could not be written.
+    support::Status saveLog(const std::string& path) const;
 
     // MonitorRoute
     serial::LogSink* log() override { return this; }

@@ -236,8 +236,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     hide();
     link().comClose();
-    const bool saved = app::saveSettings(ctx_.settings, ctx_.io, ctx_.settingsPath);
-    ctx_.mainStatus0 = saved ? ctx_.settings.portName + ":OK" : "Ini:NG";
+    app::saveSettings(ctx_);
     status_[0]->setText(fromCp(ctx_.mainStatus0));
     editor_->clearClipboard();
     closePrograms();

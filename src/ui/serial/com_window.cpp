@@ -237,9 +237,7 @@ bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
     dialog.revealLanguageEditor = revealLanguageEditor;
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
-        ctx.mainStatus0 = app::saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                              ? ctx.settings.portName + ":OK"
-                              : std::string("Ini:NG");
+        app::saveSettings(ctx);
         link.waitMs(1000);
         link.comClose();
     }

@@ -496,8 +496,8 @@ void GraphWindow::pictureClicked() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     if (!savePicture(path)) {
-        ctx_.ui->ask(tools::fileFaultText(tools::FileFault::CantWrite, toPath(path)),
-                     tools::kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(tools::cantWriteFile(toPath(path)).reason, tools::kFileErrorCaption,
+                     app::Icon::None, app::Buttons::Ok);
     }
 }
 

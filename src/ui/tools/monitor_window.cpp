@@ -400,10 +400,10 @@ void SensorMonitorWindow::saveLogClicked() {
         QFileDialog::getSaveFileName(this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
                                      QStringLiteral("Text (*.txt);;All Files (*)"));
     if (path.isEmpty()) return;
-    std::string error;
-    if (!model_.saveLog(toPath(path), &error)) {
-        QMessageBox::warning(this, QStringLiteral("Error"),
-                             path + QStringLiteral("\n") + QString::fromLocal8Bit(error.c_str()));
+    if (const support::Status saved = model_.saveLog(toPath(path)); !saved) {
+        QMessageBox::warning(
+            this, QStringLiteral("Error"),
+            path + QStringLiteral("\n") + QString::fromLocal8Bit(saved.failure().reason.c_str()));
     }
 }
 

@@ -59,9 +59,8 @@ struct GraphIntegration : ::testing::Test {
         return waitOnLink(link, condition, ms);
     }
     static std::string readAll(const std::string& path) {
-        std::string bytes;
-        app::readFileBytes(path, bytes);
-        return bytes;
+        const auto bytes = app::readFileBytes(path);
+        return bytes ? *bytes : std::string();
     }
 };
 

@@ -377,7 +377,7 @@ TEST_F(FileCommandsTest, CodeStyleTemplateSaveAndChangedFileOnDisk) {
     EXPECT_EQ(ui.boxes.back().text, "prog.c Modified. Please Reload File.");
 
     // Opening a C text reads its lines into Main.
-    app::writeTextFileAtomic(dir / "other.c", {"int x;", "void user_main(void) {}"});
+    ASSERT_TRUE(app::writeTextFileAtomic(dir / "other.c", {"int x;", "void user_main(void) {}"}));
     port.openChoices = {dir / "other.c"};
     ASSERT_TRUE(fc->open());
     EXPECT_EQ(prog(0).textLines, (std::vector<std::string>{"int x;", "void user_main(void) {}"}));

@@ -545,9 +545,9 @@ TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
 
 TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {
     const Loaded l = load(model::ProfileVantor);
-    std::string error;
-    EXPECT_FALSE(saveSettings(l.s, l.io, dir / "no/such/Flowtile.ini", &error));
-    EXPECT_FALSE(error.empty());
+    const flowtile::support::Status saved = saveSettings(l.s, l.io, dir / "no/such/Flowtile.ini");
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.failure().reason.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 

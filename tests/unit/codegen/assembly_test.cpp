@@ -56,9 +56,9 @@ void addRow(model::Program& p, const FLOWTILE& r) {
 }
 
 TextLines readLines(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(app::readFileBytes(path, bytes)) << path;
-    return app::splitLines(bytes);
+    const auto bytes = app::readFileBytes(path);
+    EXPECT_TRUE(bytes.ok()) << path;
+    return bytes ? app::splitLines(*bytes) : TextLines{};
 }
 
 class AssemblyTest : public ::testing::Test {
@@ -131,10 +131,10 @@ TEST_F(AssemblyTest, MainCallingSubProgramsInFirstAppearanceOrder) {
     EXPECT_EQ(readLines(result.path), expected);
 
     // CR LF after every line.
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(result.path, bytes));
-    EXPECT_EQ(bytes.substr(0, 21), "#include \"Q_Main.h\"\r\n");
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    const auto bytes = app::readFileBytes(result.path);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(bytes->substr(0, 21), "#include \"Q_Main.h\"\r\n");
+    EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
 
     // The loaded slots are closed again and the live values are back.
     EXPECT_FALSE(ctx.store.isOpen(1));
@@ -443,9 +443,9 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     TextLines plain;
     ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), plain).ok);
     const std::string plainBytes = [&] {
-        std::string b;
-        EXPECT_TRUE(app::readFileBytes(buildFile("User.c"), b));
-        return b;
+        const auto b = app::readFileBytes(buildFile("User.c"));
+        EXPECT_TRUE(b.ok());
+        return b ? *b : std::string();
     }();
 
     LineMap map;
@@ -454,12 +454,12 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options).ok);
     // Recording changes nothing of the text.
     EXPECT_EQ(memo, plain);
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(buildFile("User.c"), bytes));
-    EXPECT_EQ(bytes, plainBytes);
+    const auto bytes = app::readFileBytes(buildFile("User.c"));
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, plainBytes);
 
     // Every file line, looked up by the text it holds.
-    const TextLines file = app::splitLines(bytes);
+    const TextLines file = app::splitLines(*bytes);
     ASSERT_EQ(map.lineCount(), file.size());
     auto originOf = [&](const std::string& text) {
         const auto it = std::find(file.begin(), file.end(), text);

@@ -21,11 +21,12 @@ int openOut(const std::string& path) {
 }
 
 std::unique_ptr<app::Process> runScript(const TempFolder& tmp, const std::string& script,
-                                        app::ProcessSpec spec, std::string* error = nullptr) {
+                                        app::ProcessSpec spec) {
     writeBytes(tmp / "script.sh", script);
     spec.program = "sh";
     spec.args = {tmp / "script.sh"};
-    return app::systemProcessLauncher().start(spec, error);
+    auto started = app::systemProcessLauncher().start(spec);
+    return started ? std::move(*started) : nullptr;
 }
 
 // True once `pid` is gone (or only a zombie waiting for its reaper), within
@@ -124,21 +125,21 @@ TEST(PosixProcess, WhatABatchLeavesRunningEndsWithIt) {
 
 TEST(PosixProcess, StartFailures) {
     TempFolder tmp;
-    std::string error;
     app::ProcessSpec spec;
     spec.program = "flowtile-no-such-program";
-    EXPECT_FALSE(app::systemProcessLauncher().start(spec, &error));
-    EXPECT_NE(error.find("flowtile-no-such-program"), std::string::npos);
+    const auto noProgram = app::systemProcessLauncher().start(spec);
+    ASSERT_FALSE(noProgram);
+    EXPECT_NE(noProgram.failure().text().find("flowtile-no-such-program"), std::string::npos);
 
     spec.program = "sh";
     spec.args = {"-c", "true"};
     spec.workingFolder = tmp / "missing";
-    error.clear();
-    EXPECT_FALSE(app::systemProcessLauncher().start(spec, &error));
-    EXPECT_NE(error.find("missing"), std::string::npos);
+    const auto noFolder = app::systemProcessLauncher().start(spec);
+    ASSERT_FALSE(noFolder);
+    EXPECT_NE(noFolder.failure().text().find("missing"), std::string::npos);
 
     writeBytes(tmp / "plain.txt", "not a program");
     spec.program = tmp / "plain.txt";
     spec.workingFolder.clear();
-    EXPECT_FALSE(app::systemProcessLauncher().start(spec, &error));
+    EXPECT_FALSE(app::systemProcessLauncher().start(spec));
 }

@@ -28,9 +28,13 @@ struct TempFolder {
 };
 
 std::string readAll(const std::string& path) {
-    std::string bytes;
-    app::readFileBytes(path, bytes);
-    return bytes;
+    const auto bytes = app::readFileBytes(path);
+    return bytes ? *bytes : std::string();
+}
+
+// The box text of a failed file operation, empty when it went well.
+std::string faultText(const support::Status& status) {
+    return status ? std::string() : status.failure().reason;
 }
 
 void writeAll(const std::string& path, const std::string& bytes) {
@@ -90,10 +94,10 @@ TEST(GraphDatFile, SaveAndLoadGiveTheSameSamples) {
     SampleBuffer saved, loaded;
     fill(saved, 500);
     const std::string path = dir.file("rec.dat");
-    ASSERT_EQ(saveDatFile(path, saved), FileFault::None);
+    ASSERT_TRUE(saveDatFile(path, saved));
     EXPECT_EQ(readAll(path).size(), 500 * kDatRecordSize);
     const LoadResult r = loadDatFile(path, loaded);
-    EXPECT_EQ(r.fault, FileFault::None);
+    EXPECT_TRUE(r.status);
     EXPECT_EQ(r.samples, 500u);
     EXPECT_FALSE(r.truncated);
     expectSame(saved, loaded);
@@ -124,7 +128,7 @@ TEST(GraphDatFile, LengthsFromOutside) {
         const std::string path = dir.file("len.dat");
         writeAll(path, std::string(c.bytes, '\x01'));
         const LoadResult r = loadDatFile(path, buffer);
-        EXPECT_EQ(r.fault, FileFault::None) << c.bytes;
+        EXPECT_TRUE(r.status) << c.bytes;
         EXPECT_EQ(r.samples, c.samples) << c.bytes;
         EXPECT_EQ(buffer.size(), c.samples) << c.bytes;
         EXPECT_EQ(r.truncated, c.truncated) << c.bytes;
@@ -136,13 +140,16 @@ TEST(GraphDatFile, FilesThatCannotBeOpenedReadOrWritten) {
     TempFolder dir;
     SampleBuffer buffer;
     fill(buffer, 3);
-    EXPECT_EQ(loadDatFile(dir.file("missing.dat"), buffer).fault, FileFault::CantOpen);
-    EXPECT_EQ(loadDatFile(dir.path, buffer).fault, FileFault::CantRead);  // a folder
+    EXPECT_EQ(faultText(loadDatFile(dir.file("missing.dat"), buffer).status),
+              cantOpenFile(dir.file("missing.dat")).reason);
+    EXPECT_EQ(faultText(loadDatFile(dir.path, buffer).status),
+              cantReadFile(dir.path).reason);  // a folder
     fill(buffer, 3);
-    EXPECT_EQ(saveDatFile(dir.file("no/such/folder/x.dat"), buffer), FileFault::CantOpen);
-    EXPECT_EQ(fileFaultText(FileFault::CantOpen, "/a/b.dat"), "Can't Open File.\n/a/b.dat");
-    EXPECT_EQ(fileFaultText(FileFault::CantRead, "/a/b.dat"), "Can't Read File.\n/a/b.dat");
-    EXPECT_EQ(fileFaultText(FileFault::CantWrite, "/a/b.dat"), "Can't Write File.\n/a/b.dat");
+    EXPECT_EQ(faultText(saveDatFile(dir.file("no/such/folder/x.dat"), buffer)),
+              cantOpenFile(dir.file("no/such/folder/x.dat")).reason);
+    EXPECT_EQ(cantOpenFile("/a/b.dat").reason, "Can't Open File.\n/a/b.dat");
+    EXPECT_EQ(cantReadFile("/a/b.dat").reason, "Can't Read File.\n/a/b.dat");
+    EXPECT_EQ(cantWriteFile("/a/b.dat").reason, "Can't Write File.\n/a/b.dat");
 }
 
 TEST(GraphCsvFile, LinesAsWritten) {
@@ -162,7 +169,7 @@ TEST(GraphCsvFile, LinesAsWritten) {
               "CN18,CN19,CN20,");
     TempFolder dir;
     const std::string path = dir.file("a.csv");
-    ASSERT_EQ(writeCsvFile(path, "Line tracer", buffer), FileFault::None);
+    ASSERT_TRUE(writeCsvFile(path, "Line tracer", buffer));
     EXPECT_EQ(readAll(path),
               "Line tracer\r\n" + csvHeader() + "\r\n" + csvLine(buffer[0]) + "\r\n");
 }
@@ -172,9 +179,9 @@ TEST(GraphCsvFile, WriteAndLoadGiveTheSameSamplesAndTitle) {
     SampleBuffer saved, loaded;
     fill(saved, 300);
     const std::string path = dir.file("rec.csv");
-    ASSERT_EQ(writeCsvFile(path, "\x83\x5A\x83\x93\x83\x54 run 1", saved), FileFault::None);
+    ASSERT_TRUE(writeCsvFile(path, "\x83\x5A\x83\x93\x83\x54 run 1", saved));
     const LoadResult r = loadCsvFile(path, loaded);
-    EXPECT_EQ(r.fault, FileFault::None);
+    EXPECT_TRUE(r.status);
     EXPECT_TRUE(r.problems.empty()) << r.problems[0].reason;
     EXPECT_TRUE(r.hasTitle);
     EXPECT_EQ(r.title, "\x83\x5A\x83\x93\x83\x54 run 1");
@@ -244,8 +251,9 @@ TEST(GraphCsvFile, StopsAtTheBufferAndTakesEmptyFiles) {
     EXPECT_TRUE(r.problems.empty());
 
     TempFolder dir;
-    EXPECT_EQ(loadCsvFile(dir.file("missing.csv"), buffer).fault, FileFault::CantOpen);
-    EXPECT_EQ(loadCsvFile(dir.path, buffer).fault, FileFault::CantRead);
+    EXPECT_EQ(faultText(loadCsvFile(dir.file("missing.csv"), buffer).status),
+              cantOpenFile(dir.file("missing.csv")).reason);
+    EXPECT_EQ(faultText(loadCsvFile(dir.path, buffer).status), cantReadFile(dir.path).reason);
 }
 
 TEST(GraphCsvFile, DatesAndTimes) {

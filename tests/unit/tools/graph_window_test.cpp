@@ -184,9 +184,9 @@ TEST_F(GraphFixture, StopSavesTheRecordingThatReloadsToTheSameSamples) {
     EXPECT_EQ(port.written, "S0:0\r");
     EXPECT_EQ(graph.record, RecordState::Idle);
     EXPECT_TRUE(graph.optionsEnabled);
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(folder + "rec.dat", bytes));
-    EXPECT_EQ(bytes, datBytes(graph.samples()));
+    const auto bytes = app::readFileBytes(folder + "rec.dat");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, datBytes(graph.samples()));
     SampleBuffer reloaded;
     EXPECT_EQ(loadDatFile(folder + "rec.dat", reloaded).samples, 5u);
     EXPECT_EQ(reloaded[4].values, graph.samples()[4].values);
@@ -306,7 +306,7 @@ TEST_F(GraphFixture, LoadingFilesByTheirExtension) {
     EXPECT_EQ(graph.samples().size(), 0u);
     EXPECT_EQ(graph.chartTitle.size(), 10 * kDatRecordSize);
     // A CSV file's first line is the graph title.
-    ASSERT_EQ(writeCsvFile(folder + "b.csv", "Maze run", saved), FileFault::None);
+    ASSERT_TRUE(writeCsvFile(folder + "b.csv", "Maze run", saved));
     view.openAnswer = folder + "b.csv";
     graph.fileSelClicked();
     EXPECT_EQ(graph.samples().size(), 10u);
@@ -335,8 +335,9 @@ TEST_F(GraphFixture, CsvConversionLeavesTheRecordingAlone) {
     view.openAnswer = folder + "o.dat";
     graph.csvClicked();
     EXPECT_EQ(view.openFilter, kGraphCsvFilter);
-    std::string csv;
-    ASSERT_TRUE(app::readFileBytes(folder + "o.csv", csv));
+    const auto read = app::readFileBytes(folder + "o.csv");
+    ASSERT_TRUE(read.ok());
+    const std::string& csv = *read;
     std::string expected = "Title\r\n" + csvHeader() + "\r\n2018/02/08 14:05:09.005,0007,";
     for (int k = 1; k < kGraphChannels; ++k) expected += "FFFF,";
     EXPECT_EQ(csv, expected + "\r\n");

@@ -287,13 +287,14 @@ TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     for (int i = 0; i < 5 && m.logLines().size() < 2; ++i) link.waitMs(150);
     char pattern[] = "/tmp/flowtile-monlog-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
-    std::string error;
-    ASSERT_TRUE(m.saveLog(dir + "/log.txt", &error)) << error;
-    std::string bytes;
-    ASSERT_TRUE(app::readFileBytes(dir + "/log.txt", bytes));
-    EXPECT_EQ(bytes, "a\r\nb\r\n");
-    EXPECT_FALSE(m.saveLog(dir + "/no/such/folder/log.txt", &error));
-    EXPECT_FALSE(error.empty());
+    const support::Status saved = m.saveLog(dir + "/log.txt");
+    ASSERT_TRUE(saved) << (saved ? std::string() : saved.failure().reason);
+    const auto bytes = app::readFileBytes(dir + "/log.txt");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, "a\r\nb\r\n");
+    const support::Status failed = m.saveLog(dir + "/no/such/folder/log.txt");
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(failed.failure().reason.empty());
     std::remove((dir + "/log.txt").c_str());
     ::rmdir(dir.c_str());
 }
