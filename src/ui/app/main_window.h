@@ -59,12 +59,10 @@ public:
     QWidget* paletteWidget() const { return pnlButton_; }
     QWidget* commandPanel() const { return pnlFunction_; }
     QLabel* statusPanel(int i) const { return status_[i]; }
-    QLabel* userPathPanel() const { return pnlUserPath_; }
     // Menu items by object name (for tests); the window itself uses actions().
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     const MainActions& actions() const { return actions_; }
-    Launcher& launcher() { return launcher_; }
     // Build, Print and the build folder (created on first use); tests may
     // put in commands with a fake kit.
     BuildCommands& buildCommands();

@@ -12,8 +12,8 @@
 #include <array>
 #include <functional>
 
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/motion_dialogs.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -77,7 +77,6 @@ class SpeedView : public MotorView {
 public:
     SpeedView(app::AppContext& ctx, QWidget* parent = nullptr);
     const dialogs::SpeedDialog& model() const { return model_; }
-    QPushButton* iconButton() const { return btnIcon_; }
 
 protected:
     void redraw() override;

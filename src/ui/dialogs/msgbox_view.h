@@ -19,8 +19,6 @@ class MsgBoxView : public QDialog {
     Q_OBJECT
 public:
     MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent = nullptr);
-    QPushButton* updateButton() const { return update_; }
-    QRadioButton* radio(int i) const { return radios_[i]; }
 
 private:
     app::AppContext& ctx_;

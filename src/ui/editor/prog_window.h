@@ -27,11 +27,9 @@ class ProgWindow : public QWidget {
 public:
     ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent = nullptr);
 
-    int slot() const { return slot_; }
     ProgCanvas* canvas() const { return canvas_; }
     CodeEditor* memo() const { return memo_; }
     QScrollBar* verticalBar() const { return vbar_; }
-    QScrollBar* horizontalBar() const { return hbar_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
 
     // Redraw after the rows changed; status panels and window caption.
