@@ -501,20 +501,4 @@ void GraphWindow::pictureClicked() {
     }
 }
 
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    if (!tools::graphAvailable(ctx)) return 0;
-    // Kept while the program runs, as the window itself would keep them.
-    static int keptSpan = tools::kDefaultSpan;
-    static bool keptWired = true;
-    if (!link.comOpen(true)) return 0;
-    GraphWindow window(ctx, link, parent);
-    window.model().spanIndex = keptSpan;
-    window.model().wired = keptWired;
-    const int result = window.run();
-    keptSpan = window.model().spanIndex;
-    keptWired = window.model().wired;
-    link.comClose();
-    return result;
-}
-
 }  // namespace flowtile::ui

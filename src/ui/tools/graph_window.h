@@ -103,11 +103,4 @@ private:
     QLabel* sBar1_;
 };
 
-// The main window's graph command (mmGraph): opens the port; when that
-// succeeds shows GraphWindow modally and closes the port afterwards. The time
-// span and the link choice are kept from one opening to the next. Returns the
-// window's result, 0 when it was not shown (no ARM board, or the port did not
-// open — the open failure box is the link's).
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent);
-
 }  // namespace flowtile::ui
