@@ -1,4 +1,4 @@
-// TfrmBuild: the modal build window over the shared build runner. It shows
+// BuildWindow (frmBuild): the modal build window over the shared build runner. It shows
 // the generated User.c while the compiler kit runs, the progress bar, the
 // compiler's messages and the status panels; a double click on a compiler
 // line leads to the row it names.

@@ -1,6 +1,6 @@
-// Views over the motion dialog models: the two-wheel motor (TfrmSpeed), the
-// three-channel motor (Tfrm3chMotor), the extra motor (TfrmExMotor), the servo
-// (TfrmServo) and the six PWM outputs (TfrmPwm). Each loads its model when
+// Views over the motion dialog models: the two-wheel motor (SpeedView), the
+// three-channel motor (Motor3chView), the extra motor (ExMotorView), the servo
+// (ServoView) and the six PWM outputs (PwmView). Each loads its model when
 // built, forwards every click, key and list choice to it and redraws from it.
 #pragma once
 

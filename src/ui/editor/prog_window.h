@@ -1,4 +1,4 @@
-// TfrmProg: the window of one program (Main or Sub-n), a view of
+// ProgWindow (frmProg0 … frmProgN): the window of one program (Main or Sub-n), a view of
 // ctx.store.programs[slot]. It shows the rows on a ProgCanvas with its two
 // scroll bars and status bar, or, in the C-Code style, the program text in a
 // CodeEditor. Clicks go to the core's editing operations.
