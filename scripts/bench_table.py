@@ -82,7 +82,9 @@ def pick(results, name, counter=None):
 
 
 def startup_ms(runs=7):
-    exe = os.path.join(build, "Flowtile", "flowtile")
+    # The desktop application's own start-up with a probe that quits at the
+    # first paint of the main window (bench/startup.cpp).
+    exe = os.path.join(bench_dir, "bench_startup")
     if not os.path.exists(exe):
         return None
     xvfb = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -94,7 +96,7 @@ def startup_ms(runs=7):
         env.pop("QT_QPA_PLATFORM", None)
         for _ in range(runs):
             t0 = time.monotonic()
-            r = subprocess.run([exe, "--startup-probe"], env=env, stdout=subprocess.DEVNULL,
+            r = subprocess.run([exe], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=30, check=False)
             if r.returncode == 0:
                 times.append((time.monotonic() - t0) * 1000)

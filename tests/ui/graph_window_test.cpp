@@ -23,6 +23,7 @@
 #include "core/support/text_file.h"
 #include "core/tools/graph_files.h"
 #include "ui/serial/link_host.h"
+#include "ui/tools/robot_tools.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

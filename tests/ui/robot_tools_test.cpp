@@ -190,9 +190,8 @@ private slots:
     void commandsOpenNothingWithoutAPort() {
         Setup s(1);
         s.ctx.settings.portName = "/dev/flowtile-no-such-port";
-        ui::RobotTools tools(s.ctx, s.link());
-        QCOMPARE(tools.openSensorMonitor(nullptr), 0);
-        QCOMPARE(tools.openClockSetting(nullptr), 0);
+        QCOMPARE(ui::openSensorMonitor(s.ctx, s.link(), nullptr), 0);
+        QCOMPARE(ui::openClockSetting(s.ctx, s.link(), nullptr), 0);
         QVERIFY(!s.link().opened());
     }
 

@@ -18,11 +18,8 @@
 #include "ui/build/build_window.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
-#include "ui/download/download_commands.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
-#include "ui/serial/com_window.h"
-#include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {
 
@@ -260,27 +257,27 @@ void MainWindow::refreshPalette() {
 // ---- the serial link -------------------------------------------------------------------------
 
 void MainWindow::comClick() {
-    runComSettings(ctx_, link(), this, [this] { actions_.mmLangEdit->setVisible(true); });
+    launcher_.openComSettings([this] { actions_.mmLangEdit->setVisible(true); });
     refreshAfterSerialWindow();
 }
 
 void MainWindow::downloadClick() {
-    runDownloadCommand(ctx_, link(), this);
+    launcher_.openDownload();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::monitorClick() {
-    robotTools().openSensorMonitor(this);
+    launcher_.openSensorMonitor();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::graphClick() {
-    robotTools().openSensorGraph(this);
+    launcher_.openSensorGraph();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::timeSetClick() {
-    robotTools().openClockSetting(this);
+    launcher_.openClockSetting();
     refreshAfterSerialWindow();
 }
 
@@ -289,7 +286,7 @@ void MainWindow::downloadAfterBuild(int resultFlag) {
     const std::string image =
         model::withExtension(files_->saveDialogName, download::imageExtension(ctx_.io.boardArm));
     const bool pwrOnRun = buildCommands().buildWindow()->pwrOnRunBox()->isChecked();
-    runDownloadAfterBuild(ctx_, link(), this, image, pwrOnRun);
+    launcher_.openDownloadAfterBuild(image, pwrOnRun);
     refreshAfterSerialWindow();
 }
 

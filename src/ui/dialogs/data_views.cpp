@@ -38,7 +38,7 @@ QPushButton* stepButton(const char* text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-// ---- TfrmTimer -----------------------------------------------------------------------
+// ---- TimerView -----------------------------------------------------------------------
 
 TimerView::TimerView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmTimer"));
@@ -173,7 +173,7 @@ int TimerView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmVar ---------------------------------------------------------------------------
+// ---- VarView ---------------------------------------------------------------------------
 
 VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmVar"));

@@ -16,7 +16,7 @@
 
 namespace flowtile::ui {
 
-// ---- TfrmCondition -------------------------------------------------------------------
+// ---- ConditionView -------------------------------------------------------------------
 
 ConditionView::ConditionView(app::AppContext& ctx, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx) {
@@ -52,7 +52,7 @@ int ConditionView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmRepeat ----------------------------------------------------------------------
+// ---- RepeatView ----------------------------------------------------------------------
 
 RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     model_.load(ctx_);
@@ -106,7 +106,7 @@ int RepeatView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmSubProg ---------------------------------------------------------------------
+// ---- SubProgView ---------------------------------------------------------------------
 
 SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), chooseFile_(std::move(chooseFile)) {

@@ -228,7 +228,7 @@ ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx,
     finish(group, [this] { return model_.accept(ctx_); });
 }
 
-// ---- TfrmServo ---------------------------------------------------------------------------
+// ---- ServoView ---------------------------------------------------------------------------
 
 ServoView::ServoView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmServo"));
@@ -311,7 +311,7 @@ void ServoView::redraw() {
     pnlServo_->setText(fromCp(model_.valueText()));
 }
 
-// ---- TfrmPwm -----------------------------------------------------------------------------
+// ---- PwmView -----------------------------------------------------------------------------
 
 PwmView::PwmView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmPwm"));

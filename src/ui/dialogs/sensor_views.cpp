@@ -135,7 +135,7 @@ QPixmap touchGlyph(int touch, QSize size, qreal dpr) {
     return pm;
 }
 
-// ---- TfrmSensor ----------------------------------------------------------------------
+// ---- SensorView ----------------------------------------------------------------------
 
 SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmSensor"));
@@ -300,7 +300,7 @@ int SensorView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmDir -------------------------------------------------------------------------
+// ---- DirView -------------------------------------------------------------------------
 
 DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmDir"));
@@ -450,7 +450,7 @@ int DirView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmOutCn -----------------------------------------------------------------------
+// ---- OutView -------------------------------------------------------------------------
 
 OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmOutCn"));
@@ -510,7 +510,7 @@ int OutView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmLed -------------------------------------------------------------------------
+// ---- LedView -------------------------------------------------------------------------
 
 LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLed"));
@@ -563,7 +563,7 @@ int LedView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmLcd -------------------------------------------------------------------------
+// ---- LcdView -------------------------------------------------------------------------
 
 LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLcd"));

@@ -50,10 +50,4 @@ int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* par
     return showDownload(ctx, link, parent, imagePath, pwrOnRun);
 }
 
-int runDownloadOnPort(app::AppContext& ctx, serial::Link& link, QWidget* parent,
-                      const std::string& imagePath, const std::string& portName) {
-    ctx.settings.portName = portName;
-    return showDownload(ctx, link, parent, imagePath, false);
-}
-
 }  // namespace flowtile::ui

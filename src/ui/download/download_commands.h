@@ -24,9 +24,4 @@ int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent
 int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                           const std::string& imagePath, bool pwrOnRun);
 
-// The image on a given port (the port name replaces the setting for this run
-// and stays in the settings, as a choice in the settings window would).
-int runDownloadOnPort(app::AppContext& ctx, serial::Link& link, QWidget* parent,
-                      const std::string& imagePath, const std::string& portName);
-
 }  // namespace flowtile::ui

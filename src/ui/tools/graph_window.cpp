@@ -320,18 +320,10 @@ void GraphWindow::plotChanged() {
     if (!plotTimer_.isActive()) plotTimer_.start();
 }
 
-void GraphWindow::setDrawing(Drawing drawing) {
-    drawing_ = drawing;
-    for (QLineSeries* series : series_) series->clear();
-    for (QPolygonF& line : lines_->lines) line.clear();
-    replot();
-}
-
 int GraphWindow::drawnPoints(int channel) const {
     if (channel < 0 || channel >= tools::kGraphChannels) return 0;
     const auto k = static_cast<size_t>(channel);
-    return static_cast<int>(drawing_ == Drawing::Lines ? lines_->lines[k].size()
-                                                       : series_[k]->count());
+    return static_cast<int>(lines_->lines[k].size());
 }
 
 void GraphWindow::replot() {
@@ -356,25 +348,20 @@ void GraphWindow::replot() {
         a.maxMs = samples.back().ms;
     }
     if (a.maxMs <= a.minMs) a.maxMs = a.minMs + 1000;
-    const bool decimated = drawing_ != Drawing::SeriesUndecimated;
     const int columns = std::max(100, static_cast<int>(chart_->plotArea().width()));
     const tools::SampleWindow window =
-        decimated ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
-                  : tools::SampleWindow{0, samples.size()};
+        tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs);
     const qint64 offset = epochOffset(samples.back());
     int low = std::numeric_limits<int>::max();
     int high = std::numeric_limits<int>::min();
     blockIndex_.update(buffer);
-    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs,
-                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_,
-                       decimated && buffer.ordered() ? &blockIndex_ : nullptr);
-    QList<QPointF> qpoints;
+    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs, columns, plotPoints_,
+                       buffer.ordered() ? &blockIndex_ : nullptr);
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         const auto i = static_cast<size_t>(k);
-        QLineSeries* s = series_[i];
         QPolygonF& line = lines_->lines[i];
         if (!model_.shown[i]) {
-            s->setVisible(false);
+            series_[i]->setVisible(false);
             line.clear();
             continue;
         }
@@ -385,19 +372,10 @@ void GraphWindow::replot() {
                 high = std::max(high, p.value);
             }
         }
-        if (drawing_ == Drawing::Lines) {
-            line.resize(static_cast<qsizetype>(points.size()));
-            for (size_t j = 0; j < points.size(); ++j)
-                line[static_cast<qsizetype>(j)] =
-                    QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
-            continue;
-        }
-        qpoints.resize(static_cast<qsizetype>(points.size()));
+        line.resize(static_cast<qsizetype>(points.size()));
         for (size_t j = 0; j < points.size(); ++j)
-            qpoints[static_cast<qsizetype>(j)] =
-                QPointF(static_cast<double>(points[j].ms + offset), points[j].value);
-        s->replace(qpoints);
-        s->setVisible(true);
+            line[static_cast<qsizetype>(j)] =
+                QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
     }
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs + offset),
                      QDateTime::fromMSecsSinceEpoch(a.maxMs + offset));
@@ -499,22 +477,6 @@ void GraphWindow::pictureClicked() {
         ctx_.ui->ask(tools::cantWriteFile(toPath(path)).reason, tools::kFileErrorCaption,
                      app::Icon::None, app::Buttons::Ok);
     }
-}
-
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    if (!tools::graphAvailable(ctx)) return 0;
-    // Kept while the program runs, as the window itself would keep them.
-    static int keptSpan = tools::kDefaultSpan;
-    static bool keptWired = true;
-    if (!link.comOpen(true)) return 0;
-    GraphWindow window(ctx, link, parent);
-    window.model().spanIndex = keptSpan;
-    window.model().wired = keptWired;
-    const int result = window.run();
-    keptSpan = window.model().spanIndex;
-    keptWired = window.model().wired;
-    link.comClose();
-    return result;
 }
 
 }  // namespace flowtile::ui
