@@ -39,7 +39,7 @@ ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields)
         const bool low = x >= ranges[f].low;
         if (!low || x > ranges[f].high) return {kMsgClockYearRange + f, static_cast<ClockField>(f)};
     }
-    if (v[kDay] > daysInMonth(v[kYear], v[kMonth])) return {kMsgClockDayRange, kDay};
+    if (v[kDay] > daysInMonth(v[kYear], v[kMonth])) return {kMsgClockNoSuchDay, kDay};
     return {};
 }
 

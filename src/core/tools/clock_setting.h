@@ -35,7 +35,7 @@ struct ClockCheck {
 };
 // The checks of the set button in their order: empty fields (messages
 // 151-156), then the ranges (157-162), then a day the month does not have
-// (message 159, like a day out of range).
+// (message 193, which names it; 159 is a day outside 1 ... 31).
 ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields);
 // The four "Ts" lines for fields that passed the checks.
 std::array<std::string, 4> clockSetLines(const std::array<std::string, kClockFields>& fields);

@@ -335,7 +335,7 @@ TEST_F(ClockTest, SetChecksThenSendsFourLinesApart) {
     c.setClicked();
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(ui.boxes.size(), 3u);
-    EXPECT_EQ(ui.boxes[0].text, "msg159");
+    EXPECT_EQ(ui.boxes[0].text, "msg193");
     EXPECT_EQ(ui.boxes[0].caption, "Error");
     EXPECT_EQ(ui.boxes[1].text, "msg153");
     EXPECT_EQ(ui.boxes[2].text, "msg157");
