@@ -60,6 +60,10 @@ public:
     std::unique_ptr<Process> start(const ProcessSpec& spec, std::string* error) override;
 };
 
+// A program name looked up as start() would: a path (holding '/') as it is,
+// otherwise the first executable of that name in our PATH; empty when none.
+std::string findProgram(const std::string& program);
+
 // The launcher shared by the desktop app and flowtilec.
 ProcessLauncher& systemProcessLauncher();
 
