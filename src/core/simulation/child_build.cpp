@@ -170,30 +170,40 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     if (!app::readFileBytes(folder + "User.c", bytes))
         return support::Failure{folder + "User.c", 0, 0, text(language, Text::CompilerFailed, "User.c")};
     const bool cp932 = needsCp932Reading(bytes);
-    const ChildCompiler compiler = findChildCompiler(cp932);
-    if (compiler.path.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
+    // tcc first; when it fails, gcc too: its line numbers are exact (tcc may
+    // name the line after an error) and its messages clearer.
+    std::vector<ChildCompiler> compilers;
+    if (const ChildCompiler first = findChildCompiler(cp932); !first.path.empty()) {
+        compilers.push_back(first);
+        if (first.tcc) {
+            if (const ChildCompiler gcc = findChildCompiler(true); !gcc.path.empty()) compilers.push_back(gcc);
+        }
+    }
+    if (compilers.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
 
     const std::string output = folder + kChildName;
-    ::unlink(output.c_str());
     const std::string logPath = folder + kCompileLog;
-    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (log < 0) return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
-    app::ProcessSpec spec;
-    spec.program = compiler.path;
-    spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);
-    spec.workingFolder = folder;
-    spec.environment = {{"LC_ALL", "C"}};
-    spec.stdoutFd = log;
-    spec.stderrMode = app::StderrMode::Merge;
-    std::string why;
-    auto process = launcher.start(spec, &why);
-    ::close(log);
-    if (!process) return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, why)};
-    if (!process->wait(kCompileTimeoutMs)) {
-        process->kill();
-        return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, compiler.path)};
+    for (const ChildCompiler& compiler : compilers) {
+        ::unlink(output.c_str());
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log < 0) return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
+        app::ProcessSpec spec;
+        spec.program = compiler.path;
+        spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);
+        spec.workingFolder = folder;
+        spec.environment = {{"LC_ALL", "C"}};
+        spec.stdoutFd = log;
+        spec.stderrMode = app::StderrMode::Merge;
+        std::string why;
+        auto process = launcher.start(spec, &why);
+        ::close(log);
+        if (!process) return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, why)};
+        if (!process->wait(kCompileTimeoutMs)) {
+            process->kill();
+            return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, compiler.path)};
+        }
+        if (process->exitCode() == 0 && app::fileExists(output)) return output;
     }
-    if (process->exitCode() == 0 && app::fileExists(output)) return output;
 
     std::string logBytes;
     (void)app::readFileBytes(logPath, logBytes, 1 << 20);

@@ -30,7 +30,7 @@ struct ChildCompiler {
 // character whose second byte is a backslash).
 bool needsCp932Reading(const std::string& bytes);
 
-// tcc (unless `needCp932`) else gcc, found in PATH; empty path when neither.
+// tcc (unless `needCp932`) else gcc (or cc), found in PATH; empty path when none.
 ChildCompiler findChildCompiler(bool needCp932);
 
 // The compiler's command line, run in the source's build folder: the host
@@ -48,8 +48,9 @@ std::string compileFailureText(int language, const std::vector<std::string>& com
                                const std::vector<std::string>& userCLines);
 
 // Compiles the source in its build folder into "user_sim" there (kit folder:
-// the compiler kit's folder holding common/ and host/). The failure's reason
-// is a text for the user, as compileFailureText gives it.
+// the compiler kit's folder holding common/ and host/), with tcc and, should
+// that fail, gcc. The failure's reason is a text for the user, as
+// compileFailureText gives it from the last compiler's messages.
 support::Expected<std::string> compileChild(const SimulationSource& source,
                                             const std::string& kitFolder, int language,
                                             app::ProcessLauncher& launcher);

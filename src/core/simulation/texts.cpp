@@ -176,6 +176,11 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"時間の上限に達しました", "the time limit was reached"},
         {"プログラムが exit(%1) を呼びました", "the program called exit(%1)"},
         {"停止しました", "stopped"},
+        {"シミュレーション時間: %1 秒 (%2)", "Simulated time: %1 s (%2)"},
+        {"終了: %1", "Ended: %1"},
+        {"最後の位置: %1", "Final pose: %1"},
+        {"シリアル出力:", "Serial output:"},
+        {"LCD: %1", "LCD: %1"},
     };
     const std::string t = pick(language, kTexts[static_cast<int>(id)]);
     std::string out;

@@ -31,6 +31,11 @@ enum class Text {
     EndLimit,
     EndExit,          // %1 status
     EndStopped,
+    SummaryTime,    // %1 seconds, %2 board and world
+    SummaryEnd,     // %1 how it ended
+    SummaryPose,    // %1 "x .. mm, y .. mm, heading .. deg"
+    SummarySerial,  // what the program sent on its serial line follows
+    SummaryLcd,     // %1 the LCD's two lines
 };
 
 // The text with %1, %2 replaced by the arguments (bytes, as they are).
