@@ -13,6 +13,7 @@
 extern struct q_sim_page *q_sim_page;
 
 void q_sim_hello(void);                       /* the first message; waits for time 0 */
+void q_sim_ready(void);                       /* the readings, before user_main starts */
 void q_sim_end(uint32_t op, int status);      /* Q_SIM_END or Q_SIM_EXIT */
 void q_sim_serial(const char *data, int len); /* text the board sends on its serial line */
 

@@ -214,6 +214,9 @@ int main(int argc, char **argv, char **envp)
     q_port_init();
     q_init();
     on_exit(q_sim_on_exit, NULL);
+    /* On the board the analogue scan has long been running when the start
+     * switch lets the program go: gAD holds readings from its first row on. */
+    q_sim_ready();
     user_main();
     fflush(stdout);
     q_sim_end(Q_SIM_END, 0);

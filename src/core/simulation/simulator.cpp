@@ -12,6 +12,8 @@ namespace flowtile::simulation {
 namespace {
 
 constexpr std::size_t kSerialKeep = 64 * 1024;
+// What one message may charge: more is a child that wrote over its counters.
+constexpr std::int64_t kMaxSpentUs = 10'000'000;
 constexpr int kEndWaitMs = 2000;
 constexpr char kSubSensor = 'S', kSubVar = 'V', kSubTimer = 'T', kSubRole = 'R';
 
@@ -113,9 +115,30 @@ void Simulator::sample() {
     onSample(s);
 }
 
+void Simulator::readPage() {
+    const volatile protocol::Page& p = child_->page();
+    for (size_t i = 0; i < motor_.size(); ++i) motor_[i] = std::clamp(static_cast<int>(p.motor[i]), -100, 100);
+    for (size_t i = 0; i < pwm_.size(); ++i) pwm_[i] = p.pwm[i];
+    for (size_t i = 0; i < led_.size(); ++i) led_[i] = p.led[i] ? 1 : 0;
+    for (size_t i = 0; i < lat_.size(); ++i) lat_[i] = p.lat[i] ? 1 : 0;
+    for (size_t i = 0; i < servo_.size(); ++i) servo_[i] = p.servo[i];
+    for (size_t line = 0; line < 2; ++line) {
+        std::string text(16, ' ');
+        bool written = false;
+        for (size_t i = 0; i < 16; ++i) {
+            text[i] = p.lcd[line][i];
+            written = written || text[i] != '\0';
+        }
+        if (written) lcd_[line] = text;
+    }
+}
+
 void Simulator::handle(const protocol::Request& m) {
     using namespace protocol;
-    charge(static_cast<std::int64_t>(m.rows) * timing_.rowUs);
+    // The child waits for this message's reply (or has ended): what it drives
+    // is on the page as of now.
+    readPage();
+    charge(std::min<std::int64_t>(m.spentUs, kMaxSpentUs));
     std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
     Reply reply{};
     auto index = [](std::int32_t v, int count) { return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1); };
@@ -129,12 +152,6 @@ void Simulator::handle(const protocol::Request& m) {
             break;
         case Sync:
             break;
-        case Call: {
-            std::int64_t cost = timing_.callUs;
-            if (std::strncmp(m.text, "lcd_", 4) == 0) cost += timing_.lcdUs;
-            charge(cost);
-            break;
-        }
         case Idle:
             advanceTo((nowUs_ / 1000 + 1) * 1000);
             break;
@@ -163,32 +180,15 @@ void Simulator::handle(const protocol::Request& m) {
                     reply.value = 0;
             }
             break;
-        case Motor:
-            if (const size_t i = index(m.a, 3); i != size_t(-1)) motor_[i] = std::clamp(m.b, -100, 100);
-            return;
-        case Pwm:
-            for (size_t i = 0; i < pwm_.size(); ++i) pwm_[i] = static_cast<unsigned char>(m.text[i]);
-            return;
-        case Led:
-            if (const size_t i = index(m.a, kLeds); i != size_t(-1)) led_[i] = m.b ? 1 : 0;
-            return;
-        case Lat:
-            if (const size_t i = index(m.a, kMaxConnectors); i != size_t(-1)) lat_[i] = m.b ? 1 : 0;
-            return;
-        case Servo:
-            if (const size_t i = index(m.a, kMaxConnectors); i != size_t(-1)) servo_[i] = m.b;
-            return;
-        case Lcd:
-            if (m.a == 1 || m.a == 2) lcd_[static_cast<size_t>(m.a - 1)].assign(m.text, 16);
-            return;
+        case SubWrite:
+            charge(timing_.busUs);
+            if (m.a >= 1 && m.a <= 8 && m.b >= 0 && m.b < simulation::kVars)
+                subVars_[static_cast<size_t>(m.a)][static_cast<size_t>(m.b)] = m.c;
+            break;
         case Tx:
             serial_.append(m.text, static_cast<size_t>(std::clamp(m.b, 0, kText)));
             if (serial_.size() > kSerialKeep) serial_.erase(0, serial_.size() - kSerialKeep);
-            return;
-        case SubWrite:
-            if (m.a >= 1 && m.a <= 8 && m.b >= 0 && m.b < simulation::kVars)
-                subVars_[static_cast<size_t>(m.a)][static_cast<size_t>(m.b)] = m.c;
-            return;
+            break;
         case End:
             finish(Ending::Returned, 0);
             return;
@@ -209,10 +209,12 @@ void Simulator::handle(const protocol::Request& m) {
     const auto& r = readings();
     std::copy(r.begin(), r.end(), reply.ad);
     reply.nowUs = static_cast<std::uint64_t>(nowUs_);
-    // Rows until the next millisecond: then the child comes back, so the
-    // world it reads is never more than a millisecond old.
-    const std::int64_t toNextMs = (nowUs_ / 1000 + 1) * 1000 - nowUs_;
-    reply.budget = static_cast<std::uint32_t>(std::max<std::int64_t>(1, (toNextMs + timing_.rowUs - 1) / timing_.rowUs));
+    // Until the next millisecond: then the child comes back, so the world it
+    // reads is never more than a millisecond old.
+    reply.budgetUs = static_cast<std::uint32_t>((nowUs_ / 1000 + 1) * 1000 - nowUs_);
+    reply.rowUs = static_cast<std::uint32_t>(timing_.rowUs);
+    reply.callUs = static_cast<std::uint32_t>(timing_.callUs);
+    reply.lcdUs = static_cast<std::uint32_t>(timing_.lcdUs);
     if (!child_->reply(reply)) childGone();
 }
 

@@ -1,9 +1,11 @@
 // The simulator: owns simulated time, the world and the robot, and runs the
-// user program's child process against them. The child owns no time: each
-// of its messages charges the board's time for the rows it ran and the
-// call it makes (BoardTiming), waits move the clock to the next
-// millisecond, and the world advances in fixed steps of 1 ms as the clock
-// passes them. So a run depends only on the program, the world and the
+// user program's child process against them. The child owns no time: it
+// counts its rows and library calls at the board's prices (BoardTiming, sent
+// with every reply) and reports that time with its next message, which it
+// must send before its budget (up to the next millisecond) is spent;
+// readings and waits are messages of their own, waits moving the clock to
+// the next millisecond. The world advances in fixed steps of 1 ms as the
+// clock passes them. So a run depends only on the program, the world and the
 // seed - never on the machine's speed - and can go as fast as the machine.
 #pragma once
 
@@ -114,6 +116,7 @@ public:
 
 private:
     void handle(const protocol::Request& m);
+    void readPage();
     void charge(std::int64_t us);
     void advanceTo(std::int64_t us);
     void sample();
