@@ -30,24 +30,15 @@ bool isBoardRegister(const std::string& name) {
         "PI[RE][12]|IPR[12]|RCSTA|TXSTA|TXREG|RCREG|SPBRGH?|BAUDCON|OSC(CON|TUNE)|"
         "CCP[12]CON|CCPR[12][HL]?|PR2|SSP(CON[12]|STAT|BUF|ADD)|EECON[12]|EEADR|EEDATA|"
         "WDTCON|RCON|HLVDCON|CMCON|CVRCON|STATUS|WREG|BSR|FSR[0-2][HL]?|INDF[0-2]|"
-        "TBLPTR[ULH]?|TABLAT|PCLATH|PCLATU|STKPTR|PROD[HL]|(R[A-E][0-7])");
-    std::string base = name;
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, "bits") == 0) {
-        base.resize(base.size() - 4);
-        for (char c : base)
-            if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))))
-                return false;
-        return !base.empty();
-    }
-    if (base == "HWREG" || base == "HWREGB" || base == "HWREGH") return true;
-    if (base.size() > 2 && base.compare(base.size() - 2, 2, "_R") == 0) {
-        for (char c : base)
-            if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
-                  c == '_'))
-                return false;
-        return true;
-    }
-    return std::regex_match(base, kPic);
+        "TBLPTR[ULH]?|TABLAT|PCLATH|PCLATU|STKPTR|PROD[HL]|R[A-E][0-7]");
+    static const std::regex kArm(
+        "(GPIO_PORT[A-Q]|SYSCTL|NVIC|ADC[01]|UART[0-7]|TIMER[0-5]|WTIMER[0-5]|I2C[0-3]|SSI[0-3]|"
+        "PWM[01]|QEI[01]|HIB|FLASH|UDMA|USB0|CAN[01]|COMP|EEPROM|WATCHDOG[01])_[A-Z0-9_]*_R");
+    if (name == "HWREG" || name == "HWREGB" || name == "HWREGH") return true;
+    // PORTBbits, INTCONbits: the bit fields of a PIC register.
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "bits") == 0)
+        return std::regex_match(name.substr(0, name.size() - 4), kPic);
+    return std::regex_match(name, kPic) || std::regex_match(name, kArm);
 }
 
 // The name between the first pair of quotes ('x', `x', "x") of a message.
@@ -62,10 +53,21 @@ std::string quotedName(const std::string& text) {
     return {};
 }
 
-// The message of a compiler line after "file:line[:col]: error: ".
+// A compiler line that reports a fault: an error, or a symbol the linker
+// could not find (which gcc's linker reports without the word error).
+bool isErrorLine(const std::string& line) {
+    return line.find("error") != std::string::npos || line.find("undefined reference") != std::string::npos;
+}
+
+// The message of a compiler line after "file:line[:col]: error: " (or from
+// "undefined reference" on).
 std::string messagePart(const std::string& line) {
-    const auto at = line.find("error:");
-    std::string m = at == std::string::npos ? line : line.substr(at + 6);
+    std::string m = line;
+    if (const auto ref = line.find("undefined reference"); ref != std::string::npos) {
+        m = line.substr(ref);
+    } else if (const auto at = line.find("error:"); at != std::string::npos) {
+        m = line.substr(at + 6);
+    }
     const auto first = m.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : m.substr(first);
 }
@@ -138,7 +140,7 @@ std::string compileFailureText(int language, const std::vector<std::string>& lin
     // The first error; a compiler that said none is quoted by its first line.
     std::string first;
     for (const auto& l : lines) {
-        if (l.find("error") != std::string::npos) {
+        if (isErrorLine(l)) {
             first = l;
             break;
         }

@@ -145,5 +145,18 @@ TEST_F(Sandbox, PicVariablesWrapAtSixteenBitsAsOnTheBoard) {
     }
 }
 
+TEST_F(Sandbox, JapaneseTextKeepsItsBytesAndItsLines) {
+    // A comment ending in a character whose second byte is a backslash must not
+    // take the next row with it; LCD text keeps its half-width katakana bytes.
+    add({code("gV[VAR_A] = 5;  // \x95\x5C"), code("gV[VAR_B] = 3;"),
+         row(model::Lcd, model::Lcd, 0, 0, 0, "\xB1\xB2\xB3 OK")});
+    const auto sim = run(plainWorld(), 1'000'000);
+    ASSERT_TRUE(sim);
+    EXPECT_EQ(sim->outcome().ending, Ending::Returned) << sim->outcome().text;
+    EXPECT_EQ(sim->vars()[0], 5);
+    EXPECT_EQ(sim->vars()[1], 3);
+    EXPECT_EQ(sim->lcd()[0], "\xB1\xB2\xB3 OK          ");
+}
+
 }  // namespace
 }  // namespace flowtile::simulation
