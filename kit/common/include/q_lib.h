@@ -184,9 +184,9 @@ int sub_io_get_gV(int board, int var);
 void sub_io_set_gV(int board, int var, int value);
 long sub_io_get_gT(int board, int timer);
 
-/* ---- the PC simulator's row marker (slot 0 Main, row 0-based) ------- */
+/* The PC simulator's build of User.c calls its row marker (kit/host). */
 #ifdef Q_SIM
-void q_sim_row(int slot, int row);
+#include "q_sim_marker.h"
 #endif
 
 #endif /* Q_LIB_H */
