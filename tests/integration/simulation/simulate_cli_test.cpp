@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <sstream>
 
@@ -107,6 +108,45 @@ TEST_F(SimulateCommand, TheSampleLineFollowerStaysOnItsRingForAMinute) {
     }
     EXPECT_LT(worst, 20.0);       // the sensors are 15 mm either side of the line
     EXPECT_GT(turned, 2 * 360.0);  // more than two laps, counter-clockwise
+}
+
+TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
+    struct Sample {
+        const char* program;
+        const char* world;
+        const char* ending;
+        // What the trace must show.
+        std::function<void(const Trace&, size_t x, size_t y)> check;
+    };
+    const Sample samples[] = {
+        {"Sumo.Fwt", "sumo.ftw", "Ended: the time limit was reached",
+         [](const Trace& t, size_t x, size_t y) {
+             double far = 0;
+             for (const auto& r : t.rows) far = std::max(far, std::hypot(std::stod(r[x]) - 600, std::stod(r[y]) - 600));
+             EXPECT_LT(far, 425 - 20);  // the body never reaches the white edge's inside
+         }},
+        {"LightSeeker.Fwt", "light.ftw", "Ended: user_main returned",
+         [](const Trace& t, size_t x, size_t y) {
+             const auto& last = t.rows.back();
+             EXPECT_LT(std::hypot(std::stod(last[x]) - 1500, std::stod(last[y]) - 900), 300);
+         }},
+        {"Arena.Fwt", "arena.ftw", "Ended: the time limit was reached",
+         [](const Trace& t, size_t x, size_t y) {
+             double travelled = 0;
+             for (size_t i = 1; i < t.rows.size(); ++i)
+                 travelled += std::hypot(std::stod(t.rows[i][x]) - std::stod(t.rows[i - 1][x]),
+                                         std::stod(t.rows[i][y]) - std::stod(t.rows[i - 1][y]));
+             EXPECT_GT(travelled, 5000);  // it wanders and does not stay stuck
+         }},
+    };
+    for (const Sample& s : samples) {
+        const auto r = simulate({kSamples + s.program, "--world", kSamples + s.world, "--trace", dir / "t.csv"});
+        EXPECT_EQ(r.status, 0) << s.program << r.err;
+        EXPECT_NE(r.out.find(s.ending), std::string::npos) << s.program << r.out;
+        const Trace t = readTrace(dir / "t.csv");
+        ASSERT_FALSE(t.rows.empty()) << s.program;
+        s.check(t, t.column("x_mm"), t.column("y_mm"));
+    }
 }
 
 TEST_F(SimulateCommand, SameProgramWorldAndSeedGiveTheSameTraceBytes) {
