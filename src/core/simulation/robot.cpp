@@ -31,15 +31,15 @@ int toReading(double fraction, double noise, int fullScale) {
 }  // namespace
 
 void Robot::step(const World& world, double dt, int leftPercent, int rightPercent) {
-    const double targetL = spec_.speedPerPercent * std::clamp(leftPercent, -100, 100);
-    const double targetR = spec_.speedPerPercent * std::clamp(rightPercent, -100, 100);
-    const double tau = spec_.motorLagMs / 1000.0;
+    const double targetL = body_.speedPerPercent * std::clamp(leftPercent, -100, 100);
+    const double targetR = body_.speedPerPercent * std::clamp(rightPercent, -100, 100);
+    const double tau = body_.motorLagMs / 1000.0;
     const double follow = tau > 0 ? 1.0 - std::exp(-dt / tau) : 1.0;
     wheels_.left += (targetL - wheels_.left) * follow;
     wheels_.right += (targetR - wheels_.right) * follow;
 
     const double v = (wheels_.left + wheels_.right) / 2;
-    const double w = spec_.track > 0 ? (wheels_.right - wheels_.left) / spec_.track : 0;  // rad/s
+    const double w = body_.track > 0 ? (wheels_.right - wheels_.left) / body_.track : 0;  // rad/s
     const double th = rad(pose_.headingDeg);
     Pose next = pose_;
     if (std::abs(w) < 1e-9) {
@@ -54,7 +54,7 @@ void Robot::step(const World& world, double dt, int leftPercent, int rightPercen
 
     const double now = clearance(world, {pose_.x, pose_.y});
     const double then = clearance(world, {next.x, next.y});
-    blocked_ = then < spec_.radius && then < now;
+    blocked_ = then < body_.radius && then < now;
     if (blocked_) {
         next.x = pose_.x;
         next.y = pose_.y;

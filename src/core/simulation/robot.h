@@ -16,7 +16,7 @@ struct Wheels {
 
 class Robot {
 public:
-    explicit Robot(const RobotSpec& spec) : spec_(spec), pose_(spec.start) {}
+    explicit Robot(const RobotBody& body) : body_(body), pose_(body.start) {}
 
     // Moves the robot by one step of `dt` seconds with the motors at the
     // given power (-100 .. 100 percent). Each wheel's speed follows
@@ -29,10 +29,10 @@ public:
     const Pose& pose() const { return pose_; }
     const Wheels& wheels() const { return wheels_; }
     bool blocked() const { return blocked_; }
-    const RobotSpec& spec() const { return spec_; }
+    const RobotBody& body() const { return body_; }
 
 private:
-    RobotSpec spec_;
+    RobotBody body_;
     Pose pose_;
     Wheels wheels_;
     bool blocked_ = false;

@@ -283,8 +283,12 @@ void Simulator::finish(Ending ending, int detail) {
             child_->kill();
             break;
         case Ending::Lost:
-            outcome_.text = detail == protocol::kExitSetup ? text(lang, Text::SetupFailed)
-                                                           : text(lang, Text::ChildLost, row, std::to_string(detail));
+            if (detail == protocol::kExitSetup)
+                outcome_.text = text(lang, Text::SetupFailed);
+            else if (!helloSeen_)
+                outcome_.text = text(lang, Text::NotStarted, std::to_string(detail));
+            else
+                outcome_.text = text(lang, Text::ChildLost, row, std::to_string(detail));
             child_->kill();
             break;
         case Ending::Running:

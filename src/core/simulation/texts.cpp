@@ -172,6 +172,10 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"%1でプログラムが終了しました (終了コード %2)。", "The program ended at %1 (exit status %2)."},
         {"シミュレーションの実行環境を準備できませんでした。",
          "The simulation could not set up the program's sandbox."},
+        {"シミュレーション用にコンパイルしたプログラムを起動できませんでした (終了コード %1)。"
+         "一時フォルダが実行を許さないときは TMPDIR で別のフォルダを指定して下さい。",
+         "The program compiled for the simulation could not be started (exit status %1). If the "
+         "temporary folder does not allow running programs, choose another with TMPDIR."},
         {"user_main が終わりました", "user_main returned"},
         {"時間の上限に達しました", "the time limit was reached"},
         {"プログラムが exit(%1) を呼びました", "the program called exit(%1)"},

@@ -27,6 +27,7 @@ enum class Text {
     CompilerFailed,   // %1 why the compiler could not run
     ChildLost,        // %1 row, %2 exit status
     SetupFailed,      // the child could not set up its sandbox
+    NotStarted,       // %1 exit status: the child program did not start
     EndReturned,
     EndLimit,
     EndExit,          // %1 status

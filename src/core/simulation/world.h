@@ -84,7 +84,7 @@ struct SensorMount {
     int value = -1;      // switch, potentiometer: the reading (-1: by kind)
 };
 
-struct RobotSpec {
+struct RobotBody {
     Pose start{900, 900, 90};
     double track = 100;           // between the wheels (mm)
     double radius = 75;           // body, for collisions (mm)
@@ -102,7 +102,7 @@ struct World {
     std::vector<Light> lights;
     double ambientLight = 0.02;  // fraction of full scale every light sensor reads
     double northDeg = 90;        // where the compass reads 0
-    RobotSpec robot;
+    RobotBody robot;
     std::uint64_t seed = 1;
 };
 

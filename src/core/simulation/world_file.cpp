@@ -237,7 +237,7 @@ SensorMount readSensor(const Value& o, const std::string& path) {
 void readRobot(const Value& v, World& w) {
     const std::string path = "robot";
     expectObject(v, path, {"start", "track", "radius", "speedPerPercent", "motorLagMs", "sensors"});
-    RobotSpec& r = w.robot;
+    RobotBody& r = w.robot;
     if (const Value* s = v.find("start")) {
         expectObject(*s, "robot.start", {"x", "y", "heading"});
         r.start.x = number(required(*s, "robot.start", "x"), "robot.start.x", -kMaxCoord, kMaxCoord);

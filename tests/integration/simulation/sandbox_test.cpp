@@ -145,6 +145,16 @@ TEST_F(Sandbox, PicVariablesWrapAtSixteenBitsAsOnTheBoard) {
     }
 }
 
+TEST_F(Sandbox, AChildThatNeverSpeaksIsNotStartedNotHung) {
+    Simulator sim(simulatorConfig(ctx, plainWorld()));
+    ASSERT_TRUE(sim.start("/bin/false", work.path()).ok());
+    sim.runUntil(1'000'000);
+    EXPECT_EQ(sim.outcome().ending, Ending::Lost);
+    EXPECT_EQ(sim.outcome().text.substr(0, 76),
+              "The program compiled for the simulation could not be started (exit status 1)");
+    EXPECT_EQ(sim.nowUs(), 0);
+}
+
 TEST_F(Sandbox, JapaneseTextKeepsItsBytesAndItsLines) {
     // A comment ending in a character whose second byte is a backslash must not
     // take the next row with it; LCD text keeps its half-width katakana bytes.
