@@ -1,4 +1,5 @@
 // flowtilec simulate: runs a program on the PC simulator, without a window.
+#include <signal.h>
 #include <time.h>
 
 #include <cerrno>
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
     "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
 constexpr int kExitStopped = 3;
+constexpr int kExitInterrupted = 130;
 constexpr double kDefaultUntilS = 60;
 constexpr double kMaxUntilS = 7 * 24 * 3600;
 constexpr std::int64_t kSliceUs = 20000;  // simulated time between looks at the clock
@@ -44,6 +46,9 @@ bool parseDouble(const std::string& text, double& out) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
 
+volatile sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+
 double realSeconds() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -53,7 +58,7 @@ double realSeconds() {
 void sleepSeconds(double s) {
     if (s <= 0) return;
     timespec ts{static_cast<time_t>(s), static_cast<long>((s - std::floor(s)) * 1e9)};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR && !interrupted) {
     }
 }
 
@@ -171,13 +176,18 @@ int runSimulate(int argc, char** argv) {
         return kExitError;
     }
 
+    // Ctrl+C ends the run as a stop, with its summary and a whole trace.
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
     const auto limitUs = static_cast<std::int64_t>(std::llround(opt.untilS * 1e6));
     const double realStart = realSeconds();
-    while (sim.running() && sim.nowUs() < limitUs) {
+    while (sim.running() && sim.nowUs() < limitUs && !interrupted) {
         sim.runUntil(std::min(limitUs, sim.nowUs() + kSliceUs));
         if (opt.speed > 0) sleepSeconds(realStart + static_cast<double>(sim.nowUs()) / 1e6 / opt.speed - realSeconds());
     }
-    sim.stop();
+    sim.stop(interrupted != 0);
     if (trace && (std::fclose(trace) != 0 || !traceOk)) {
         std::fprintf(stderr, "flowtilec simulate: %s: the trace could not be written\n", opt.trace.c_str());
         traceOk = false;
@@ -208,6 +218,7 @@ int runSimulate(int argc, char** argv) {
         std::fprintf(stderr, "flowtilec simulate: %s\n", utf8(end.text).c_str());
         return kExitStopped;
     }
+    if (end.ending == simulation::Ending::Stopped) return kExitInterrupted;
     return traceOk ? kExitOk : kExitError;
 }
 

@@ -235,8 +235,8 @@ void Simulator::runUntil(std::int64_t us) {
     }
 }
 
-void Simulator::stop() {
-    if (running()) finish(Ending::LimitReached, 0);
+void Simulator::stop(bool byUser) {
+    if (running()) finish(byUser ? Ending::Stopped : Ending::LimitReached, 0);
 }
 
 void Simulator::childGone() {
@@ -268,7 +268,8 @@ void Simulator::finish(Ending ending, int detail) {
             child_->waitEnd(kEndWaitMs);
             break;
         case Ending::LimitReached:
-            outcome_.text = text(lang, Text::EndLimit);
+        case Ending::Stopped:
+            outcome_.text = text(lang, ending == Ending::Stopped ? Text::EndStopped : Text::EndLimit);
             child_->kill();
             break;
         case Ending::Forbidden:

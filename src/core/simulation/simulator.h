@@ -42,7 +42,8 @@ enum class Ending {
     Running,
     Returned,      // user_main returned
     Exited,        // the program called exit()
-    LimitReached,  // the simulated time limit (or a stop by the user)
+    LimitReached,  // the simulated time limit
+    Stopped,       // the user stopped the run
     Forbidden,     // a system call the sandbox refused
     Crashed,       // a signal ended the child
     Hung,          // no word from the child for kHangMs of real time
@@ -91,9 +92,9 @@ public:
     support::Status start(const std::string& executable, const std::string& folder);
     // Runs the program until simulated time reaches `us` or the run ends.
     void runUntil(std::int64_t us);
-    // Ends a run that is still going: the limit was reached (or the user
-    // stopped it).
-    void stop();
+    // Ends a run that is still going: the limit was reached, or (byUser)
+    // the user stopped it.
+    void stop(bool byUser = false);
 
     bool running() const { return outcome_.ending == Ending::Running && child_ != nullptr; }
     const Outcome& outcome() const { return outcome_; }
