@@ -42,7 +42,8 @@ void BM_TimeToFirstSimulatedMs(benchmark::State& state) {
     }
     for (auto _ : state) {
         simulation::WorkFolder folder;
-        auto prepared = simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher());
+        auto prepared =
+            simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher());
         if (!prepared) {
             state.SkipWithError(prepared.failure().reason.c_str());
             return;
@@ -62,8 +63,10 @@ void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
     constexpr double kSeconds = 20;
     LineRing ring;
     simulation::WorkFolder folder;
-    auto prepared = ring.ok ? simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher())
-                            : support::Expected<simulation::PreparedRun>(support::Failure{{}, 0, 0, "no sample"});
+    auto prepared =
+        ring.ok
+            ? simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher())
+            : support::Expected<simulation::PreparedRun>(support::Failure{{}, 0, 0, "no sample"});
     if (!prepared) {
         state.SkipWithError(prepared.failure().reason.c_str());
         return;
@@ -82,6 +85,9 @@ void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
     }
     state.counters["sim_s_per_s"] = kSeconds * static_cast<double>(state.iterations()) / real;
 }
-BENCHMARK(BM_LineFollowerSimulatedSecondsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LineFollowerSimulatedSecondsPerSecond)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

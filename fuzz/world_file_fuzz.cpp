@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (auto img = parsePgm(bytes)) {
         if (img->width < 1 || img->height < 1 ||
-            img->grey.size() != static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height))
+            img->grey.size() !=
+                static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height))
             std::abort();
     } else if (img.failure().reason.empty()) {
         std::abort();
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::set<int> connectors;
     for (const auto& s : w.robot.sensors) {
-        if (s.connector < 1 || s.connector > 20 || !connectors.insert(s.connector).second) std::abort();
+        if (s.connector < 1 || s.connector > 20 || !connectors.insert(s.connector).second)
+            std::abort();
     }
     Robot robot(w.robot);
     for (int ms = 0; ms < 50; ++ms) {
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mustBeFinite(robot.pose().x + robot.pose().y + robot.pose().headingDeg);
         for (const auto& s : w.robot.sensors) {
             for (int fullScale : {1023, 4095}) {
-                const int v = readSensor(w, robot.pose(), s, fullScale, static_cast<std::uint64_t>(ms));
+                const int v =
+                    readSensor(w, robot.pose(), s, fullScale, static_cast<std::uint64_t>(ms));
                 if (v < 0 || v > fullScale) std::abort();
             }
             if (pingDistance(w, robot.pose(), s) < 0) std::abort();

@@ -72,8 +72,8 @@ int runSimulate(int argc, char** argv) {
     std::string file;
     const auto own = [&](int count, char** args, int& i) {
         std::string name, value;
-        const int used =
-            takeNamedOption(count, args, i, {"--world", "--until", "--speed", "--trace", "--seed"}, name, value);
+        const int used = takeNamedOption(
+            count, args, i, {"--world", "--until", "--speed", "--trace", "--seed"}, name, value);
         if (used == 0) return OwnOption::NotMine;
         if (used < 0) {
             usageError(kUsage);
@@ -86,7 +86,9 @@ int runSimulate(int argc, char** argv) {
             opt.trace = value;
         } else if (name == "--until") {
             if (!parseDouble(value, opt.untilS) || opt.untilS <= 0 || opt.untilS > kMaxUntilS) {
-                usageError(kUsage, "--until takes seconds of simulated time, more than 0 and at most a week");
+                usageError(
+                    kUsage,
+                    "--until takes seconds of simulated time, more than 0 and at most a week");
                 return OwnOption::Bad;
             }
         } else if (name == "--speed") {
@@ -106,7 +108,8 @@ int runSimulate(int argc, char** argv) {
         }
         return OwnOption::Taken;
     };
-    if (const auto status = readFileCommandLine("simulate", kUsage, argc, argv, core, file, own)) return *status;
+    if (const auto status = readFileCommandLine("simulate", kUsage, argc, argv, core, file, own))
+        return *status;
 
     app::AppContext ctx;
     ConsoleUi ui;
@@ -125,7 +128,8 @@ int runSimulate(int argc, char** argv) {
         auto read = simulation::readWorldFile(opt.world);
         if (!read) {
             const support::Failure& f = read.failure();
-            std::fprintf(stderr, "flowtilec simulate: %s%s\n", opt.world.c_str(), f.detail().c_str());
+            std::fprintf(stderr, "flowtilec simulate: %s%s\n", opt.world.c_str(),
+                         f.detail().c_str());
             return kExitError;
         }
         world = std::move(*read);
@@ -133,7 +137,8 @@ int runSimulate(int argc, char** argv) {
     if (opt.haveSeed) world.seed = opt.seed;
     for (const auto& s : world.robot.sensors) {
         if (s.connector > ctx.io.connectorCount)
-            std::fprintf(stderr, "flowtilec simulate: the board has no CN%d: its %s sensor reads nothing\n",
+            std::fprintf(stderr,
+                         "flowtilec simulate: the board has no CN%d: its %s sensor reads nothing\n",
                          s.connector, simulation::sensorKindName(s.kind));
     }
 
@@ -141,7 +146,8 @@ int runSimulate(int argc, char** argv) {
     if (!opt.trace.empty()) {
         trace = std::fopen(opt.trace.c_str(), "wb");
         if (!trace) {
-            std::fprintf(stderr, "flowtilec simulate: %s: %s\n", opt.trace.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "flowtilec simulate: %s: %s\n", opt.trace.c_str(),
+                         std::strerror(errno));
             return kExitError;
         }
     }
@@ -167,7 +173,9 @@ int runSimulate(int argc, char** argv) {
     if (trace) {
         traceOk = std::fprintf(trace, "%s\n", simulation::traceHeader(connectors).c_str()) > 0;
         sim.onSample = [&](const simulation::Sample& s) {
-            if (traceOk) traceOk = std::fprintf(trace, "%s\n", simulation::traceLine(s, connectors).c_str()) > 0;
+            if (traceOk)
+                traceOk =
+                    std::fprintf(trace, "%s\n", simulation::traceLine(s, connectors).c_str()) > 0;
         };
     }
     if (const auto started = sim.start(prepared->executable, folder.path()); !started) {
@@ -185,11 +193,14 @@ int runSimulate(int argc, char** argv) {
     const double realStart = realSeconds();
     while (sim.running() && sim.nowUs() < limitUs && !interrupted) {
         sim.runUntil(std::min(limitUs, sim.nowUs() + kSliceUs));
-        if (opt.speed > 0) sleepSeconds(realStart + static_cast<double>(sim.nowUs()) / 1e6 / opt.speed - realSeconds());
+        if (opt.speed > 0)
+            sleepSeconds(realStart + static_cast<double>(sim.nowUs()) / 1e6 / opt.speed -
+                         realSeconds());
     }
     sim.stop(interrupted != 0);
     if (trace && (std::fclose(trace) != 0 || !traceOk)) {
-        std::fprintf(stderr, "flowtilec simulate: %s: the trace could not be written\n", opt.trace.c_str());
+        std::fprintf(stderr, "flowtilec simulate: %s: the trace could not be written\n",
+                     opt.trace.c_str());
         traceOk = false;
     }
 
@@ -200,9 +211,13 @@ int runSimulate(int argc, char** argv) {
     if (!worldName.empty()) where += ", " + worldName;
     const simulation::Pose& p = sim.robot().pose();
     char pose[96];
-    std::snprintf(pose, sizeof pose, "x %.1f mm, y %.1f mm, heading %.1f deg", p.x, p.y, p.headingDeg);
-    std::printf("%s\n", utf8(simulation::text(lang, simulation::Text::SummaryTime, seconds, where)).c_str());
-    std::printf("%s\n", utf8(simulation::text(lang, simulation::Text::SummaryEnd, end.text)).c_str());
+    std::snprintf(pose, sizeof pose, "x %.1f mm, y %.1f mm, heading %.1f deg", p.x, p.y,
+                  p.headingDeg);
+    std::printf(
+        "%s\n",
+        utf8(simulation::text(lang, simulation::Text::SummaryTime, seconds, where)).c_str());
+    std::printf("%s\n",
+                utf8(simulation::text(lang, simulation::Text::SummaryEnd, end.text)).c_str());
     std::printf("%s\n", utf8(simulation::text(lang, simulation::Text::SummaryPose, pose)).c_str());
     if (!sim.lcd()[0].empty() || !sim.lcd()[1].empty())
         std::printf("%s\n", utf8(simulation::text(lang, simulation::Text::SummaryLcd,

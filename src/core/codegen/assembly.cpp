@@ -249,8 +249,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
     }
     live.restore(ctx);
 
-    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap,
-                     &options.rowHook);
+    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap, &options.rowHook);
     if (lineMap) lineMap->finish(memoBuild);
     return save(target.buildFolder + "User.c", memoBuild);
 }

@@ -261,7 +261,8 @@ void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool
         if (r.sno == model::For) ++forOrdinal;
         lines.clear();
         statementLines(ctx, r, forOrdinal, lines);
-        if (rowHook && *rowHook && !lines.empty()) (*rowHook)(slot, static_cast<int>(row), r, lines);
+        if (rowHook && *rowHook && !lines.empty())
+            (*rowHook)(slot, static_cast<int>(row), r, lines);
         if (lineMap) lineMap->extendTo(out.size());
         for (const auto& l : lines) emitLine(ctx, out, r.indent, l);
         if (lineMap) lineMap->extendTo(out.size(), {slot, static_cast<int>(row)});

@@ -56,7 +56,8 @@ std::string quotedName(const std::string& text) {
 // A compiler line that reports a fault: an error, or a symbol the linker
 // could not find (which gcc's linker reports without the word error).
 bool isErrorLine(const std::string& line) {
-    return line.find("error") != std::string::npos || line.find("undefined reference") != std::string::npos;
+    return line.find("error") != std::string::npos ||
+           line.find("undefined reference") != std::string::npos;
 }
 
 // The message of a compiler line after "file:line[:col]: error: " (or from
@@ -160,7 +161,8 @@ std::string compileFailureText(int language, const std::vector<std::string>& lin
     const codegen::LineOrigin origin = lineMap.at(line);
     if (!origin.isRow()) return text(language, Text::CompileOther, message);
     const std::string row = rowText(language, origin.slot, origin.row);
-    if (!name.empty() && isBoardRegister(name)) return text(language, Text::CompileRegister, row, name);
+    if (!name.empty() && isBoardRegister(name))
+        return text(language, Text::CompileRegister, row, name);
     return text(language, Text::CompileError, row, message);
 }
 
@@ -170,7 +172,8 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     const std::string folder = source.target.buildFolder;
     std::string bytes;
     if (!app::readFileBytes(folder + "User.c", bytes))
-        return support::Failure{folder + "User.c", 0, 0, text(language, Text::CompilerFailed, "User.c")};
+        return support::Failure{folder + "User.c", 0, 0,
+                                text(language, Text::CompilerFailed, "User.c")};
     const bool cp932 = needsCp932Reading(bytes);
     // tcc first; when it fails, gcc too: its line numbers are exact (tcc may
     // name the line after an error) and its messages clearer.
@@ -178,7 +181,8 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     if (const ChildCompiler first = findChildCompiler(cp932); !first.path.empty()) {
         compilers.push_back(first);
         if (first.tcc) {
-            if (const ChildCompiler gcc = findChildCompiler(true); !gcc.path.empty()) compilers.push_back(gcc);
+            if (const ChildCompiler gcc = findChildCompiler(true); !gcc.path.empty())
+                compilers.push_back(gcc);
         }
     }
     if (compilers.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
@@ -188,7 +192,8 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     for (const ChildCompiler& compiler : compilers) {
         ::unlink(output.c_str());
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (log < 0) return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
+        if (log < 0)
+            return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
         app::ProcessSpec spec;
         spec.program = compiler.path;
         spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);

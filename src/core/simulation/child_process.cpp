@@ -26,7 +26,8 @@ support::Failure failure(const std::string& what) {
 }
 
 // In the forked child, before exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const char* path, const char* folder, int channel, int page, int devnull) {
+[[noreturn]] void execChild(const char* path, const char* folder, int channel, int page,
+                            int devnull) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
 #endif
@@ -37,8 +38,9 @@ support::Failure failure(const std::string& what) {
     // Out of the way of 3 and 4 first, whichever numbers they have now.
     const int c = ::fcntl(channel, F_DUPFD, 10);
     const int p = ::fcntl(page, F_DUPFD, 10);
-    if (c < 0 || p < 0 || ::dup2(devnull, 0) < 0 || ::dup2(devnull, 1) < 0 || ::dup2(devnull, 2) < 0 ||
-        ::dup2(c, protocol::kChannelFd) < 0 || ::dup2(p, protocol::kPageFd) < 0)
+    if (c < 0 || p < 0 || ::dup2(devnull, 0) < 0 || ::dup2(devnull, 1) < 0 ||
+        ::dup2(devnull, 2) < 0 || ::dup2(c, protocol::kChannelFd) < 0 ||
+        ::dup2(p, protocol::kPageFd) < 0)
         ::_exit(127);
 #if defined(__linux__) && defined(SYS_close_range)
     if (::syscall(SYS_close_range, protocol::kPageFd + 1, ~0u, 0) != 0)
@@ -59,7 +61,8 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
                                                                      const std::string& folder) {
     std::unique_ptr<ChildProcess> child(new ChildProcess);
     int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return failure("socketpair");
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return failure("socketpair");
     child->channel_ = sv[0];
     const std::string pagePath = folder + "page";
     const int page = ::open(pagePath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -73,7 +76,8 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
         ::close(page);
         return failure(pagePath);
     }
-    void* mapped = ::mmap(nullptr, protocol::kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
+    void* mapped =
+        ::mmap(nullptr, protocol::kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
     if (mapped == MAP_FAILED) {
         ::close(sv[1]);
         ::close(page);

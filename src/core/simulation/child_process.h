@@ -40,7 +40,9 @@ public:
     int row() const;
     // What the child wrote to the shared page; read it only while the child
     // waits for a reply or has ended.
-    const volatile protocol::Page& page() const { return *static_cast<const volatile protocol::Page*>(page_); }
+    const volatile protocol::Page& page() const {
+        return *static_cast<const volatile protocol::Page*>(page_);
+    }
 
     // Ends the child at once (SIGKILL) and waits for it.
     void kill();

@@ -19,18 +19,18 @@ inline constexpr int kVars = 16;
 inline constexpr std::uint32_t kAsk = 0x100u;
 
 enum Op : std::uint32_t {
-    Hello = kAsk | 1u,     // a = version, b = connector count, c = full scale
-    Sync = kAsk | 2u,      // the time budget is spent
-    Idle = kAsk | 4u,      // waiting: on to the next millisecond
-    Ad = kAsk | 5u,        // a = connector (0-based)
-    Ping = kAsk | 6u,      // a = connector
-    Dir = kAsk | 7u,       // a = axis
-    SubRead = kAsk | 8u,   // a = board, b = what, c = index
-    Tx = kAsk | 9u,        // b = byte count, text = the bytes
-    SubWrite = kAsk | 10u, // a = board, b = variable, c = value
-    End = 0x19u,           // user_main returned (the last message)
-    Exit = 0x1Au,          // a = status
-    Forbidden = 0x1Bu,     // a = system call number
+    Hello = kAsk | 1u,      // a = version, b = connector count, c = full scale
+    Sync = kAsk | 2u,       // the time budget is spent
+    Idle = kAsk | 4u,       // waiting: on to the next millisecond
+    Ad = kAsk | 5u,         // a = connector (0-based)
+    Ping = kAsk | 6u,       // a = connector
+    Dir = kAsk | 7u,        // a = axis
+    SubRead = kAsk | 8u,    // a = board, b = what, c = index
+    Tx = kAsk | 9u,         // b = byte count, text = the bytes
+    SubWrite = kAsk | 10u,  // a = board, b = variable, c = value
+    End = 0x19u,            // user_main returned (the last message)
+    Exit = 0x1Au,           // a = status
+    Forbidden = 0x1Bu,      // a = system call number
 };
 
 struct Request {
@@ -67,7 +67,8 @@ struct Page {
 
 static_assert(sizeof(Request) == 4 * 5 + 4 * kVars + kText, "Request as q_sim.h lays it out");
 static_assert(sizeof(Reply) == 8 + 4 * 6 + 4 * kConnectors, "Reply as q_sim.h lays it out");
-static_assert(sizeof(Page) == 4 * 6 + 8 + 8 + kConnectors + 2 * kConnectors + 32, "Page as q_sim.h lays it out");
+static_assert(sizeof(Page) == 4 * 6 + 8 + 8 + kConnectors + 2 * kConnectors + 32,
+              "Page as q_sim.h lays it out");
 
 // Exit statuses of the child itself (kit/host/q_sim_child.h).
 inline constexpr int kExitLost = 70;

@@ -12,7 +12,8 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // "<head>(<test>) {" becomes "<head>((<marker>, <test>)) {"; anything else
@@ -30,8 +31,8 @@ bool keepsNoMarker(const std::string& code) {
     if (code[first] == '#') return true;
     if (code.compare(first, 4, "else") == 0) {
         const size_t after = first + 4;
-        return after == code.size() || !(std::isalnum(static_cast<unsigned char>(code[after])) ||
-                                         code[after] == '_');
+        return after == code.size() ||
+               !(std::isalnum(static_cast<unsigned char>(code[after])) || code[after] == '_');
     }
     return false;
 }

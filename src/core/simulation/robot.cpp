@@ -107,7 +107,8 @@ int readSensor(const World& world, const Pose& pose, const SensorMount& s, int f
                 const double dx = l.at.x - at.x, dy = l.at.y - at.y;
                 const double d = std::max(std::hypot(dx, dy), 10.0);
                 double gain = 1;
-                if (s.directional) gain = std::max(0.0, (dx * std::cos(facing) + dy * std::sin(facing)) / d);
+                if (s.directional)
+                    gain = std::max(0.0, (dx * std::cos(facing) + dy * std::sin(facing)) / d);
                 sum += l.intensity * (100.0 / d) * (100.0 / d) * gain;
             }
             return toReading(std::min(sum, 1.0), noise, fullScale);
@@ -120,7 +121,8 @@ int readSensor(const World& world, const Pose& pose, const SensorMount& s, int f
             return toReading(compassDeg(world, pose) / 360.0, 0, fullScale);
         case SensorKind::Switch:
         case SensorKind::Potentiometer:
-            return std::clamp(s.value >= 0 ? s.value : defaultUserValue(s.kind, fullScale), 0, fullScale);
+            return std::clamp(s.value >= 0 ? s.value : defaultUserValue(s.kind, fullScale), 0,
+                              fullScale);
     }
     return 0;
 }

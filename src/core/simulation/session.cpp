@@ -11,7 +11,8 @@ namespace flowtile::simulation {
 
 WorkFolder::WorkFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/flowtile-sim-XXXXXX";
+    std::string pattern =
+        (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/flowtile-sim-XXXXXX";
     if (const char* made = ::mkdtemp(pattern.data())) path_ = std::string(made) + "/";
 }
 
@@ -24,7 +25,8 @@ WorkFolder::~WorkFolder() {
 std::string simulationKitFolder(const app::AppContext& ctx) { return ctx.kitFolder() + "Build/"; }
 
 support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
-                                          const std::string& folder, app::ProcessLauncher& launcher) {
+                                          const std::string& folder,
+                                          app::ProcessLauncher& launcher) {
     auto source = writeSimulationSource(ctx, folder);
     if (!source) return source.failure();
     auto executable = compileChild(*source, kitFolder, ctx.language(), launcher);

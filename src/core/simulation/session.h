@@ -44,7 +44,8 @@ struct PreparedRun {
 // compiles it; a failure's reason is the text for the user (a compile error
 // names the row).
 support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
-                                          const std::string& folder, app::ProcessLauncher& launcher);
+                                          const std::string& folder,
+                                          app::ProcessLauncher& launcher);
 
 // The simulator's configuration for the live board and I/O set-up.
 SimulatorConfig simulatorConfig(const app::AppContext& ctx, World world);

@@ -18,7 +18,9 @@ constexpr int kEndWaitMs = 2000;
 constexpr char kSubSensor = 'S', kSubVar = 'V', kSubTimer = 'T', kSubRole = 'R';
 
 // An ultrasonic echo: there and back at 343 m/s, or the sensor's time-out.
-std::int64_t echoUs(int mm) { return mm > 0 ? 200 + static_cast<std::int64_t>(mm) * 2000 / 343 : 20000; }
+std::int64_t echoUs(int mm) {
+    return mm > 0 ? 200 + static_cast<std::int64_t>(mm) * 2000 / 343 : 20000;
+}
 
 }  // namespace
 
@@ -29,11 +31,14 @@ BoardTiming BoardTiming::forBoard(bool arm) {
 }
 
 Simulator::Simulator(SimulatorConfig config)
-    : config_(std::move(config)), timing_(BoardTiming::forBoard(config_.arm)), robot_(config_.world.robot) {
+    : config_(std::move(config)),
+      timing_(BoardTiming::forBoard(config_.arm)),
+      robot_(config_.world.robot) {
     const auto& sensors = config_.world.robot.sensors;
     for (size_t i = 0; i < sensors.size(); ++i) {
         const int cn = sensors[i].connector;
-        if (cn >= 1 && cn <= kMaxConnectors) sensorOf_[static_cast<size_t>(cn - 1)] = static_cast<int>(i) + 1;
+        if (cn >= 1 && cn <= kMaxConnectors)
+            sensorOf_[static_cast<size_t>(cn - 1)] = static_cast<int>(i) + 1;
     }
 }
 
@@ -51,7 +56,8 @@ void Simulator::setUserValue(int connector, int value) {
     if (connector < 1 || connector > kMaxConnectors) return;
     const int index = sensorOf_[static_cast<size_t>(connector - 1)];
     if (index == 0) return;
-    config_.world.robot.sensors[static_cast<size_t>(index - 1)].value = std::clamp(value, 0, fullScale());
+    config_.world.robot.sensors[static_cast<size_t>(index - 1)].value =
+        std::clamp(value, 0, fullScale());
     readingsMs_ = -1;
 }
 
@@ -62,9 +68,10 @@ const std::array<int, kMaxConnectors>& Simulator::readings() {
     for (int cn = 0; cn < kMaxConnectors; ++cn) {
         const int index = sensorOf_[static_cast<size_t>(cn)];
         readings_[static_cast<size_t>(cn)] =
-            index == 0 ? 0
-                       : readSensor(config_.world, robot_.pose(), sensors[static_cast<size_t>(index - 1)],
-                                    fullScale(), static_cast<std::uint64_t>(worldMs_));
+            index == 0
+                ? 0
+                : readSensor(config_.world, robot_.pose(), sensors[static_cast<size_t>(index - 1)],
+                             fullScale(), static_cast<std::uint64_t>(worldMs_));
     }
     return readings_;
 }
@@ -104,10 +111,18 @@ void Simulator::sample() {
         const auto i = static_cast<size_t>(cn);
         if (cn >= config_.connectorCount) continue;
         switch (config_.roles[i]) {
-            case model::RoleOutput: s.connector[i] = lat_[i]; break;
-            case model::RolePing: s.connector[i] = ping(cn); break;
-            case model::RoleServo: s.connector[i] = servo_[i]; break;
-            default: s.connector[i] = r[i]; break;
+            case model::RoleOutput:
+                s.connector[i] = lat_[i];
+                break;
+            case model::RolePing:
+                s.connector[i] = ping(cn);
+                break;
+            case model::RoleServo:
+                s.connector[i] = servo_[i];
+                break;
+            default:
+                s.connector[i] = r[i];
+                break;
         }
     }
     s.led = led_;
@@ -117,7 +132,8 @@ void Simulator::sample() {
 
 void Simulator::readPage() {
     const volatile protocol::Page& p = child_->page();
-    for (size_t i = 0; i < motor_.size(); ++i) motor_[i] = std::clamp(static_cast<int>(p.motor[i]), -100, 100);
+    for (size_t i = 0; i < motor_.size(); ++i)
+        motor_[i] = std::clamp(static_cast<int>(p.motor[i]), -100, 100);
     for (size_t i = 0; i < pwm_.size(); ++i) pwm_[i] = p.pwm[i];
     for (size_t i = 0; i < led_.size(); ++i) led_[i] = p.led[i] ? 1 : 0;
     for (size_t i = 0; i < lat_.size(); ++i) lat_[i] = p.lat[i] ? 1 : 0;
@@ -141,7 +157,9 @@ void Simulator::handle(const protocol::Request& m) {
     charge(std::min<std::int64_t>(m.spentUs, kMaxSpentUs));
     std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
     Reply reply{};
-    auto index = [](std::int32_t v, int count) { return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1); };
+    auto index = [](std::int32_t v, int count) {
+        return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1);
+    };
     switch (m.op) {
         case Hello:
             helloSeen_ = true;
@@ -157,7 +175,8 @@ void Simulator::handle(const protocol::Request& m) {
             break;
         case Ad:
             charge(timing_.adUs);
-            if (const size_t i = index(m.a, kMaxConnectors); i != size_t(-1)) reply.value = readings()[i];
+            if (const size_t i = index(m.a, kMaxConnectors); i != size_t(-1))
+                reply.value = readings()[i];
             break;
         case Ping:
             reply.value = ping(m.a);
@@ -165,7 +184,10 @@ void Simulator::handle(const protocol::Request& m) {
             break;
         case Dir:
             charge(timing_.busUs);
-            reply.value = m.a == 0 ? static_cast<int>(std::floor(compassDeg(config_.world, robot_.pose()))) % 360 : 0;
+            reply.value =
+                m.a == 0
+                    ? static_cast<int>(std::floor(compassDeg(config_.world, robot_.pose()))) % 360
+                    : 0;
             break;
         case SubRead:
             charge(timing_.busUs);
@@ -255,7 +277,8 @@ void Simulator::finish(Ending ending, int detail) {
     outcome_.detail = detail;
     outcome_.slot = child_ ? child_->slot() : -1;
     outcome_.row = child_ ? child_->row() : -1;
-    if (outcome_.slot < 0 || outcome_.slot >= 30 || outcome_.row < 0) outcome_.slot = outcome_.row = -1;
+    if (outcome_.slot < 0 || outcome_.slot >= 30 || outcome_.row < 0)
+        outcome_.slot = outcome_.row = -1;
     const int lang = config_.language;
     const std::string row = rowText(lang, outcome_.slot, outcome_.row);
     switch (ending) {
@@ -269,7 +292,8 @@ void Simulator::finish(Ending ending, int detail) {
             break;
         case Ending::LimitReached:
         case Ending::Stopped:
-            outcome_.text = text(lang, ending == Ending::Stopped ? Text::EndStopped : Text::EndLimit);
+            outcome_.text =
+                text(lang, ending == Ending::Stopped ? Text::EndStopped : Text::EndLimit);
             child_->kill();
             break;
         case Ending::Forbidden:

@@ -24,11 +24,11 @@ namespace flowtile::simulation {
 
 // What running costs on a board (microseconds of simulated time).
 struct BoardTiming {
-    int rowUs;     // one row's statement
-    int callUs;    // entering a library call
-    int adUs;      // an analogue reading (get_ad)
-    int busUs;     // an I2C transfer: the direction sensor, a sub board
-    int lcdUs;     // writing the LCD
+    int rowUs;   // one row's statement
+    int callUs;  // entering a library call
+    int adUs;    // an analogue reading (get_ad)
+    int busUs;   // an I2C transfer: the direction sensor, a sub board
+    int lcdUs;   // writing the LCD
     static BoardTiming forBoard(bool arm);
 };
 
@@ -52,7 +52,7 @@ enum class Ending {
 
 struct Outcome {
     Ending ending = Ending::Running;
-    int slot = -1;     // the row running at the end (slot -1: none)
+    int slot = -1;  // the row running at the end (slot -1: none)
     int row = -1;
     int detail = 0;    // exit status, system call number or signal
     std::string text;  // for the user, in the code page
@@ -68,8 +68,8 @@ struct Sample {
     std::int64_t ms = 0;
     Pose pose;
     int slot = -1;
-    int row = -1;                    // 0-based; -1 none
-    std::array<int, 3> motor{};      // left, right, extra (percent)
+    int row = -1;                                 // 0-based; -1 none
+    std::array<int, 3> motor{};                   // left, right, extra (percent)
     std::array<int, kMaxConnectors> connector{};  // what each connector shows
     std::array<int, kLeds> led{};
     std::array<int, kVars> vars{};

@@ -100,15 +100,31 @@ std::string syscallName(int nr) {
 #ifdef SYS_vfork
         {SYS_vfork, "vfork"},
 #endif
-        {SYS_openat, "openat"},     {SYS_socket, "socket"},   {SYS_connect, "connect"},
-        {SYS_clone, "clone"},       {SYS_clone3, "clone3"},   {SYS_execve, "execve"},
-        {SYS_kill, "kill"},         {SYS_tgkill, "tgkill"},   {SYS_ioctl, "ioctl"},
-        {SYS_nanosleep, "nanosleep"}, {SYS_clock_nanosleep, "clock_nanosleep"},
-        {SYS_rt_sigaction, "rt_sigaction"}, {SYS_newfstatat, "newfstatat"},
-        {SYS_fstat, "fstat"},       {SYS_close, "close"},     {SYS_getrandom, "getrandom"},
-        {SYS_prctl, "prctl"},       {SYS_ptrace, "ptrace"},   {SYS_setrlimit, "setrlimit"},
-        {SYS_read, "read"},         {SYS_write, "write"},     {SYS_lseek, "lseek"},
-        {SYS_unlinkat, "unlinkat"}, {SYS_mkdirat, "mkdirat"}, {SYS_bind, "bind"},
+        {SYS_openat, "openat"},
+        {SYS_socket, "socket"},
+        {SYS_connect, "connect"},
+        {SYS_clone, "clone"},
+        {SYS_clone3, "clone3"},
+        {SYS_execve, "execve"},
+        {SYS_kill, "kill"},
+        {SYS_tgkill, "tgkill"},
+        {SYS_ioctl, "ioctl"},
+        {SYS_nanosleep, "nanosleep"},
+        {SYS_clock_nanosleep, "clock_nanosleep"},
+        {SYS_rt_sigaction, "rt_sigaction"},
+        {SYS_newfstatat, "newfstatat"},
+        {SYS_fstat, "fstat"},
+        {SYS_close, "close"},
+        {SYS_getrandom, "getrandom"},
+        {SYS_prctl, "prctl"},
+        {SYS_ptrace, "ptrace"},
+        {SYS_setrlimit, "setrlimit"},
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_lseek, "lseek"},
+        {SYS_unlinkat, "unlinkat"},
+        {SYS_mkdirat, "mkdirat"},
+        {SYS_bind, "bind"},
     };
     for (const Name& n : kNames)
         if (n.nr == nr) return n.name;
@@ -134,7 +150,8 @@ std::string forbiddenWhat(int language, int nr) {
 std::string signalWhat(int language, int sig) {
     switch (sig) {
         case SIGSEGV:
-            return pick(language, {"メモリの誤ったアクセス (SIGSEGV)", "a bad memory access (SIGSEGV)"});
+            return pick(language,
+                        {"メモリの誤ったアクセス (SIGSEGV)", "a bad memory access (SIGSEGV)"});
         case SIGFPE:
             return pick(language, {"0 での割り算などの演算エラー (SIGFPE)",
                                    "an arithmetic error such as a division by zero (SIGFPE)"});
@@ -145,12 +162,14 @@ std::string signalWhat(int language, int sig) {
         case SIGABRT:
             return pick(language, {"abort の呼び出し (SIGABRT)", "a call of abort (SIGABRT)"});
         case SIGXCPU:
-            return pick(language, {"CPU 時間の使い切り (SIGXCPU)", "its processor time ran out (SIGXCPU)"});
+            return pick(language,
+                        {"CPU 時間の使い切り (SIGXCPU)", "its processor time ran out (SIGXCPU)"});
         case SIGSYS:
             return pick(language, {"許されないシステムコール (SIGSYS)",
                                    "a system call the simulation does not allow (SIGSYS)"});
         default:
-            return replaceAll(pick(language, {"シグナル %1", "signal %1"}), "%1", std::to_string(sig));
+            return replaceAll(pick(language, {"シグナル %1", "signal %1"}), "%1",
+                              std::to_string(sig));
     }
 }
 
@@ -160,8 +179,10 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"%1で止まりました: %2。", "%1 crashed: %2."},
         {"%1が実時間で 1 秒間進みませんでした (終わらないループ?)。",
          "%1 made no progress for 1 s of real time (a loop that never ends?)."},
-        {"%1はシミュレーション用にコンパイルできません: %2", "%1 does not compile for the simulation: %2"},
-        {"%1はボードのレジスタ %2 を使っています。シミュレーションにはボードのレジスタがありません。",
+        {"%1はシミュレーション用にコンパイルできません: %2",
+         "%1 does not compile for the simulation: %2"},
+        {"%1はボードのレジスタ %2 "
+         "を使っています。シミュレーションにはボードのレジスタがありません。",
          "%1 uses %2, a register of the board: the simulation has no board registers."},
         {"User.c はシミュレーション用にコンパイルできません: %1",
          "User.c does not compile for the simulation: %1"},
@@ -169,7 +190,8 @@ std::string text(int language, Text id, const std::string& a1, const std::string
          "There is no C compiler for the simulation (install tcc or gcc)."},
         {"シミュレーション用の C コンパイラを起動できません: %1",
          "The C compiler for the simulation could not be started: %1"},
-        {"%1でプログラムが終了しました (終了コード %2)。", "The program ended at %1 (exit status %2)."},
+        {"%1でプログラムが終了しました (終了コード %2)。",
+         "The program ended at %1 (exit status %2)."},
         {"シミュレーションの実行環境を準備できませんでした。",
          "The simulation could not set up the program's sandbox."},
         {"シミュレーション用にコンパイルしたプログラムを起動できませんでした (終了コード %1)。"

@@ -24,13 +24,13 @@ enum class Text {
     CompileRegister,  // %1 row, %2 the register's name
     CompileOther,     // %1 the compiler's message (a line of no row)
     NoCompiler,
-    CompilerFailed,   // %1 why the compiler could not run
-    ChildLost,        // %1 row, %2 exit status
-    SetupFailed,      // the child could not set up its sandbox
-    NotStarted,       // %1 exit status: the child program did not start
+    CompilerFailed,  // %1 why the compiler could not run
+    ChildLost,       // %1 row, %2 exit status
+    SetupFailed,     // the child could not set up its sandbox
+    NotStarted,      // %1 exit status: the child program did not start
     EndReturned,
     EndLimit,
-    EndExit,          // %1 status
+    EndExit,  // %1 status
     EndStopped,
     SummaryTime,    // %1 seconds, %2 board and world
     SummaryEnd,     // %1 how it ended

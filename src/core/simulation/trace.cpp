@@ -17,11 +17,14 @@ std::string traceLine(const Sample& s, int connectorCount) {
     char buf[128];
     // -0.0 would print as "-0.0": a sign that says nothing.
     auto fixed = [](double v) { return std::abs(v) < 0.05 ? 0.0 : v; };
-    std::snprintf(buf, sizeof buf, "%lld,%.1f,%.1f,%.1f,", static_cast<long long>(s.ms), fixed(s.pose.x),
-                  fixed(s.pose.y), fixed(s.pose.headingDeg >= 359.95 ? 0.0 : s.pose.headingDeg));
+    std::snprintf(buf, sizeof buf, "%lld,%.1f,%.1f,%.1f,", static_cast<long long>(s.ms),
+                  fixed(s.pose.x), fixed(s.pose.y),
+                  fixed(s.pose.headingDeg >= 359.95 ? 0.0 : s.pose.headingDeg));
     std::string line = buf;
-    if (s.slot >= 0) line += std::to_string(s.slot) + "," + std::to_string(s.row + 1);
-    else line += ",";
+    if (s.slot >= 0)
+        line += std::to_string(s.slot) + "," + std::to_string(s.row + 1);
+    else
+        line += ",";
     for (int m : s.motor) line += "," + std::to_string(m);
     for (int n = 0; n < connectorCount && n < kMaxConnectors; ++n)
         line += "," + std::to_string(s.connector[static_cast<size_t>(n)]);

@@ -91,15 +91,18 @@ double tapeDistance(const Tape& tape, Vec p) {
     if (pts.empty()) return kFar;
     if (pts.size() == 1) return std::hypot(p.x - pts[0].x, p.y - pts[0].y);
     double best = kFar;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) best = std::min(best, segmentDistance(p, pts[i], pts[i + 1]));
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        best = std::min(best, segmentDistance(p, pts[i], pts[i + 1]));
     if (tape.closed) best = std::min(best, segmentDistance(p, pts.back(), pts.front()));
     return best;
 }
 
 double imageShade(const FloorImage& img, const Field& f, Vec p) {
     const int col = std::clamp(static_cast<int>(p.x / f.width * img.width), 0, img.width - 1);
-    const int row = std::clamp(static_cast<int>((f.height - p.y) / f.height * img.height), 0, img.height - 1);
-    const int g = img.grey[static_cast<size_t>(row) * static_cast<size_t>(img.width) + static_cast<size_t>(col)];
+    const int row =
+        std::clamp(static_cast<int>((f.height - p.y) / f.height * img.height), 0, img.height - 1);
+    const int g = img.grey[static_cast<size_t>(row) * static_cast<size_t>(img.width) +
+                           static_cast<size_t>(col)];
     return 0.1 + 0.8 * g / 255.0;
 }
 
@@ -156,7 +159,8 @@ double floorShade(const World& world, Vec p, double spot) {
 
 Vec toField(const Pose& pose, Vec l) {
     const double a = rad(pose.headingDeg);
-    return {pose.x + l.x * std::cos(a) - l.y * std::sin(a), pose.y + l.x * std::sin(a) + l.y * std::cos(a)};
+    return {pose.x + l.x * std::cos(a) - l.y * std::sin(a),
+            pose.y + l.x * std::sin(a) + l.y * std::cos(a)};
 }
 
 double compassDeg(const World& world, const Pose& pose) {

@@ -73,23 +73,23 @@ struct SensorMount {
     SensorKind kind = SensorKind::Floor;
     Vec at;
     double angleDeg = 0;
-    double range = 0;    // distance 800, PING 3000 (mm)
-    double spot = 4;     // floor: radius of the spot seen (mm)
-    double cone = 15;    // PING: half angle of the cone (deg)
-    double reach = 3;    // touch: gap at which it closes (mm)
-    double noise = 0.01; // fraction of full scale, either way
+    double range = 0;         // distance 800, PING 3000 (mm)
+    double spot = 4;          // floor: radius of the spot seen (mm)
+    double cone = 15;         // PING: half angle of the cone (deg)
+    double reach = 3;         // touch: gap at which it closes (mm)
+    double noise = 0.01;      // fraction of full scale, either way
     bool directional = true;  // light: only what is in front
-    int pressed = 0;     // touch: reading when pressed (released: full scale)
+    int pressed = 0;          // touch: reading when pressed (released: full scale)
     std::optional<int> released;
-    int value = -1;      // switch, potentiometer: the reading (-1: by kind)
+    int value = -1;  // switch, potentiometer: the reading (-1: by kind)
 };
 
 struct RobotBody {
     Pose start{900, 900, 90};
-    double track = 100;           // between the wheels (mm)
-    double radius = 75;           // body, for collisions (mm)
-    double speedPerPercent = 3;   // wheel speed per percent of motor power (mm/s)
-    double motorLagMs = 30;       // first-order lag of a wheel's speed
+    double track = 100;          // between the wheels (mm)
+    double radius = 75;          // body, for collisions (mm)
+    double speedPerPercent = 3;  // wheel speed per percent of motor power (mm/s)
+    double motorLagMs = 30;      // first-order lag of a wheel's speed
     std::vector<SensorMount> sensors;
 };
 

@@ -35,15 +35,18 @@ std::string fmt(double v) {
 }
 
 // The members of an object, each key one of `known`.
-void expectObject(const Value& v, const std::string& path, std::initializer_list<const char*> known) {
-    if (!v.isObject()) bad(v, path, std::string("expected an object, found ") + support::json::typeName(v.type));
+void expectObject(const Value& v, const std::string& path,
+                  std::initializer_list<const char*> known) {
+    if (!v.isObject())
+        bad(v, path, std::string("expected an object, found ") + support::json::typeName(v.type));
     for (const auto& [key, member] : v.members) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
         if (!ok) {
             std::string list;
             for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
-            bad(member, path.empty() ? key : path + "." + key, "unknown key (known here: " + list + ")");
+            bad(member, path.empty() ? key : path + "." + key,
+                "unknown key (known here: " + list + ")");
         }
     }
 }
@@ -53,14 +56,17 @@ std::string join(const std::string& path, const std::string& key) {
 }
 
 double number(const Value& v, const std::string& path, double lo, double hi) {
-    if (!v.isNumber()) bad(v, path, std::string("expected a number, found ") + support::json::typeName(v.type));
+    if (!v.isNumber())
+        bad(v, path, std::string("expected a number, found ") + support::json::typeName(v.type));
     if (!std::isfinite(v.number) || v.number < lo || v.number > hi)
-        bad(v, path, "expected a number from " + fmt(lo) + " to " + fmt(hi) + ", found " + fmt(v.number));
+        bad(v, path,
+            "expected a number from " + fmt(lo) + " to " + fmt(hi) + ", found " + fmt(v.number));
     return v.number;
 }
 
 // An optional number member, kept as it is when absent.
-void optNumber(const Value& obj, const std::string& path, const char* key, double& out, double lo, double hi) {
+void optNumber(const Value& obj, const std::string& path, const char* key, double& out, double lo,
+               double hi) {
     if (const Value* v = obj.find(key)) out = number(*v, join(path, key), lo, hi);
 }
 
@@ -71,12 +77,15 @@ const Value& required(const Value& obj, const std::string& path, const char* key
 }
 
 bool boolean(const Value& v, const std::string& path) {
-    if (!v.isBool()) bad(v, path, std::string("expected true or false, found ") + support::json::typeName(v.type));
+    if (!v.isBool())
+        bad(v, path,
+            std::string("expected true or false, found ") + support::json::typeName(v.type));
     return v.boolean;
 }
 
 const Value& list(const Value& v, const std::string& path) {
-    if (!v.isArray()) bad(v, path, std::string("expected a list, found ") + support::json::typeName(v.type));
+    if (!v.isArray())
+        bad(v, path, std::string("expected a list, found ") + support::json::typeName(v.type));
     return v;
 }
 
@@ -98,10 +107,12 @@ void readField(const Value& v, World& w, const std::string& folder) {
     optNumber(v, path, "shade", w.field.shade, 0, 1);
     if (const Value* f = v.find("fence")) w.field.fence = boolean(*f, "field.fence");
     if (const Value* img = v.find("image")) {
-        if (!img->isString() || img->string.empty()) bad(*img, "field.image", "expected the name of a PGM file");
+        if (!img->isString() || img->string.empty())
+            bad(*img, "field.image", "expected the name of a PGM file");
         const std::string file = img->string.front() == '/' ? img->string : folder + img->string;
         std::string bytes;
-        if (!app::readFileBytes(file, bytes, kMaxImageBytes)) bad(*img, "field.image", file + ": cannot be read");
+        if (!app::readFileBytes(file, bytes, kMaxImageBytes))
+            bad(*img, "field.image", file + ": cannot be read");
         auto image = parsePgm(bytes);
         if (!image) bad(*img, "field.image", file + ": " + image.failure().reason);
         w.field.image = std::move(*image);
@@ -117,7 +128,8 @@ void readTapes(const Value& v, World& w) {
         Tape tape;
         const Value& pts = list(required(t, path, "points"), path + ".points");
         if (pts.items.size() < 2) bad(pts, path + ".points", "expected at least two points");
-        for (size_t k = 0; k < pts.items.size(); ++k) tape.points.push_back(point(pts.items[k], item(path + ".points", k)));
+        for (size_t k = 0; k < pts.items.size(); ++k)
+            tape.points.push_back(point(pts.items[k], item(path + ".points", k)));
         optNumber(t, path, "width", tape.width, 0.1, 10000);
         optNumber(t, path, "shade", tape.shade, 0, 1);
         if (const Value* c = t.find("closed")) tape.closed = boolean(*c, path + ".closed");
@@ -137,8 +149,11 @@ void readWalls(const Value& v, World& w) {
         optNumber(o, path, "thickness", thickness, 0.1, 10000);
         const double len = std::hypot(b.x - a.x, b.y - a.y);
         if (len <= 0) bad(o, path, "from and to are the same point");
-        w.blocks.push_back(Block{{(a.x + b.x) / 2, (a.y + b.y) / 2}, len + thickness, thickness,
-                                 std::atan2(b.y - a.y, b.x - a.x) * 180.0 / 3.14159265358979323846});
+        w.blocks.push_back(
+            Block{{(a.x + b.x) / 2, (a.y + b.y) / 2},
+                  len + thickness,
+                  thickness,
+                  std::atan2(b.y - a.y, b.x - a.x) * 180.0 / 3.14159265358979323846});
     }
 }
 
@@ -151,7 +166,8 @@ void readBoxes(const Value& v, World& w) {
         Block b;
         b.center = point(required(o, path, "center"), path + ".center");
         const Value& size = required(o, path, "size");
-        if (!size.isArray() || size.items.size() != 2) bad(size, path + ".size", "expected [length, depth] in millimetres");
+        if (!size.isArray() || size.items.size() != 2)
+            bad(size, path + ".size", "expected [length, depth] in millimetres");
         b.length = number(size.items[0], path + ".size[0]", 0.1, kMaxCoord);
         b.depth = number(size.items[1], path + ".size[1]", 0.1, kMaxCoord);
         optNumber(o, path, "angle", b.angleDeg, -3600, 3600);
@@ -193,12 +209,15 @@ const std::pair<const char*, SensorKind> kKinds[] = {
 };
 
 SensorMount readSensor(const Value& o, const std::string& path) {
-    expectObject(o, path, {"connector", "kind", "at", "angle", "range", "spot", "cone", "reach", "noise",
-                           "directional", "pressed", "released", "value", "on"});
+    expectObject(o, path,
+                 {"connector", "kind", "at", "angle", "range", "spot", "cone", "reach", "noise",
+                  "directional", "pressed", "released", "value", "on"});
     SensorMount s;
-    s.connector = static_cast<int>(number(required(o, path, "connector"), path + ".connector", 1, 20));
+    s.connector =
+        static_cast<int>(number(required(o, path, "connector"), path + ".connector", 1, 20));
     if (s.connector != required(o, path, "connector").number)
-        bad(required(o, path, "connector"), path + ".connector", "expected a whole number from 1 to 20");
+        bad(required(o, path, "connector"), path + ".connector",
+            "expected a whole number from 1 to 20");
     const Value& kind = required(o, path, "kind");
     bool known = false;
     if (kind.isString())
@@ -223,7 +242,8 @@ SensorMount readSensor(const Value& o, const std::string& path) {
     double pressed = s.pressed;
     optNumber(o, path, "pressed", pressed, 0, 4095);
     s.pressed = static_cast<int>(pressed);
-    if (const Value* r = o.find("released")) s.released = static_cast<int>(number(*r, path + ".released", 0, 4095));
+    if (const Value* r = o.find("released"))
+        s.released = static_cast<int>(number(*r, path + ".released", 0, 4095));
     double value = s.value;
     optNumber(o, path, "value", value, 0, 4095);
     s.value = static_cast<int>(value);
@@ -240,8 +260,10 @@ void readRobot(const Value& v, World& w) {
     RobotBody& r = w.robot;
     if (const Value* s = v.find("start")) {
         expectObject(*s, "robot.start", {"x", "y", "heading"});
-        r.start.x = number(required(*s, "robot.start", "x"), "robot.start.x", -kMaxCoord, kMaxCoord);
-        r.start.y = number(required(*s, "robot.start", "y"), "robot.start.y", -kMaxCoord, kMaxCoord);
+        r.start.x =
+            number(required(*s, "robot.start", "x"), "robot.start.x", -kMaxCoord, kMaxCoord);
+        r.start.y =
+            number(required(*s, "robot.start", "y"), "robot.start.y", -kMaxCoord, kMaxCoord);
         optNumber(*s, "robot.start", "heading", r.start.headingDeg, -3600, 3600);
     } else {
         r.start = {w.field.width / 2, w.field.height / 2, 90};
@@ -257,7 +279,8 @@ void readRobot(const Value& v, World& w) {
             const std::string p = item("robot.sensors", i);
             SensorMount m = readSensor(l.items[i], p);
             if (!seen.insert(m.connector).second)
-                bad(l.items[i], p + ".connector", "CN" + std::to_string(m.connector) + " has a sensor already");
+                bad(l.items[i], p + ".connector",
+                    "CN" + std::to_string(m.connector) + " has a sensor already");
             r.sensors.push_back(m);
         }
     }
@@ -265,13 +288,16 @@ void readRobot(const Value& v, World& w) {
 
 World readWorld(const Value& root, const std::string& folder) {
     World w;
-    expectObject(root, "", {"format", "version", "name", "seed", "field", "tapes", "walls", "boxes", "cylinders",
-                            "lights", "ambientLight", "north", "robot"});
+    expectObject(root, "",
+                 {"format", "version", "name", "seed", "field", "tapes", "walls", "boxes",
+                  "cylinders", "lights", "ambientLight", "north", "robot"});
     if (const Value* f = root.find("format")) {
-        if (!f->isString() || f->string != "flowtile-world") bad(*f, "format", "expected \"flowtile-world\"");
+        if (!f->isString() || f->string != "flowtile-world")
+            bad(*f, "format", "expected \"flowtile-world\"");
     }
     if (const Value* ver = root.find("version")) {
-        if (number(*ver, "version", 1, 1000) != 1) bad(*ver, "version", "this system reads version 1");
+        if (number(*ver, "version", 1, 1000) != 1)
+            bad(*ver, "version", "this system reads version 1");
     }
     if (const Value* n = root.find("name")) {
         if (!n->isString()) bad(*n, "name", "expected a text");
@@ -309,7 +335,8 @@ std::string pgmToken(const std::string& b, size_t& pos) {
         break;
     }
     const size_t start = pos;
-    while (pos < b.size() && !std::isspace(static_cast<unsigned char>(b[pos])) && b[pos] != '#') ++pos;
+    while (pos < b.size() && !std::isspace(static_cast<unsigned char>(b[pos])) && b[pos] != '#')
+        ++pos;
     return b.substr(start, pos - start);
 }
 
@@ -338,8 +365,13 @@ support::Expected<FloorImage> parsePgm(const std::string& b) {
     if (magic != "P2" && magic != "P5") return Failure{{}, 0, 0, "not a PGM image (P2 or P5)"};
     long w, h, maxval;
     if (!pgmNumber(b, pos, kMaxImageSide, w) || !pgmNumber(b, pos, kMaxImageSide, h))
-        return Failure{{}, 0, 0, "a PGM image's size must be 1 to " + std::to_string(kMaxImageSide) + " pixels a side"};
-    if (!pgmNumber(b, pos, 65535, maxval)) return Failure{{}, 0, 0, "a PGM image's largest value must be 1 to 65535"};
+        return Failure{
+            {},
+            0,
+            0,
+            "a PGM image's size must be 1 to " + std::to_string(kMaxImageSide) + " pixels a side"};
+    if (!pgmNumber(b, pos, 65535, maxval))
+        return Failure{{}, 0, 0, "a PGM image's largest value must be 1 to 65535"};
     FloorImage img;
     img.width = static_cast<int>(w);
     img.height = static_cast<int>(h);
@@ -348,7 +380,8 @@ support::Expected<FloorImage> parsePgm(const std::string& b) {
     if (magic == "P5") {
         ++pos;  // the one white space after the header
         const size_t bytesPer = maxval > 255 ? 2 : 1;
-        if (pos > b.size() || b.size() - pos < count * bytesPer) return Failure{{}, 0, 0, "the PGM image is cut short"};
+        if (pos > b.size() || b.size() - pos < count * bytesPer)
+            return Failure{{}, 0, 0, "the PGM image is cut short"};
         for (size_t i = 0; i < count; ++i) {
             long v = static_cast<unsigned char>(b[pos + i * bytesPer]);
             if (bytesPer == 2) v = v * 256 + static_cast<unsigned char>(b[pos + i * 2 + 1]);
@@ -360,7 +393,8 @@ support::Expected<FloorImage> parsePgm(const std::string& b) {
             if (t.empty()) return Failure{{}, 0, 0, "the PGM image is cut short"};
             long v = 0;
             for (char c : t) {
-                if (c < '0' || c > '9' || v > 65535) return Failure{{}, 0, 0, "a PGM pixel is not a number"};
+                if (c < '0' || c > '9' || v > 65535)
+                    return Failure{{}, 0, 0, "a PGM pixel is not a number"};
                 v = v * 10 + (c - '0');
             }
             img.grey[i] = static_cast<std::uint8_t>(std::min(v, maxval) * 255 / maxval);
@@ -383,9 +417,11 @@ support::Expected<World> readWorldFile(const std::string& path) {
     std::string bytes;
     if (!app::readFileBytes(path, bytes, kMaxWorldFileBytes + 1))
         return Failure{path, 0, 0, "cannot be read"};
-    if (bytes.size() > kMaxWorldFileBytes) return Failure{path, 0, 0, "larger than a world file can be"};
+    if (bytes.size() > kMaxWorldFileBytes)
+        return Failure{path, 0, 0, "larger than a world file can be"};
     const auto slash = path.find_last_of('/');
-    auto world = parseWorld(bytes, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+    auto world =
+        parseWorld(bytes, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
     if (!world) {
         Failure f = world.failure();
         f.file = path;

@@ -90,10 +90,10 @@ private:
                     v.type = Value::Type::Number;
                     return number(v.number);
                 }
-                return error(std::string("unexpected character '") +
-                             (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F ? std::string(1, c)
-                                                                                  : "?") +
-                             "'");
+                return error(
+                    std::string("unexpected character '") +
+                    (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F ? std::string(1, c) : "?") +
+                    "'");
         }
     }
 
@@ -205,10 +205,14 @@ private:
             if (pos_ >= t_.size()) return error("expected four hex digits after \\u");
             const char c = t_[pos_++];
             out <<= 4;
-            if (c >= '0' && c <= '9') out |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') out |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') out |= static_cast<unsigned>(c - 'A' + 10);
-            else return error("expected four hex digits after \\u");
+            if (c >= '0' && c <= '9')
+                out |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return error("expected four hex digits after \\u");
         }
         return true;
     }
@@ -222,7 +226,8 @@ private:
                 ++pos_;
                 return true;
             }
-            if (static_cast<unsigned char>(c) < 0x20) return error("a line break or control character inside a text");
+            if (static_cast<unsigned char>(c) < 0x20)
+                return error("a line break or control character inside a text");
             if (c != '\\') {
                 out += c;
                 ++pos_;
@@ -232,20 +237,37 @@ private:
             if (pos_ >= t_.size()) return error("a text without its closing quote");
             const char e = t_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     unsigned cp;
                     if (!hex4(cp)) return false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned low;
-                        if (t_.compare(pos_, 2, "\\u") != 0) return error("a lone surrogate in \\u");
+                        if (t_.compare(pos_, 2, "\\u") != 0)
+                            return error("a lone surrogate in \\u");
                         pos_ += 2;
                         if (!hex4(low)) return false;
                         if (low < 0xDC00 || low > 0xDFFF) return error("a lone surrogate in \\u");
@@ -274,12 +296,18 @@ const Value* Value::find(const std::string& key) const {
 
 const char* typeName(Value::Type type) {
     switch (type) {
-        case Value::Type::Null: return "null";
-        case Value::Type::Bool: return "true or false";
-        case Value::Type::Number: return "a number";
-        case Value::Type::String: return "a text";
-        case Value::Type::Array: return "a list";
-        case Value::Type::Object: return "an object";
+        case Value::Type::Null:
+            return "null";
+        case Value::Type::Bool:
+            return "true or false";
+        case Value::Type::Number:
+            return "a number";
+        case Value::Type::String:
+            return "a text";
+        case Value::Type::Array:
+            return "a list";
+        case Value::Type::Object:
+            return "an object";
     }
     return "?";
 }

@@ -36,10 +36,13 @@ TEST_F(Sandbox, AProgramThatMisbehavesIsStoppedAndItsRowNamed) {
     const Case cases[] = {
         {"for (;;) {}", Ending::Hung,
          "row 3 of Main made no progress for 1 s of real time (a loop that never ends?)."},
-        {"fopen(\"" + made + "\", \"w\");", Ending::Forbidden, "row 3 of Main tried to open a file."},
-        {"socket(2, 1, 0);", Ending::Forbidden, "row 3 of Main tried to open a network connection."},
+        {"fopen(\"" + made + "\", \"w\");", Ending::Forbidden,
+         "row 3 of Main tried to open a file."},
+        {"socket(2, 1, 0);", Ending::Forbidden,
+         "row 3 of Main tried to open a network connection."},
         {"fork();", Ending::Forbidden, "row 3 of Main tried to start another program."},
-        {"*(volatile int *)0 = 1;", Ending::Crashed, "row 3 of Main crashed: a bad memory access (SIGSEGV)."},
+        {"*(volatile int *)0 = 1;", Ending::Crashed,
+         "row 3 of Main crashed: a bad memory access (SIGSEGV)."},
         {"gV[VAR_A] = 5 / gV[VAR_B];", Ending::Crashed,
          "row 3 of Main crashed: an arithmetic error such as a division by zero (SIGFPE)."},
         {"abort();", Ending::Crashed, "row 3 of Main crashed: a call of abort (SIGABRT)."},
@@ -72,11 +75,15 @@ TEST_F(Sandbox, ARowOfASubProgramIsNamedByItsSubProgram) {
 
 TEST_F(Sandbox, CompileErrorsNameTheRow) {
     const std::pair<std::string, std::string> cases[] = {
-        {"TRISB = 0;", "row 2 of Main uses TRISB, a register of the board: the simulation has no board registers."},
+        {"TRISB = 0;",
+         "row 2 of Main uses TRISB, a register of the board: the simulation has no board "
+         "registers."},
         {"PORTBbits.RB0 = 1;",
-         "row 2 of Main uses PORTBbits, a register of the board: the simulation has no board registers."},
+         "row 2 of Main uses PORTBbits, a register of the board: the simulation has no board "
+         "registers."},
         {"GPIO_PORTF_DATA_R = 2;",
-         "row 2 of Main uses GPIO_PORTF_DATA_R, a register of the board: the simulation has no board registers."},
+         "row 2 of Main uses GPIO_PORTF_DATA_R, a register of the board: the simulation has no "
+         "board registers."},
         {"gV[VAR_A] = ;", "row 2 of Main does not compile for the simulation: "},
     };
     for (const auto& [text, expected] : cases) {
@@ -85,7 +92,8 @@ TEST_F(Sandbox, CompileErrorsNameTheRow) {
         const auto prepared = prepare();
         ASSERT_FALSE(prepared.ok()) << text;
         EXPECT_EQ(prepared.failure().reason.substr(0, expected.size()), expected) << text;
-        EXPECT_EQ(prepared.failure().reason.find("User.c:"), std::string::npos) << prepared.failure().reason;
+        EXPECT_EQ(prepared.failure().reason.find("User.c:"), std::string::npos)
+            << prepared.failure().reason;
     }
 }
 
@@ -121,7 +129,8 @@ TEST_F(Sandbox, AWhileRowPollingASensorSeesTheWorldChange) {
     // Forward until CN1 sees the tape 300 mm ahead of it, then stop.
     World w = plainWorld();
     w.robot.start = {900, 300, 90};
-    w.tapes.push_back(Tape{{{0, 670}, {1800, 670}}, 20, 0.1, false});  // sensor reaches it after 290 mm
+    w.tapes.push_back(
+        Tape{{{0, 670}, {1800, 670}}, 20, 0.1, false});  // sensor reaches it after 290 mm
     add({row(model::Fwd, model::Fwd, 50, 50), row(model::While, cell::Sensor, 50, 1),  // CN1 > 50 %
          row(model::BlockEnd, cell::EndWhile), row(model::Stop, model::Stop)});
     const auto sim = run(w, 10'000'000);
@@ -136,7 +145,8 @@ TEST_F(Sandbox, PicVariablesWrapAtSixteenBitsAsOnTheBoard) {
     for (bool arm : {true, false}) {
         ctx.store.at(0).items.clear();
         ctx.io.setBoard(arm);
-        add({code("gV[VAR_A] = 200; gV[VAR_A] = gV[VAR_A] * 200; gV[VAR_B] = 32767; gV[VAR_B]++;")});
+        add({code(
+            "gV[VAR_A] = 200; gV[VAR_A] = gV[VAR_A] * 200; gV[VAR_B] = 32767; gV[VAR_B]++;")});
         const auto sim = run(plainWorld(), 1'000'000);
         ASSERT_TRUE(sim);
         EXPECT_EQ(sim->outcome().ending, Ending::Returned) << sim->outcome().text;

@@ -21,7 +21,9 @@ using model::FLOWTILE;
 inline FLOWTILE row(int sno, int cno, int v1 = 0, int v2 = 0, int v3 = 0, std::string cmt = {}) {
     return FLOWTILE{sno, 0, cno, v1, v2, v3, std::move(cmt)};
 }
-inline FLOWTILE code(std::string text) { return row(model::Code, model::cell::Code, 0, 0, 0, std::move(text)); }
+inline FLOWTILE code(std::string text) {
+    return row(model::Code, model::cell::Code, 0, 0, 0, std::move(text));
+}
 
 inline bool haveChildCompiler() {
     return !app::findProgram("tcc").empty() || !app::findProgram("gcc").empty();
@@ -60,13 +62,14 @@ protected:
 
     // A sub-program file of the given rows (ARM set-up), called by name.
     void writeSub(const std::string& name, const std::vector<FLOWTILE>& rows) {
-        std::string t = "Title:Sub [ " + name + " ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
+        std::string t = "Title:Sub [ " + name +
+                        " ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
                         "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
         int n = 0;
         for (const auto& r : rows) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n, r.sno,
-                          r.cno, r.val1, r.val2, r.val3);
+            std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n,
+                          r.sno, r.cno, r.val1, r.val2, r.val3);
             t += buf + r.cmt + "\r\n";
         }
         flowtile::testing::writeBytes(ctx.userFolder + name + ".Fwt", t);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "app/temp_folder.h"
@@ -53,13 +53,14 @@ Trace readTrace(const std::string& path) {
 
 // A program file of the given rows on an ARM board.
 std::string programFile(const std::vector<model::FLOWTILE>& rows) {
-    std::string t = "Title:Main - [ t ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
-                    "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
+    std::string t =
+        "Title:Main - [ t ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
+        "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
     int n = 0;
     for (const auto& r : rows) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n, r.sno, r.cno,
-                      r.val1, r.val2, r.val3);
+        std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n,
+                      r.sno, r.cno, r.val1, r.val2, r.val3);
         t += buf + r.cmt + "\r\n";
     }
     return t;
@@ -69,8 +70,10 @@ class SimulateCommand : public ::testing::Test {
 protected:
     flowtile::testing::TempFolder dir;
     void SetUp() override {
-        if (!app::fileExists(flowtile::testing::kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
-        if (!testing::haveChildCompiler()) GTEST_SKIP() << "no tcc or gcc for the simulator's child";
+        if (!app::fileExists(flowtile::testing::kFlowtilec))
+            GTEST_SKIP() << "flowtilec is not built";
+        if (!testing::haveChildCompiler())
+            GTEST_SKIP() << "no tcc or gcc for the simulator's child";
     }
     flowtile::testing::CommandRun simulate(std::vector<std::string> args) {
         args.insert(args.begin(), "simulate");
@@ -88,12 +91,13 @@ double offRing(double x, double y) {
 }
 
 TEST_F(SimulateCommand, TheSampleLineFollowerStaysOnItsRingForAMinute) {
-    const auto r = simulate({kSamples + "LineRing.Fwt", "--world", kSamples + "line-ring.ftw", "--trace",
-                             dir / "ring.csv"});
+    const auto r = simulate({kSamples + "LineRing.Fwt", "--world", kSamples + "line-ring.ftw",
+                             "--trace", dir / "ring.csv"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Simulated time: 60.000 s (ARM, line ring)\nEnded: the time limit was reached\n"
-                         "Final pose: x "),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("Simulated time: 60.000 s (ARM, line ring)\nEnded: the time limit was reached\n"
+                   "Final pose: x "),
+        std::string::npos)
         << r.out;
     const Trace t = readTrace(dir / "ring.csv");
     ASSERT_EQ(t.rows.size(), 6001u);  // 0 ms and every 10 ms up to 60 s
@@ -106,7 +110,7 @@ TEST_F(SimulateCommand, TheSampleLineFollowerStaysOnItsRingForAMinute) {
         if (i > 0) turned += std::remainder(heading - lastHeading, 360.0);
         lastHeading = heading;
     }
-    EXPECT_LT(worst, 20.0);       // the sensors are 15 mm either side of the line
+    EXPECT_LT(worst, 20.0);        // the sensors are 15 mm either side of the line
     EXPECT_GT(turned, 2 * 360.0);  // more than two laps, counter-clockwise
 }
 
@@ -122,7 +126,8 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
         {"Sumo.Fwt", "sumo.ftw", "Ended: the time limit was reached",
          [](const Trace& t, size_t x, size_t y) {
              double far = 0;
-             for (const auto& r : t.rows) far = std::max(far, std::hypot(std::stod(r[x]) - 600, std::stod(r[y]) - 600));
+             for (const auto& r : t.rows)
+                 far = std::max(far, std::hypot(std::stod(r[x]) - 600, std::stod(r[y]) - 600));
              EXPECT_LT(far, 425 - 20);  // the body never reaches the white edge's inside
          }},
         {"LightSeeker.Fwt", "light.ftw", "Ended: user_main returned",
@@ -140,7 +145,8 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
          }},
     };
     for (const Sample& s : samples) {
-        const auto r = simulate({kSamples + s.program, "--world", kSamples + s.world, "--trace", dir / "t.csv"});
+        const auto r = simulate(
+            {kSamples + s.program, "--world", kSamples + s.world, "--trace", dir / "t.csv"});
         EXPECT_EQ(r.status, 0) << s.program << r.err;
         EXPECT_NE(r.out.find(s.ending), std::string::npos) << s.program << r.out;
         const Trace t = readTrace(dir / "t.csv");
@@ -151,8 +157,8 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
 
 TEST_F(SimulateCommand, SameProgramWorldAndSeedGiveTheSameTraceBytes) {
     const auto run = [&](const std::string& seed, const std::string& name) {
-        const auto r = simulate({kSamples + "LineRing.Fwt", "--world", kSamples + "line-ring.ftw", "--until",
-                                 "5", "--seed", seed, "--trace", dir / name});
+        const auto r = simulate({kSamples + "LineRing.Fwt", "--world", kSamples + "line-ring.ftw",
+                                 "--until", "5", "--seed", seed, "--trace", dir / name});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         return readBytes(dir / name);
     };
@@ -165,8 +171,8 @@ TEST_F(SimulateCommand, SameProgramWorldAndSeedGiveTheSameTraceBytes) {
     EXPECT_EQ(t.rows.size(), 501u);
     ASSERT_GE(t.header.size(), 9u + 20 + 6 + 16);
     EXPECT_EQ(std::vector<std::string>(t.header.begin(), t.header.begin() + 10),
-              (std::vector<std::string>{"t_ms", "x_mm", "y_mm", "heading_deg", "slot", "row", "motor_l", "motor_r",
-                                        "motor_x", "cn1"}));
+              (std::vector<std::string>{"t_ms", "x_mm", "y_mm", "heading_deg", "slot", "row",
+                                        "motor_l", "motor_r", "motor_x", "cn1"}));
     EXPECT_EQ(t.header.back(), "P");
     EXPECT_EQ(t.rows[1][0], "10");
 }
@@ -174,10 +180,13 @@ TEST_F(SimulateCommand, SameProgramWorldAndSeedGiveTheSameTraceBytes) {
 TEST_F(SimulateCommand, EndingsAndTheirExitStatus) {
     using testing::code;
     using testing::row;
-    writeBytes(dir / "ok.Fwt", programFile({row(model::Fwd, model::Fwd, 50, 50), row(model::Wait, model::Wait, 500),
-                                            code("printf(\"done %d\\n\", 7);")}));
-    writeBytes(dir / "net.Fwt", programFile({row(model::Wait, model::Wait, 20), code("socket(2, 1, 0);")}));
-    writeBytes(dir / "bad.ftw", "{\"robot\": {\n  \"sensors\": [{\"connector\": 1, \"kind\": \"sonar\"}]}}");
+    writeBytes(dir / "ok.Fwt",
+               programFile({row(model::Fwd, model::Fwd, 50, 50), row(model::Wait, model::Wait, 500),
+                            code("printf(\"done %d\\n\", 7);")}));
+    writeBytes(dir / "net.Fwt",
+               programFile({row(model::Wait, model::Wait, 20), code("socket(2, 1, 0);")}));
+    writeBytes(dir / "bad.ftw",
+               "{\"robot\": {\n  \"sensors\": [{\"connector\": 1, \"kind\": \"sonar\"}]}}");
 
     auto r = simulate({dir / "ok.Fwt"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -192,7 +201,8 @@ TEST_F(SimulateCommand, EndingsAndTheirExitStatus) {
     r = simulate({dir / "ok.Fwt", "--world", dir / "bad.ftw"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "flowtilec simulate: " + dir / "bad.ftw" +
-                         " (line 2): robot.sensors[0].kind: expected one of floor, distance, ping, light, touch, "
+                         " (line 2): robot.sensors[0].kind: expected one of floor, distance, ping, "
+                         "light, touch, "
                          "direction, switch, potentiometer\n");
 
     for (const auto& bad : std::vector<std::vector<std::string>>{

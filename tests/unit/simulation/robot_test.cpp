@@ -130,23 +130,26 @@ TEST(Sensors, EachKindReadsTheWorldAroundIt) {
     SensorMount sw = mount(SensorKind::Switch, {});
     sw.value = 4095;
     SensorMount pot = mount(SensorKind::Potentiometer, {});
-    const double lightAhead = 0.02;                     // the light is to the left
+    const double lightAhead = 0.02;  // the light is to the left
     const double lightLeft = 0.02 + 0.5 * (100.0 / 200) * (100.0 / 200);  // facing it, 200 mm
     const Case cases[] = {
-        {"floor bare", mount(SensorKind::Floor, {0, 0}), 3686, 1},           // 90 %
-        {"floor on tape", mount(SensorKind::Floor, {100, 0}), 410, 1},      // 10 %
+        {"floor bare", mount(SensorKind::Floor, {0, 0}), 3686, 1},                 // 90 %
+        {"floor on tape", mount(SensorKind::Floor, {100, 0}), 410, 1},             // 10 %
         {"floor at the tape's edge", mount(SensorKind::Floor, {90, 0}), 2048, 1},  // half covered
-        {"distance 200 mm", mount(SensorKind::Distance, {100, 0}), 819, 1},  // 40 / 200
+        {"distance 200 mm", mount(SensorKind::Distance, {100, 0}), 819, 1},        // 40 / 200
         {"distance nothing", mount(SensorKind::Distance, {0, 0}, 180), 0, 0},
-        {"light ahead", mount(SensorKind::Light, {0, 0}), static_cast<int>(std::lround(lightAhead * 4095)), 1},
-        {"light facing it", mount(SensorKind::Light, {0, 0}, 90), static_cast<int>(std::lround(lightLeft * 4095)), 1},
+        {"light ahead", mount(SensorKind::Light, {0, 0}),
+         static_cast<int>(std::lround(lightAhead * 4095)), 1},
+        {"light facing it", mount(SensorKind::Light, {0, 0}, 90),
+         static_cast<int>(std::lround(lightLeft * 4095)), 1},
         {"touch free", touchFar, 4095, 0},
         {"touch pressed", touchNear, 0, 0},
         {"direction", mount(SensorKind::Direction, {}), 1024, 1},  // compass 90 (north is +y)
         {"switch", sw, 4095, 0},
         {"potentiometer", pot, 2048, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(readSensor(w, p, c.sensor, 4095, 0), c.expected, c.tolerance) << c.name;
+    for (const Case& c : cases)
+        EXPECT_NEAR(readSensor(w, p, c.sensor, 4095, 0), c.expected, c.tolerance) << c.name;
 
     // On a PIC board the same floor reads 90 % of 1023.
     EXPECT_EQ(readSensor(w, p, mount(SensorKind::Floor, {0, 0}), 1023, 0), 921);
@@ -177,7 +180,8 @@ TEST(Sensors, NoiseIsSmallSeededAndTheSameEveryTimeItIsAskedFor) {
         again.push_back(readSensor(w, w.robot.start, floor, 4095, ms));
     }
     w.seed = 2;
-    for (std::uint64_t ms = 0; ms < 200; ++ms) other.push_back(readSensor(w, w.robot.start, floor, 4095, ms));
+    for (std::uint64_t ms = 0; ms < 200; ++ms)
+        other.push_back(readSensor(w, w.robot.start, floor, 4095, ms));
     EXPECT_EQ(first, again);
     EXPECT_NE(first, other);
     int lo = 4095, hi = 0;

@@ -11,7 +11,8 @@ namespace {
 
 TEST(WorldFile, ReadsEveryPartOfAWorld) {
     testing::TempFolder dir;
-    testing::writeBytes(dir / "floor.pgm", std::string("P5\n# a comment\n2 2\n255\n") + '\0' + "\xFF\x80" + '\0');
+    testing::writeBytes(dir / "floor.pgm",
+                        std::string("P5\n# a comment\n2 2\n255\n") + '\0' + "\xFF\x80" + '\0');
     testing::writeBytes(dir / "w.ftw", R"({
       "format": "flowtile-world", "version": 1, "name": "test", "seed": 42,
       "field": {"width": 1200, "height": 800, "shade": 0.8, "fence": false, "image": "floor.pgm"},
@@ -71,10 +72,12 @@ TEST(WorldFile, BadFilesNameTheKeyAndLineAndNeverCrash) {
     };
     const Case cases[] = {
         {"[]", 1, ": expected an object, found a list"},
-        {R"({"feild": {}})", 1, "feild: unknown key (known here: format, version, name, seed, field, tapes, "
-                                "walls, boxes, cylinders, lights, ambientLight, north, robot)"},
+        {R"({"feild": {}})", 1,
+         "feild: unknown key (known here: format, version, name, seed, field, tapes, "
+         "walls, boxes, cylinders, lights, ambientLight, north, robot)"},
         {"{\n\"field\": {\"height\": 100}}", 2, "field.width: missing"},
-        {R"({"field": {"width": "wide", "height": 100}})", 1, "field.width: expected a number, found a text"},
+        {R"({"field": {"width": "wide", "height": 100}})", 1,
+         "field.width: expected a number, found a text"},
         {R"({"field": {"width": -5, "height": 100}})", 1,
          "field.width: expected a number from 1 to 1e+06, found -5"},
         {R"({"field": {"width": 5, "height": 100, "shade": 2}})", 1,
@@ -84,9 +87,12 @@ TEST(WorldFile, BadFilesNameTheKeyAndLineAndNeverCrash) {
         {R"({"field": {"width": 5, "height": 100, "image": "none.pgm"}})", 1,
          "field.image: /nonexistent/none.pgm: cannot be read"},
         {R"({"tapes": {}})", 1, "tapes: expected a list, found an object"},
-        {R"({"tapes": [{"points": [[1, 2]]}]})", 1, "tapes[0].points: expected at least two points"},
-        {R"({"tapes": [{"points": [[1, 2], [3]]}]})", 1, "tapes[0].points[1]: expected [x, y] in millimetres"},
-        {R"({"walls": [{"from": [1, 2], "to": [1, 2]}]})", 1, "walls[0]: from and to are the same point"},
+        {R"({"tapes": [{"points": [[1, 2]]}]})", 1,
+         "tapes[0].points: expected at least two points"},
+        {R"({"tapes": [{"points": [[1, 2], [3]]}]})", 1,
+         "tapes[0].points[1]: expected [x, y] in millimetres"},
+        {R"({"walls": [{"from": [1, 2], "to": [1, 2]}]})", 1,
+         "walls[0]: from and to are the same point"},
         {R"({"boxes": [{"center": [1, 2], "size": [0, 3]}]})", 1,
          "boxes[0].size[0]: expected a number from 0.1 to 1e+06, found 0"},
         {R"({"cylinders": [{"center": [1, 2]}]})", 1, "cylinders[0].radius: missing"},
@@ -95,8 +101,10 @@ TEST(WorldFile, BadFilesNameTheKeyAndLineAndNeverCrash) {
         {R"({"robot": {"start": {"x": 1}}})", 1, "robot.start.y: missing"},
         {"{\"robot\": {\"sensors\": [\n{\"connector\": 1, \"kind\": \"floor\"},\n"
          "{\"connector\": 2, \"kind\": \"laser\"}]}}",
-         3, "robot.sensors[1].kind: expected one of floor, distance, ping, light, touch, direction, switch, "
-            "potentiometer"},
+         3,
+         "robot.sensors[1].kind: expected one of floor, distance, ping, light, touch, direction, "
+         "switch, "
+         "potentiometer"},
         {R"({"robot": {"sensors": [{"connector": 21, "kind": "floor"}]}})", 1,
          "robot.sensors[0].connector: expected a number from 1 to 20, found 21"},
         {R"({"robot": {"sensors": [{"connector": 1.5, "kind": "floor"}]}})", 1,
@@ -120,10 +128,12 @@ TEST(WorldFile, BadFilesNameTheKeyAndLineAndNeverCrash) {
         EXPECT_EQ(w.failure().line, c.line) << c.text.substr(0, 80);
     }
     // Cut anywhere, a good file fails cleanly.
-    const std::string good = R"({"field": {"width": 900, "height": 600}, "tapes": [{"points": [[1, 2], [3, 4]]}],
+    const std::string good =
+        R"({"field": {"width": 900, "height": 600}, "tapes": [{"points": [[1, 2], [3, 4]]}],
         "robot": {"start": {"x": 1, "y": 2}, "sensors": [{"connector": 1, "kind": "floor", "at": [1, 2]}]}})";
     ASSERT_TRUE(parseWorld(good, "").ok());
-    for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(parseWorld(good.substr(0, n), "").ok()) << n;
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(parseWorld(good.substr(0, n), "").ok()) << n;
 }
 
 TEST(WorldFile, PgmImages) {

@@ -7,8 +7,9 @@ namespace flowtile::support::json {
 namespace {
 
 TEST(Json, ReadsEveryKindOfValueWithItsLine) {
-    const auto v = parse("{\n \"a\": [1, -2.5e2, true, false, null],\n \"b\": \"x\\u00e9\\ud83d\\ude00\\n\",\n"
-                         " \"c\": {}\n}");
+    const auto v = parse(
+        "{\n \"a\": [1, -2.5e2, true, false, null],\n \"b\": \"x\\u00e9\\ud83d\\ude00\\n\",\n"
+        " \"c\": {}\n}");
     ASSERT_TRUE(v.ok()) << v.failure().reason;
     ASSERT_TRUE(v->isObject());
     const Value* a = v->find("a");
