@@ -140,6 +140,11 @@ worst = None
 if undo:
     worst = max(in_ms(b) for b in undo.values())
 row("undo + redo at 1000 rows (worst of delete, block cut, paste)", worst, "ms", 5)
+sim = run_bench("simulation", ".")
+row("simulator: Run to the first simulated ms (generate, tcc, sandboxed child)",
+    pick(sim, "BM_TimeToFirstSimulatedMs/real_time"), "ms")
+row("simulator: line follower, simulated s per real s at full speed",
+    pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/iterations:3/real_time", "sim_s_per_s"), "×")
 memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
 row("peak memory, 30 programs × 977 rows in painted windows",
     pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")

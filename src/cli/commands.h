@@ -27,6 +27,8 @@ int runDownload(int argc, char** argv);
 int runPorts(int argc, char** argv);
 // flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]
 int runMonitor(int argc, char** argv);
+// flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until S] [--speed X|max] [--trace F] [--seed N] ...
+int runSimulate(int argc, char** argv);
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;

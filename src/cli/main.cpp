@@ -26,6 +26,9 @@ constexpr Command kCommands[] = {
      "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]"},
     {"monitor", flowtile::cli::runMonitor,
      "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]"},
+    {"simulate", flowtile::cli::runSimulate,
+     "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
+     "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]"},
 };
 
 int usage() {

@@ -13,17 +13,17 @@ floor() {
         model) echo 1 ;;
         context) echo 2 ;;
         document) echo 3 ;;
-        editor | dialogs | codegen | serial | download | tools) echo 4 ;;
+        editor | dialogs | codegen | serial | download | tools | simulation) echo 4 ;;
         app) echo 5 ;;
         *) echo 99 ;;
     esac
 }
 
 # Neighbours on one floor that one truly uses: the robot tools and the
-# download talk over the serial link.
+# download talk over the serial link; the simulation runs the generated C.
 lateral_ok() {
     case "$1>$2" in
-        "tools>serial" | "download>serial") return 0 ;;
+        "tools>serial" | "download>serial" | "simulation>codegen") return 0 ;;
         *) return 1 ;;
     esac
 }

@@ -239,7 +239,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
                     }
                     document::applyProgram(ctx, c.number, c.fileName, *parsed);
                 }
-                generateFunction(ctx, memoBuild, c.number, false, lineMap);
+                generateFunction(ctx, memoBuild, c.number, false, lineMap, &options.rowHook);
                 // Closed the ordinary way, so a window with unsaved changes
                 // asks first and is kept when the user declines.
                 app::closeProgramWindow(ctx, c.number);
@@ -248,7 +248,7 @@ AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, Te
     }
     live.restore(ctx);
 
-    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap);
+    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap, &options.rowHook);
     if (lineMap) lineMap->finish(memoBuild);
     return save(target.buildFolder + "User.c", memoBuild);
 }
