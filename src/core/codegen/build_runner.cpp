@@ -196,9 +196,8 @@ RunOutcome BuildRunner::run() {
     // nothing here reads, so our own working folder is left alone.
 
     RunOutcome outcome;
-    std::string error;
-    if (!generate(error)) {
-        ctx_.ui->ask(error, "File Error", app::Icon::Error, app::Buttons::Ok);
+    if (const support::Status generated = generate(); !generated) {
+        ctx_.ui->ask(generated.failure().text(), "File Error", app::Icon::Error, app::Buttons::Ok);
         // Nothing was compiled: no image of this build may be downloaded.
         view.Tag = 0;
         view.downLoad = false;
@@ -220,31 +219,27 @@ RunOutcome BuildRunner::run() {
     return outcome;
 }
 
-bool BuildRunner::generate(std::string& error) {
+support::Status BuildRunner::generate() {
     GenerateOptions options;
     options.pwrOnRun = view.pwrOnRun;
     lineMap.clear();
     generatedFromText_ = ctx_.codeStyle();
     if (!ctx_.codeStyle()) {
         options.lineMap = &lineMap;
-        const AssemblyResult r = assembleUserC(ctx_, target, view.memoBuild, options);
-        if (!r.ok) {
-            error = r.error;
+        const support::Expected<std::string> written =
+            assembleUserC(ctx_, target, view.memoBuild, options);
+        if (!written) {
             lineMap.clear();
         } else if (onGenerated) {
             onGenerated(view);
         }
-        return r.ok;
+        return written.status();
     }
-    const AssemblyResult r = writeTypeHeader(ctx_, target, view.memoBuild, options);
-    if (!r.ok) {
-        error = r.error;
-        return false;
-    }
+    const support::Expected<std::string> header =
+        writeTypeHeader(ctx_, target, view.memoBuild, options);
+    if (!header) return header.status();
     if (onGenerated) onGenerated(view);
-    const support::Status copied = copyFile(view.programFilePath, target.buildFolder + "User.c");
-    if (!copied) error = copied.failure().text();
-    return copied.ok();
+    return copyFile(view.programFilePath, target.buildFolder + "User.c");
 }
 
 bool BuildRunner::compile() {
