@@ -29,7 +29,7 @@ std::string runFileDialog(QWidget* parent, const editor::FileDialogRequest& requ
     dlg.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setNameFilter(Launcher::qtFilter(request.filter));
+    dlg.setNameFilters(qtFilters(request.filter));
     if (save) {
         dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -110,16 +110,5 @@ void Launcher::toggleCodeLibrary(const QRect& button) {
 }
 
 void Launcher::closeCodeLibrary() { closeCodeLibraryWindow(parent_); }
-
-QString Launcher::qtFilter(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString text = parts[i];
-        text.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
-        out << text;
-    }
-    return out.join(QStringLiteral(";;"));
-}
 
 }  // namespace flowtile::ui

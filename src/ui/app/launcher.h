@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QRect>
-#include <QString>
 #include <functional>
 #include <string>
 
@@ -36,9 +35,6 @@ public:
     // Shows or closes the code library window of the C-Code style.
     void toggleCodeLibrary(const QRect& button);
     void closeCodeLibrary();
-
-    // Qt filter text of a "Text (*.x)|*.x|..." filter.
-    static QString qtFilter(const std::string& filter);
 
 private:
     app::AppContext& ctx_;

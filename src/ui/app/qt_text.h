@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "core/support/codepage.h"
+#include "core/support/file_filter.h"
 
 namespace flowtile::ui {
 
@@ -20,6 +22,14 @@ inline QString fromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 inline std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A file dialog filter of the core ("Name (*.x)|*.x|...") as Qt's name filters.
+inline QStringList qtFilters(const std::string& filter) {
+    QStringList filters;
+    for (const std::string& entry : support::fileDialogFilters(filter))
+        filters << QString::fromStdString(entry);
+    return filters;
+}
 
 // A colour of the settings file (0x00BBGGRR) as a Qt colour.
 inline QColor fromBgr(unsigned bgr) {

@@ -18,7 +18,6 @@
 
 #include "core/context/app_context.h"
 #include "core/model/program_store.h"
-#include "ui/app/launcher.h"
 #include "ui/app/main_window.h"
 #include "ui/app/qt_text.h"
 
@@ -149,7 +148,7 @@ BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, Q
         dlg.setObjectName(QStringLiteral("dlgOpen"));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilter(Launcher::qtFilter(codegen::BuildRunner::kBatchDialogFilter));
+        dlg.setNameFilters(qtFilters(codegen::BuildRunner::kBatchDialogFilter));
         // Kits come from systems whose file names ignore case.
         dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
         const QString start = fromPath(initial);
