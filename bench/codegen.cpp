@@ -99,9 +99,9 @@ void BM_AssembleUserC(benchmark::State& state) {
     codegen::TextLines memo;
     size_t lines = 0;
     for (auto _ : state) {
-        const codegen::AssemblyResult r = codegen::assembleUserC(f.ctx, target, memo);
-        if (!r.ok) {
-            state.SkipWithError(r.error.c_str());
+        const support::Expected<std::string> r = codegen::assembleUserC(f.ctx, target, memo);
+        if (!r) {
+            state.SkipWithError(r.failure().text().c_str());
             break;
         }
         lines = memo.size();

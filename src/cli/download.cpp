@@ -196,9 +196,7 @@ int runDownload(int argc, char** argv) {
     ConsoleView view(window);
     view.pump = &pump;
     window.setView(&view);
-    const auto slash = image.find_last_of('/');
-    window.imageFolder = slash == std::string::npos ? std::string() : image.substr(0, slash + 1);
-    window.imageName = slash == std::string::npos ? image : image.substr(slash + 1);
+    window.setImagePath(image);
     window.pwrOnRun = pwrOnRun;
     if (flashSize > 0) window.armFlashSize = static_cast<std::uint32_t>(flashSize);
 

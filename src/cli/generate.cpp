@@ -58,9 +58,9 @@ int runGenerate(int argc, char** argv) {
     codegen::BuildTarget target = codegen::chooseTarget(ctx);
     target.buildFolder = out.back() == '/' ? out : out + "/";
     codegen::TextLines memoBuild;
-    const codegen::AssemblyResult r = codegen::assembleUserC(ctx, target, memoBuild);
-    if (!r.ok) {
-        std::fprintf(stderr, "flowtilec generate: %s\n", r.error.c_str());
+    const support::Expected<std::string> written = codegen::assembleUserC(ctx, target, memoBuild);
+    if (!written) {
+        std::fprintf(stderr, "flowtilec generate: %s\n", written.failure().text().c_str());
         return kExitError;
     }
     std::printf("%s%s\n%sUser.c\n", target.buildFolder.c_str(), target.headerName.c_str(),

@@ -21,14 +21,10 @@ namespace {
 
 constexpr size_t kMaxCollectedCalls = 30;
 
-AssemblyResult save(const std::string& path, const TextLines& lines) {
-    AssemblyResult result;
-    result.path = path;
-    if (const support::Status written = app::writeTextFileAtomic(path, lines, true); !written) {
-        result.ok = false;
-        result.error = written.failure().text();
-    }
-    return result;
+support::Expected<std::string> save(const std::string& path, const TextLines& lines) {
+    if (const support::Status written = app::writeTextFileAtomic(path, lines, true); !written)
+        return written.failure();
+    return path;
 }
 
 // The live values that reading a program file overwrites, kept across the
@@ -158,8 +154,9 @@ TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& opt
     return h;
 }
 
-AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& target,
-                               TextLines& memoBuild, const GenerateOptions& options) {
+support::Expected<std::string> writeTypeHeader(const app::AppContext& ctx,
+                                               const BuildTarget& target, TextLines& memoBuild,
+                                               const GenerateOptions& options) {
     memoBuild = typeHeaderLines(ctx, options);
     return save(target.buildFolder + target.headerName, memoBuild);
 }
@@ -181,16 +178,12 @@ std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx) {
 
 namespace {
 
-AssemblyResult buildError(std::string text) {
-    AssemblyResult r;
-    r.ok = false;
-    r.error = std::move(text);
-    return r;
-}
+// A failure of the program rather than of a file.
+support::Failure buildError(std::string text) { return {{}, 0, 0, std::move(text)}; }
 
 // A call that no function can answer: only Sub-1 ... Sub-29 exist, and only
 // a hand-edited file holds another number.
-std::optional<AssemblyResult> checkCallNumbers(const std::vector<SubProgramCall>& calls) {
+std::optional<support::Failure> checkCallNumbers(const std::vector<SubProgramCall>& calls) {
     for (const auto& c : calls) {
         if (c.number < 1 || c.number > model::kMaxSubProgram) {
             return buildError("Main row " + std::to_string(c.row) + ": a call of sub-program " +
@@ -203,10 +196,10 @@ std::optional<AssemblyResult> checkCallNumbers(const std::vector<SubProgramCall>
 
 }  // namespace
 
-AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
-                             const GenerateOptions& options) {
-    AssemblyResult header = writeTypeHeader(ctx, target, memoBuild, options);
-    if (!header.ok) return header;
+support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTarget& target,
+                                             TextLines& memoBuild, const GenerateOptions& options) {
+    support::Expected<std::string> header = writeTypeHeader(ctx, target, memoBuild, options);
+    if (!header) return header;
 
     BuildRunningScope building(ctx);
     memoBuild = includeLines(target);

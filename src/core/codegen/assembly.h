@@ -7,6 +7,7 @@
 
 #include "core/codegen/build_target.h"
 #include "core/codegen/statements.h"
+#include "core/support/status.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -26,20 +27,16 @@ struct GenerateOptions {
     RowHook rowHook;
 };
 
-struct AssemblyResult {
-    bool ok = true;
-    std::string path;   // the file written last (or that failed)
-    std::string error;  // "<path>: <reason>" when a file could not be written
-};
-
 // Every "#define" line of the type header, in order, for the live
 // configuration and product profile.
 TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& options = {});
 
 // Clears `memoBuild`, fills it with the header lines and saves it as the
-// target's build folder + header name (CR LF, 8-bit bytes).
-AssemblyResult writeTypeHeader(const app::AppContext& ctx, const BuildTarget& target,
-                               TextLines& memoBuild, const GenerateOptions& options = {});
+// target's build folder + header name (CR LF, 8-bit bytes). The path written,
+// or why it could not be written.
+support::Expected<std::string> writeTypeHeader(const app::AppContext& ctx,
+                                               const BuildTarget& target, TextLines& memoBuild,
+                                               const GenerateOptions& options = {});
 
 // The Main program calls collected for User.c: each sub-program number once,
 // in order of first appearance, at most 30, with the file name of its first
@@ -54,11 +51,13 @@ std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
 // Writes the type header, then builds User.c in `memoBuild` from the current
 // program and (when it is Main) the sub-programs Main calls, reading each
 // called sub-program's file into its slot first and closing the slot after;
-// saves it as build folder + "User.c". Never throws: a file that cannot be
-// written gives ok = false with the error text, and so - before User.c is
-// written - does a call of a sub-program number outside 1 to 29 or a called
-// sub-program whose file cannot be read (naming Main's row and the file).
-AssemblyResult assembleUserC(app::AppContext& ctx, const BuildTarget& target, TextLines& memoBuild,
-                             const GenerateOptions& options = {});
+// saves it as build folder + "User.c" and gives that path. Never throws: a
+// file that cannot be written is a failure naming it, and so - before User.c
+// is written - is a call of a sub-program number outside 1 to 29 or a called
+// sub-program whose file cannot be read (the reason names Main's row and the
+// file). The failure's text() is what a box says.
+support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTarget& target,
+                                             TextLines& memoBuild,
+                                             const GenerateOptions& options = {});
 
 }  // namespace flowtile::codegen

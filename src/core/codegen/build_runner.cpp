@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,11 @@
 #include <memory>
 #include <thread>
 
+#include "core/codegen/assembly.h"
 #include "core/context/app_context.h"
+#include "core/support/numbers.h"
 #include "core/support/process.h"
 #include "core/support/text_file.h"
-#include "core/codegen/assembly.h"
 
 namespace flowtile::codegen {
 
@@ -38,22 +38,6 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 bool endsWithNoCase(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
     return s.size() >= n && startsWithNoCase(s.substr(s.size() - n), suffix);
-}
-
-// A whole decimal integer, blanks around allowed; 0 when it is none.
-int integerOrZero(const std::string& text) {
-    size_t b = 0;
-    size_t e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-    if (b == e) return 0;
-    const std::string t = text.substr(b, e - b);
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(t.c_str(), &end, 10);
-    if (errno != 0 || end != t.c_str() + t.size() || v < INT_MIN || v > INT_MAX) return 0;
-    if (!std::isdigit(static_cast<unsigned char>(t.back()))) return 0;
-    return static_cast<int>(v);
 }
 
 // Copies `from` over `to` without ever leaving a half-written `to`.
@@ -104,7 +88,9 @@ int errorSourceLine(const std::string& text) {
     const size_t at = text.find("User.c:");
     if (text.find("Error:") == std::string::npos || at == std::string::npos) return -1;
     const std::string after = text.substr(at + 7);
-    const int n = integerOrZero(after.substr(0, after.find(':')));
+    // The line number: any white space before it, blanks after it; 0 when none.
+    constexpr support::IntSyntax kLineNumber{support::Blanks::AnySpace};
+    const int n = support::parseInt(after.substr(0, after.find(':')), kLineNumber).value_or(0);
     return n > 0 ? n - 1 : 0;
 }
 
@@ -196,9 +182,8 @@ RunOutcome BuildRunner::run() {
     // nothing here reads, so our own working folder is left alone.
 
     RunOutcome outcome;
-    std::string error;
-    if (!generate(error)) {
-        ctx_.ui->ask(error, "File Error", app::Icon::Error, app::Buttons::Ok);
+    if (const support::Status generated = generate(); !generated) {
+        ctx_.ui->ask(generated.failure().text(), "File Error", app::Icon::Error, app::Buttons::Ok);
         // Nothing was compiled: no image of this build may be downloaded.
         view.Tag = 0;
         view.downLoad = false;
@@ -220,31 +205,27 @@ RunOutcome BuildRunner::run() {
     return outcome;
 }
 
-bool BuildRunner::generate(std::string& error) {
+support::Status BuildRunner::generate() {
     GenerateOptions options;
     options.pwrOnRun = view.pwrOnRun;
     lineMap.clear();
     generatedFromText_ = ctx_.codeStyle();
     if (!ctx_.codeStyle()) {
         options.lineMap = &lineMap;
-        const AssemblyResult r = assembleUserC(ctx_, target, view.memoBuild, options);
-        if (!r.ok) {
-            error = r.error;
+        const support::Expected<std::string> written =
+            assembleUserC(ctx_, target, view.memoBuild, options);
+        if (!written) {
             lineMap.clear();
         } else if (onGenerated) {
             onGenerated(view);
         }
-        return r.ok;
+        return written.status();
     }
-    const AssemblyResult r = writeTypeHeader(ctx_, target, view.memoBuild, options);
-    if (!r.ok) {
-        error = r.error;
-        return false;
-    }
+    const support::Expected<std::string> header =
+        writeTypeHeader(ctx_, target, view.memoBuild, options);
+    if (!header) return header.status();
     if (onGenerated) onGenerated(view);
-    const support::Status copied = copyFile(view.programFilePath, target.buildFolder + "User.c");
-    if (!copied) error = copied.failure().text();
-    return copied.ok();
+    return copyFile(view.programFilePath, target.buildFolder + "User.c");
 }
 
 bool BuildRunner::compile() {

@@ -11,8 +11,9 @@
 #include "core/codegen/build_target.h"
 #include "core/codegen/line_map.h"
 #include "core/codegen/statements.h"
-#include "core/model/program_store.h"
 #include "core/context/message_ids.h"
+#include "core/model/program_store.h"
+#include "core/support/status.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -149,7 +150,8 @@ public:
         "Batch Files (B*.Bat)|B*.Bat|All Files (*.*)|*.*";
 
 private:
-    bool generate(std::string& error);
+    // Writes the type header and User.c (or copies Main's C text as User.c).
+    support::Status generate();
     bool compile();
     void runProcess(const std::string& folder, const std::string& path, int outFd);
     void setProgress(int value, bool visible);

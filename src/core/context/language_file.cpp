@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/support/ini_file.h"
 #include "core/context/messages.h"
+#include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
 namespace flowtile::app {
@@ -25,8 +25,7 @@ const std::string& separatorLine() {
 // unchecked characters + the text.
 void readEntry(const std::string& line, std::array<std::string, kMessageCount>& table) {
     if (line.empty() || line[0] != '[') return;
-    int number = 0;
-    if (!parseIniInt(line.substr(1, 3), number)) number = 0;
+    const int number = support::parseInt(line.substr(1, 3)).value_or(0);
     if (number < kFirstMessage || number > kLastMessage) return;
     table[static_cast<size_t>(number)] = line.size() > 6 ? line.substr(6) : std::string();
 }

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "core/support/ini_file.h"
 #include "core/context/settings.h"
+#include "core/support/ini_file.h"
+#include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
 namespace flowtile::app {
@@ -76,9 +77,9 @@ bool parseColourText(const std::string& text, unsigned& colour) {
             if (value > 0xFFFFFF) return false;
         }
     } else {
-        int decimal = 0;
-        if (!parseIniInt(t, decimal) || decimal < 0 || decimal > 0xFFFFFF) return false;
-        value = static_cast<unsigned>(decimal);
+        const std::optional<int> decimal = support::parseInt(t);
+        if (!decimal || *decimal < 0 || *decimal > 0xFFFFFF) return false;
+        value = static_cast<unsigned>(*decimal);
     }
     colour = static_cast<unsigned>(value);
     return true;

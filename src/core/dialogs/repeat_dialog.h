@@ -18,8 +18,8 @@ struct RepeatDialog {
     int accept(app::AppContext& ctx, const std::string& countText);
 };
 
-// Integer of a typed text, 0 when it is no number (leading blanks and a sign
-// allowed, the whole rest must be digits).
+// Integer of a typed text, 0 when it is no number (white space around it and
+// a sign allowed, the whole rest must be digits).
 int parseIntOrZero(const std::string& text);
 
 }  // namespace flowtile::dialogs

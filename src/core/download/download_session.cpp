@@ -1,11 +1,11 @@
 #include "core/download/download_session.h"
 
-#include <charconv>
-
 #include "core/context/message_ids.h"
 #include "core/download/arm_transfer.h"
 #include "core/download/loader_lines.h"
 #include "core/download/pic_transfer.h"
+#include "core/support/numbers.h"
+#include "core/support/paths.h"
 
 namespace flowtile::download {
 
@@ -14,13 +14,10 @@ namespace {
 // Identical lines in a row shown before the rest are only counted.
 constexpr long kShownRepeats = 3;
 
+// A time-out field: the digits alone (a "-" may lead), else 100.
 int fieldValue(const std::string& text) {
-    int value = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return 100;
-    return value;
+    constexpr support::IntSyntax kField{support::Blanks::None, support::Blanks::None, false};
+    return support::parseInt(text, kField).value_or(100);
 }
 
 }  // namespace
@@ -37,6 +34,12 @@ DownloadSession::DownloadSession(app::AppContext& ctx, serial::Link& link)
 
 // The "Binary" display is this window's setting: it goes with the window.
 DownloadSession::~DownloadSession() { link_.binaryDisplay = false; }
+
+void DownloadSession::setImagePath(const std::string& path) {
+    const support::PathParts parts = support::splitPath(path);
+    imageFolder = parts.folder;
+    imageName = parts.name;
+}
 
 std::string DownloadSession::imagePath() const {
     if (imageFolder.empty()) return imageName;
@@ -310,9 +313,7 @@ void DownloadSession::changeFileClicked() {
     if (!view_) return;
     const std::string path = view_->chooseImage(imageFilter(armBoard()));
     if (path.empty()) return;
-    const auto slash = path.find_last_of('/');
-    imageFolder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    imageName = slash == std::string::npos ? path : path.substr(slash + 1);
+    setImagePath(path);
     ctx_.userFolder = imageFolder;
     refresh();
 }

@@ -84,6 +84,7 @@ public:
     std::string imageName;    // pnlPname: the file name without folder
     std::string imageFolder;  // the folder it lies in ("" : the current folder)
     std::string imagePath() const;
+    void setImagePath(const std::string& path);  // splits it into the two above
     bool pwrOnRun = false;  // the build window's "PwrOn Run": no "R" after a PIC transfer
     // Flash bytes the ARM board has for programs; larger images are refused.
     std::uint32_t armFlashSize = kArmFlashSize;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/support/paths.h"
+
 namespace flowtile::model {
 
 bool ProgramStore::openProgram(int slot) {
@@ -93,10 +95,7 @@ std::string windowCaption(int slot, const std::string& name) {
     return buf + name + " ]";
 }
 
-std::string fileNamePart(const std::string& path) {
-    const auto pos = path.find_last_of('/');
-    return pos == std::string::npos ? path : path.substr(pos + 1);
-}
+std::string fileNamePart(const std::string& path) { return support::splitPath(path).name; }
 
 std::string baseName(const std::string& path) {
     std::string name = fileNamePart(path);
@@ -105,16 +104,10 @@ std::string baseName(const std::string& path) {
     return name;
 }
 
-std::string folderPart(const std::string& path) {
-    const auto pos = path.find_last_of('/');
-    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
-}
+std::string folderPart(const std::string& path) { return support::splitPath(path).folder; }
 
 std::string withoutExtension(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-    return path.substr(0, dot);
+    return path.substr(0, path.size() - support::extensionOf(path).size());
 }
 
 std::string withExtension(const std::string& path, const std::string& extension) {

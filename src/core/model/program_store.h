@@ -87,9 +87,9 @@ public:
 std::string windowCaption(int slot, const std::string& name);
 // File name without folder and extension.
 std::string baseName(const std::string& path);
-// File name without folder.
+// File name without folder, and the folder part with a trailing '/' (or
+// empty): the two halves of support::splitPath.
 std::string fileNamePart(const std::string& path);
-// Folder part with a trailing '/', or empty.
 std::string folderPart(const std::string& path);
 // The path with the extension of its file name part removed / replaced.
 std::string withoutExtension(const std::string& path);

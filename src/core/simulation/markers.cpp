@@ -83,9 +83,9 @@ support::Expected<SimulationSource> writeSimulationSource(app::AppContext& ctx,
     codegen::GenerateOptions options;
     options.lineMap = &source.lineMap;
     options.rowHook = rowMarkerHook();
-    const codegen::AssemblyResult r =
+    const support::Expected<std::string> written =
         codegen::assembleUserC(ctx, source.target, source.text, options);
-    if (!r.ok) return support::Failure{r.path, 0, 0, r.error};
+    if (!written) return written.failure();
     return source;
 }
 

@@ -1,7 +1,6 @@
 #include "core/support/ini_file.h"
 
-#include <climits>
-
+#include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
 namespace flowtile::app {
@@ -46,24 +45,6 @@ std::string withoutLineBreaks(const std::string& value) {
 }
 
 }  // namespace
-
-bool parseIniInt(const std::string& text, int& out) {
-    const std::string t = trimmed(text);
-    size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i >= t.size()) return false;
-    long long value = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return false;
-        value = value * 10 + (t[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX || value < INT_MIN) return false;
-    out = static_cast<int>(value);
-    return true;
-}
 
 support::Status IniDocument::load(const std::string& path) {
     lines_.clear();
@@ -118,9 +99,7 @@ std::string IniDocument::getString(const std::string& section, const std::string
 
 int IniDocument::getInt(const std::string& section, const std::string& key, int def) const {
     const auto v = find(section, key);
-    int value = def;
-    if (v && parseIniInt(*v, value)) return value;
-    return def;
+    return v ? support::parseInt(*v).value_or(def) : def;
 }
 
 bool IniDocument::getBool(const std::string& section, const std::string& key, bool def) const {

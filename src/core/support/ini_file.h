@@ -9,8 +9,8 @@
 //   decoded, quotes are kept;
 // - a missing file, section or key gives the caller's default;
 // - integers are optional blanks, an optional sign, decimal digits, optional
-//   blanks; anything else (letters, "12abc", "0x10", out of int range) gives
-//   the default.
+//   blanks (support::parseInt with its default syntax); anything else
+//   (letters, "12abc", "0x10", out of int range) gives the default.
 //
 // Writing rewrites only the keys that are set; every other line of the file
 // (unknown sections and keys, comments, blank lines) stays as it was. A new key
@@ -26,10 +26,6 @@
 #include "core/support/status.h"
 
 namespace flowtile::app {
-
-// Decimal integer with the blank/sign rules above. False (and `out`
-// untouched) when the text is no integer.
-bool parseIniInt(const std::string& text, int& out);
 
 class IniDocument {
 public:

@@ -1,8 +1,9 @@
 #include "core/tools/fields.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+
+#include "core/support/numbers.h"
 
 namespace flowtile::tools {
 
@@ -16,17 +17,9 @@ char charAt(std::string_view text, std::size_t pos) {
 }
 
 int intOr(std::string_view field, int fallback) {
-    std::size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    if (i < field.size() && field[i] == '+' && i + 1 < field.size() && field[i + 1] != '-') ++i;
-    const char* begin = field.data() + i;
-    const char* end = field.data() + field.size();
-    if (begin == end) return fallback;
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end) return fallback;
-    if (value > 2147483647LL || value < -2147483647LL) return fallback;
-    return static_cast<int>(value);
+    constexpr support::IntSyntax kField{support::Blanks::Space, support::Blanks::None, true,
+                                        -2147483647};
+    return support::parseInt(field, kField).value_or(fallback);
 }
 
 int valuePosition(int k) {

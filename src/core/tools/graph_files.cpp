@@ -477,17 +477,7 @@ LoadResult loadCsvFile(const std::string& path, SampleBuffer& buffer) {
     return result;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string extensionOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot);
-}
+std::string folderOf(const std::string& path) { return support::splitPath(path).folder; }
 
 std::string replaceExtension(const std::string& path, const std::string& extension) {
     const std::string old = extensionOf(path);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/paths.h"
 #include "core/support/status.h"
 #include "core/tools/graph_samples.h"
 
@@ -83,7 +84,7 @@ LoadResult loadCsvFile(const std::string& path, SampleBuffer& buffer);
 // or the extension added when it has none.
 std::string replaceExtension(const std::string& path, const std::string& extension);
 // The extension of the file name including the dot ("" when none).
-std::string extensionOf(const std::string& path);
+using support::extensionOf;
 // The folder of a path with its trailing '/' ("" for a bare name).
 std::string folderOf(const std::string& path);
 // folder + name, with one '/' between them.

@@ -31,7 +31,7 @@ std::string runFileDialog(QWidget* parent, const editor::FileDialogRequest& requ
     dlg.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setNameFilter(qtFilter(request.filter));
+    dlg.setNameFilters(qtFilters(request.filter));
     if (save) {
         dlg.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

@@ -148,7 +148,7 @@ BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, Q
         dlg.setObjectName(QStringLiteral("dlgOpen"));
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setNameFilter(qtFilter(codegen::BuildRunner::kBatchDialogFilter));
+        dlg.setNameFilters(qtFilters(codegen::BuildRunner::kBatchDialogFilter));
         // Kits come from systems whose file names ignore case.
         dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
         const QString start = fromPath(initial);

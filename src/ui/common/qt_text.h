@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/support/codepage.h"
+#include "core/support/file_filter.h"
 
 namespace flowtile::ui {
 
@@ -23,6 +24,14 @@ inline QString fromPath(const std::string& path) {
 }
 inline std::string toPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A file dialog filter of the core ("Name (*.x)|*.x|...") as Qt's name filters.
+inline QStringList qtFilters(const std::string& filter) {
+    QStringList filters;
+    for (const std::string& entry : support::fileDialogFilters(filter))
+        filters << QString::fromStdString(entry);
+    return filters;
+}
+
 // A colour of the settings file (0x00BBGGRR) as a Qt colour.
 inline QColor fromBgr(unsigned bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -31,19 +40,6 @@ inline QColor fromBgr(unsigned bgr) {
 inline unsigned toBgr(const QColor& c) {
     return static_cast<unsigned>(c.red()) | (static_cast<unsigned>(c.green()) << 8) |
            (static_cast<unsigned>(c.blue()) << 16);
-}
-
-// A file dialog filter of the core ("Text (*.x)|*.x|...") as Qt's name
-// filter ("Text (*.x);;..."); "(*.*)" becomes "(*)".
-inline QString qtFilter(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString text = parts[i];
-        text.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
-        out << text;
-    }
-    return out.join(QStringLiteral(";;"));
 }
 
 }  // namespace flowtile::ui

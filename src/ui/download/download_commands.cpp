@@ -17,9 +17,7 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
     if (!link.comOpen(true)) return 0;
     DownloadWindow window(ctx, link, parent);
     download::DownloadSession& m = window.model();
-    const auto slash = imagePath.find_last_of('/');
-    m.imageFolder = slash == std::string::npos ? std::string() : imagePath.substr(0, slash + 1);
-    m.imageName = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    m.setImagePath(imagePath);
     m.pwrOnRun = pwrOnRun;
     if (link.armBoard() && !m.imageFolder.empty()) {
         ctx.userFolder = m.imageFolder;

@@ -40,20 +40,6 @@ QColor seriesQColor(int channel) {
                   static_cast<int>(rgb & 0xFF));
 }
 
-// "name|pattern|name|pattern" as Qt's "name (pattern);;…"; "*.*" is every file.
-QStringList qtFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString name = parts[i];
-        if (const int paren = name.indexOf('('); paren >= 0) name = name.left(paren);
-        QString pattern = parts[i + 1];
-        if (pattern == "*.*") pattern = "*";
-        out << QString("%1 (%2)").arg(name.trimmed(), pattern);
-    }
-    return out;
-}
-
 // Milliseconds to add to a civil time count to get the epoch time the axis
 // shows (the local time zone's offset at that moment).
 qint64 epochOffset(const tools::GraphSample& s) {

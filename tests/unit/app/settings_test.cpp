@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "app/temp_folder.h"
 #include "core/context/app_context.h"
 #include "core/support/ini_file.h"
-#include "app/temp_folder.h"
+#include "core/support/numbers.h"
 
 using namespace flowtile::app;
 using flowtile::model::IoConfig;
@@ -419,9 +421,9 @@ TEST(IniInteger, DecimalOnlyWithBlanksAround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        int v = 12345;
-        EXPECT_EQ(parseIniInt(c.text, v), c.ok);
-        EXPECT_EQ(v, c.ok ? c.value : 12345);
+        const std::optional<int> v = flowtile::support::parseInt(c.text);
+        EXPECT_EQ(v.has_value(), c.ok);
+        EXPECT_EQ(v.value_or(12345), c.ok ? c.value : 12345);
     }
 }
 

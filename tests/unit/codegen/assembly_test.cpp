@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "core/codegen/line_map.h"
 #include "core/context/app_context.h"
@@ -108,9 +109,9 @@ TEST_F(AssemblyTest, MainCallingSubProgramsInFirstAppearanceOrder) {
     ctx.io.name[0] = "Ball";
     ctx.io.name[10] = "Eleventh";
     const auto setupBefore = ctx.io.setupValues;
-    const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.path, buildFile("User.c"));
+    const auto result = assembleUserC(ctx, chooseTarget(ctx), memo);
+    ASSERT_TRUE(result) << result.failure().text();
+    EXPECT_EQ(*result, buildFile("User.c"));
 
     TextLines expected = {"#include \"Q_Main.h\"",  "#include \"Q_I2C.h\"",
                           "#include \"Q_SIO.h\"",   "#include \"Q_SD.h\"",
@@ -128,10 +129,10 @@ TEST_F(AssemblyTest, MainCallingSubProgramsInFirstAppearanceOrder) {
         expected.push_back(l);
     expected.push_back(kSep);
     EXPECT_EQ(memo, expected);
-    EXPECT_EQ(readLines(result.path), expected);
+    EXPECT_EQ(readLines(*result), expected);
 
     // CR LF after every line.
-    const auto bytes = app::readFileBytes(result.path);
+    const auto bytes = app::readFileBytes(*result);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->substr(0, 21), "#include \"Q_Main.h\"\r\n");
     EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
@@ -158,7 +159,7 @@ TEST_F(AssemblyTest, OpenSubProgramIsGeneratedFromItsCurrentRowsAndClosed) {
     ctx.store.setCurrent(0);
     addRow(ctx.store.at(0), call(1, "Leg"));
 
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
     const TextLines sub = function("Leg.C", "void user_sub_1(void)", {"motor(0, 0);"});
     EXPECT_NE(std::search(memo.begin(), memo.end(), sub.begin(), sub.end()), memo.end());
     EXPECT_FALSE(ctx.store.isOpen(1));
@@ -187,7 +188,7 @@ TEST_F(AssemblyTest, ModifiedOpenSubProgramIsClosedOnlyWhenTheUserAgrees) {
         ctx.store.setModified(1, true);
         ctx.store.setCurrent(0);
 
-        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
         EXPECT_EQ(ui.asked, 1);
         EXPECT_EQ(ctx.store.isOpen(1), answer == app::Answer::No);
         if (answer == app::Answer::No) {
@@ -223,9 +224,9 @@ TEST_F(AssemblyTest, UnreadableSubProgramFileStopsTheBuildNamingRowAndFile) {
         addRow(main, action(model::Fwd, 50, 50));
         addRow(main, call(4, c.name));
         std::remove(buildFile("User.c").c_str());
-        const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error,
+        const auto result = assembleUserC(ctx, chooseTarget(ctx), memo);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().text(),
                   "Main row 2: sub-program 4 (Can't Open ... " + ctx.userFolder + c.reason + ")");
         EXPECT_FALSE(app::fileExists(buildFile("User.c")));
         EXPECT_FALSE(ctx.store.isOpen(4));
@@ -240,8 +241,8 @@ TEST_F(AssemblyTest, SubProgramNamesWithADotAreLookedUpInTheUserFolder) {
     writeFwt(ctx.userFolder + ".Fwt", false, {action(model::Wait, 400)});
     addRow(ctx.store.at(0), call(1, "my.robot"));
     addRow(ctx.store.at(0), call(2, ""));
-    const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
-    ASSERT_TRUE(result.ok) << result.error;
+    const auto result = assembleUserC(ctx, chooseTarget(ctx), memo);
+    ASSERT_TRUE(result) << result.failure().text();
     const TextLines sub1 = function("my.robot.C", "void user_sub_1(void)", {"wait_ms(300);"});
     EXPECT_NE(std::search(memo.begin(), memo.end(), sub1.begin(), sub1.end()), memo.end());
     // An empty name reads the file ".Fwt"; its comment line names no status text.
@@ -256,7 +257,7 @@ TEST_F(AssemblyTest, ProgramNameLineNeverCarriesAStatusText) {
     ctx.store.at(3).statusText = "Can't Open ... /u/x.Fwt: no such file";
     ctx.store.setCurrent(0);
     addRow(ctx.store.at(0), call(3, ""));
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
     const TextLines sub = function(".C", "void user_sub_3(void)", {"motor(0, 0);"});
     EXPECT_NE(std::search(memo.begin(), memo.end(), sub.begin(), sub.end()), memo.end());
     for (const auto& l : memo) EXPECT_EQ(l.find("Can't"), std::string::npos) << l;
@@ -274,10 +275,11 @@ TEST_F(AssemblyTest, CallOfANumberWithoutSubProgramStopsTheBuild) {
         addRow(main, action(model::Fwd, 50, 50));
         addRow(main, call(number, "Leg"));
         std::remove(buildFile("User.c").c_str());
-        const AssemblyResult result = assembleUserC(ctx, chooseTarget(ctx), memo);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, "Main row 3: a call of sub-program " + std::to_string(number) +
-                                    ", which cannot exist (1 to 29)");
+        const auto result = assembleUserC(ctx, chooseTarget(ctx), memo);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure().text(), "Main row 3: a call of sub-program " +
+                                               std::to_string(number) +
+                                               ", which cannot exist (1 to 29)");
         EXPECT_FALSE(app::fileExists(buildFile("User.c")));
         EXPECT_FALSE(ctx.store.isOpen(1));
     }
@@ -288,7 +290,7 @@ TEST_F(AssemblyTest, IndentationStepIsKeptSmall) {
     addRow(ctx.store.at(0), action(model::Fwd, 50, 50));
     for (const int step : {200000000, -5, 17}) {
         ctx.settings.tabSpaces = step;
-        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+        ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
         for (const auto& l : memo) EXPECT_LE(l.size(), 120u);
     }
 }
@@ -296,7 +298,7 @@ TEST_F(AssemblyTest, IndentationStepIsKeptSmall) {
 TEST_F(AssemblyTest, NoCallsMeansNoFunctionsBlock) {
     addRow(ctx.store.at(0), action(model::Fwd, 50, 50));
     ctx.io.setBoard(false);  // PIC master: three include lines
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
     TextLines expected = {"#include \"Q_Main.h\"", "#include \"Q_I2C.h\"", "#include \"Q_SIO.h\""};
     for (const auto& l : function("Robot.C", "void user_main(void)", {"motor(50, 50);"}))
         expected.push_back(l);
@@ -311,7 +313,7 @@ TEST_F(AssemblyTest, BuildingWhileASubProgramIsCurrent) {
     addRow(ctx.store.at(4), action(model::Return));
     ASSERT_EQ(ctx.store.currentProgram, 4);
 
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
     TextLines expected(memo.begin(), memo.begin() + 5);  // the include lines
     for (const auto& l : function("Sub4.C", "void user_main(void)", {"return;"}))
         expected.push_back(l);
@@ -335,10 +337,12 @@ TEST_F(AssemblyTest, CollectsEachNumberOnceAndAtMostThirty) {
 TEST_F(AssemblyTest, UnwritableBuildFolderReportsAnError) {
     ctx.settings.batchFile = (dir / "missing" / "BuildPath.Bat").string();
     addRow(ctx.store.at(0), action(model::Fwd, 50, 50));
-    AssemblyResult result;
-    EXPECT_NO_THROW(result = assembleUserC(ctx, chooseTarget(ctx), memo));
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Q_Type.h"), std::string::npos) << result.error;
+    std::optional<support::Expected<std::string>> result;
+    EXPECT_NO_THROW(result.emplace(assembleUserC(ctx, chooseTarget(ctx), memo)));
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(*result);
+    EXPECT_NE(result->failure().text().find("Q_Type.h"), std::string::npos)
+        << result->failure().text();
 }
 
 // ---- type header ------------------------------------------------------------
@@ -350,13 +354,13 @@ TEST_F(AssemblyTest, HeaderOfAPicSubBoard) {
     ctx.io.subBoardId = 3;
     ctx.io.useLcd = false;
     const BuildTarget target = chooseTarget(ctx);
-    const AssemblyResult result = writeTypeHeader(ctx, target, memo);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.path, buildFile("Slv/Qs_Type.h"));
+    const auto result = writeTypeHeader(ctx, target, memo);
+    ASSERT_TRUE(result) << result.failure().text();
+    EXPECT_EQ(*result, buildFile("Slv/Qs_Type.h"));
     const TextLines expected = {"#define MCU_2620", "#define NIMBUS", "#define ADV_SETUP",
                                 "#define SUB_ADRS\t0x34"};
     EXPECT_EQ(memo, expected);
-    EXPECT_EQ(readLines(result.path), expected);
+    EXPECT_EQ(readLines(*result), expected);
     EXPECT_EQ(includeLines(target), (TextLines{"#include \"Qs_Main.h\"", "#include \"Qs_I2C.h\"",
                                                "#include \"Qs_SIO.h\""}));
 }
@@ -441,7 +445,7 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     addRow(main, call(1, "Leg"));
 
     TextLines plain;
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), plain).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), plain));
     const std::string plainBytes = [&] {
         const auto b = app::readFileBytes(buildFile("User.c"));
         EXPECT_TRUE(b.ok());
@@ -451,7 +455,7 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     LineMap map;
     GenerateOptions options;
     options.lineMap = &map;
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options));
     // Recording changes nothing of the text.
     EXPECT_EQ(memo, plain);
     const auto bytes = app::readFileBytes(buildFile("User.c"));
@@ -495,7 +499,7 @@ TEST_F(AssemblyTest, LineMapOfASubProgramBuiltAsMainAndOfLoopDeclarations) {
     LineMap map;
     GenerateOptions options;
     options.lineMap = &map;
-    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options).ok);
+    ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options));
     ASSERT_EQ(map.lineCount(), memo.size());
     auto originOf = [&](const std::string& text) {
         const auto it = std::find_if(memo.begin(), memo.end(), [&](const std::string& l) {

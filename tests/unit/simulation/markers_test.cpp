@@ -90,7 +90,7 @@ protected:
     }
     std::string boardUserC() {
         codegen::TextLines memo;
-        EXPECT_TRUE(codegen::assembleUserC(ctx, codegen::chooseTarget(ctx), memo).ok);
+        EXPECT_TRUE(codegen::assembleUserC(ctx, codegen::chooseTarget(ctx), memo).ok());
         const auto bytes = app::readFileBytes(dir / "Build/User.c");
         EXPECT_TRUE(bytes.ok());
         return bytes ? *bytes : std::string();
