@@ -160,7 +160,8 @@ public:
     void progress(const Progress& p) override;
 
     // Route: the loader's lines while the window is open.
-    serial::RouteOrder order() const override { return serial::RouteOrder::BootLoader; }
+    // The boot loader's lines come first: while the window is open they are its.
+    int order() const override { return 0; }
     bool listening() const override { return state != DownloadState::Closed; }
     bool idle() const override { return state == DownloadState::Idle; }
     void take(const serial::ReceivedLine& line) override;

@@ -329,7 +329,7 @@ void Link::onLine(std::span<const std::uint8_t> line) {
 
 void Link::route(const ReceivedLine& line) {
     const auto takes = [&](const Route* r, bool companion) {
-        return (r->order() == RouteOrder::Companion) == companion && r->serves(line.arm) &&
+        return r->companion() == companion && r->serves(line.arm) &&
                r->listening();
     };
     const auto first = std::find_if(routes_.begin(), routes_.end(),

@@ -43,16 +43,8 @@ struct ReceivedLine {
 // the loader, transferring or ready to, or with the loader refused).
 enum class LoaderPhase { None, Waiting, Transferring, Refused };
 
-// The order in which the link offers lines: the first route that listens
-// takes the line. Companions ride along with a route that carries them.
-enum class RouteOrder {
-    BootLoader = 0,
-    Monitor = 10,
-    Graph = 20,
-    Clock = 30,
-    Companion = 50,
-    Observer = 90
-};
+// Lines that no session takes go last, to the observer.
+inline constexpr int kObserverOrder = 1000;
 
 // How much of a receive error a route's log shows.
 enum class ErrorDetail { None, Mask, MaskAndReference };
@@ -60,7 +52,12 @@ enum class ErrorDetail { None, Mask, MaskAndReference };
 class Route {
 public:
     virtual ~Route() = default;
-    virtual RouteOrder order() const = 0;
+    // The order in which the link offers lines, lowest first: the first route
+    // that listens takes the line. Each session states its own.
+    virtual int order() const = 0;
+    // A companion takes no line by itself: it rides along with the route that
+    // carries companions and takes the line.
+    virtual bool companion() const { return false; }
     // Only on the board kind it serves (the ARM board's tools, the PIC monitor).
     virtual bool serves(bool /*arm*/) const { return true; }
     // Open and taking lines.
@@ -86,7 +83,7 @@ public:
 // monitor prints them.
 class LineObserver : public Route {
 public:
-    RouteOrder order() const override { return RouteOrder::Observer; }
+    int order() const override { return kObserverOrder; }
     bool listening() const override { return true; }
     void take(const ReceivedLine& line) override { onUnroutedLine(line.shown); }
     virtual void onUnroutedLine(const std::string& display) = 0;

@@ -10,6 +10,12 @@
 
 namespace flowtile::tools {
 
+// The tools' places in the order the link offers lines (after the boot
+// loader's session, before the observer).
+inline constexpr int kMonitorOrder = 10;
+inline constexpr int kGraphOrder = 20;
+inline constexpr int kClockOrder = 30;
+
 // A tool window's state: closed, or open and taking its lines.
 enum class WindowState { Closed, Open };
 // The graph's start button: idle, waiting for the board, recording.
@@ -22,7 +28,7 @@ public:
     explicit MonitorRoute(bool arm) : arm_(arm) {}
     WindowState state = WindowState::Closed;
 
-    serial::RouteOrder order() const override { return serial::RouteOrder::Monitor; }
+    int order() const override { return kMonitorOrder; }
     bool serves(bool arm) const override { return arm == arm_; }
     bool listening() const override { return state == WindowState::Open; }
     bool idle() const override { return listening(); }
@@ -52,7 +58,7 @@ public:
     WindowState state = WindowState::Closed;
     RecordState record = RecordState::Idle;
 
-    serial::RouteOrder order() const override { return serial::RouteOrder::Graph; }
+    int order() const override { return kGraphOrder; }
     bool serves(bool arm) const override { return arm; }
     bool listening() const override { return state == WindowState::Open; }
     bool idle() const override { return listening(); }
@@ -72,7 +78,7 @@ class ClockRoute : public serial::Route {
 public:
     WindowState state = WindowState::Closed;
 
-    serial::RouteOrder order() const override { return serial::RouteOrder::Clock; }
+    int order() const override { return kClockOrder; }
     bool serves(bool arm) const override { return arm; }
     bool listening() const override { return state == WindowState::Open; }
     bool idle() const override { return listening(); }
@@ -88,7 +94,8 @@ public:
     explicit CompanionRoute(const char* word) : word_(word) {}
     WindowState state = WindowState::Closed;
 
-    serial::RouteOrder order() const override { return serial::RouteOrder::Companion; }
+    int order() const override { return kMonitorOrder; }
+    bool companion() const override { return true; }
     bool listening() const override { return state == WindowState::Open; }
     void take(const serial::ReceivedLine& line) override {
         if (line.has(word_)) onLine(line.plain);

@@ -160,7 +160,7 @@ struct FakeWindow : Route {
     int tag = 0;
     FakeLog memo;
     std::vector<std::string> calls;
-    RouteOrder order() const override { return RouteOrder::BootLoader; }
+    int order() const override { return 0; }
     bool listening() const override { return tag != 0; }
     bool idle() const override { return tag == 1; }
     void take(const ReceivedLine& line) override { calls.push_back("loader " + line.plain); }
