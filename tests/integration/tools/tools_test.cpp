@@ -243,7 +243,7 @@ TEST_F(ToolsIntegration, ClockReadsAndSetsTheBoardsClock) {
     c.setClicked();
     link.waitMs(300);
     EXPECT_EQ(commands().size(), before);
-    EXPECT_EQ(ui.boxes.back().text, "msg159");
+    EXPECT_EQ(ui.boxes.back().text, "msg193");
     c.formClose();
     link.comClose();
 }
