@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
@@ -52,7 +52,7 @@ public:
     int waitHandle() const override { return inner.waitHandle(); }
 };
 
-struct StopWatchView : serial::DownloadView {
+struct StopWatchView : download::DownloadView {
     std::chrono::steady_clock::time_point endAt;
     bool autoStartDue = false;
     void refresh() override {}
@@ -91,7 +91,7 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
         CountingPort port;
         serial::PollPump pump;
         serial::Link link(ctx, port, pump);
-        serial::DownloadWindow window(ctx, link);
+        download::DownloadSession window(ctx, link);
         StopWatchView view;
         window.setView(&view);
         window.imageFolder = dir + "/";
@@ -110,8 +110,8 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
             // The PIC loader answers the reset; its "Please send" line starts
             // the auto-start timer, whose turn starts the transfer.
             const auto limit = start + std::chrono::minutes(2);
-            while (!view.autoStartDue && window.tag == serial::kDownloadIdle && link.opened() &&
-                   std::chrono::steady_clock::now() < limit)
+            while (!view.autoStartDue && window.state == download::DownloadState::Idle &&
+                   link.opened() && std::chrono::steady_clock::now() < limit)
                 link.waitMs(5);
             start = std::chrono::steady_clock::now();
             window.autoStartTimer();
@@ -124,7 +124,7 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
         ratio = seconds / floorSeconds;
         std::ifstream in(dir + "/flash.bin", std::ios::binary);
         std::string flash((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        exact = window.outcome == serial::DownloadOutcome::Succeeded &&
+        exact = window.outcome == download::DownloadOutcome::Succeeded &&
                 flash.substr(t.flashAt, t.flashImage.size()) == t.flashImage;
         state.SetIterationTime(seconds);
     }

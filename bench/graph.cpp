@@ -5,14 +5,19 @@
 //     to its pixel columns) and painted; per sample while the buffer goes
 //     from 71000 to 72000 samples, with the 1-minute span and with "All".
 //     Target: < 16 ms, so the window keeps 60 frames a second.
-//   - the same single repaint without decimation (every sample a point), to
-//     show what decimation saves.
+//   - one redraw of the full buffer the window's way, and through the chart's
+//     own line series instead (decimated, and every sample a point), to show
+//     what painting the lines and decimating them save.
 //   - `.dat` load + full plot of 72000 samples × 20 channels. Target: < 300 ms.
 //   - peak memory of the process with the full graph (VmHWM).
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLineSeries>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "core/tools/graph_files.h"
+#include "core/tools/graph_plot.h"
 #include "peak_memory.h"
 #include "ui/tools/graph_window.h"
 
@@ -60,17 +66,71 @@ struct SteppingClock {
     }
 };
 
-void paint(ui::TfrmGraph& w) {
+void paint(ui::GraphWindow& w) {
     w.replot();
     w.chartView()->viewport()->repaint();
 }
+
+// The way the window does not draw, kept here to measure what it would cost:
+// the points handed to the chart's own line series (decimated to the plot
+// area's columns as the window's lines are, or every sample a point), which
+// rebuild their geometry for every point. The window's own lines are hidden
+// first (every connector switched off in the model), so that only the series
+// paint.
+struct SeriesDrawing {
+    tools::PlotLines points;
+    tools::BlockIndex index;
+
+    static void hideWindowLines(ui::GraphWindow& w) {
+        for (int k = 0; k < tools::kGraphChannels; ++k) w.model().connectorToggled(k, false);
+        w.replot();
+    }
+
+    void draw(ui::GraphWindow& w, bool decimated) {
+        QChart* chart = w.chartView()->chart();
+        const tools::SampleBuffer& buffer = w.model().samples();
+        const auto samples = buffer.samples();
+        tools::AxisRange a = w.model().axis;
+        if (a.automatic) {
+            a.minMs = samples.front().ms;
+            a.maxMs = samples.back().ms;
+        }
+        if (a.maxMs <= a.minMs) a.maxMs = a.minMs + 1000;
+        const int columns = std::max(100, static_cast<int>(chart->plotArea().width()));
+        const tools::SampleWindow window =
+            decimated ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
+                      : tools::SampleWindow{0, samples.size()};
+        std::array<bool, tools::kGraphChannels> all;
+        all.fill(true);
+        index.update(buffer);
+        tools::decimateAll(samples, window, all, a.minMs, a.maxMs,
+                           decimated ? columns : static_cast<int>(samples.size()), points,
+                           decimated && buffer.ordered() ? &index : nullptr);
+        const QList<QAbstractSeries*> series = chart->series();
+        QList<QPointF> qpoints;
+        for (int k = 0; k < tools::kGraphChannels && k < series.size(); ++k) {
+            const std::vector<tools::PlotPoint>& line = points[static_cast<std::size_t>(k)];
+            qpoints.resize(static_cast<qsizetype>(line.size()));
+            for (std::size_t j = 0; j < line.size(); ++j)
+                qpoints[static_cast<qsizetype>(j)] =
+                    QPointF(static_cast<double>(line[j].ms), line[j].value);
+            auto* s = static_cast<QLineSeries*>(series[k]);
+            s->replace(qpoints);
+            s->setVisible(true);
+        }
+        if (auto* x = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0)))
+            x->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs),
+                        QDateTime::fromMSecsSinceEpoch(a.maxMs));
+        w.chartView()->viewport()->repaint();
+    }
+};
 
 struct Timing {
     double meanMs = 0, worstMs = 0, replotMs = 0, p95Ms = 0;
 };
 
 qint64 replotNs = 0;
-Timing appendAndRepaint(ui::TfrmGraph& w, std::size_t from, std::size_t to) {
+Timing appendAndRepaint(ui::GraphWindow& w, std::size_t from, std::size_t to) {
     replotNs = 0;
     QElapsedTimer timer;
     double total = 0, worst = 0;
@@ -107,7 +167,7 @@ int main(int argc, char** argv) {
     serial::PosixPort port;
     serial::PollPump pump;
     serial::Link link(ctx, port, pump);
-    ui::TfrmGraph w(ctx, link);
+    ui::GraphWindow w(ctx, link);
     SteppingClock clock;
     w.model().clock = [&clock] { return clock(); };
     w.model().formActivate();
@@ -115,7 +175,7 @@ int main(int argc, char** argv) {
     w.show();
     QApplication::processEvents();
     // Recording (the stream itself is not needed: lines are handed in).
-    w.model().startTag = tools::kGraphRecording;
+    w.model().record = tools::RecordState::Recording;
 
     const std::size_t full = tools::kGraphCapacity;
     const std::size_t start = full - 1000;
@@ -155,29 +215,35 @@ int main(int argc, char** argv) {
 
     // What the other ways of drawing would cost: one redraw of the full
     // buffer with the span "All".
+    const char* const windowWay = "decimated, painted into the plot area (the window's way)";
+    double total = 0;
+    for (int round = 0; round < 5; ++round) {
+        w.model().connectorToggled(round % 20, true);  // a change that redraws everything
+        timer.start();
+        paint(w);
+        total += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
+    std::printf("graph full-buffer redraw, span All, %s: %.1f ms\n", windowWay, total / 5);
+    SeriesDrawing series;
+    SeriesDrawing::hideWindowLines(w);
     const struct {
-        ui::TfrmGraph::Drawing drawing;
+        bool decimated;
         const char* what;
         int rounds;
     } ways[] = {
-        {ui::TfrmGraph::Drawing::Lines, "decimated, painted into the plot area (the window's way)",
-         5},
-        {ui::TfrmGraph::Drawing::Series, "decimated, through the chart's line series", 5},
-        {ui::TfrmGraph::Drawing::SeriesUndecimated, "every sample through the chart's line series",
-         1},
+        {true, "decimated, through the chart's line series", 5},
+        {false, "every sample through the chart's line series", 1},
     };
     for (const auto& way : ways) {
-        w.setDrawing(way.drawing);
-        double total = 0;
+        total = 0;
         for (int round = 0; round < way.rounds; ++round) {
-            w.model().connectorToggled(round % 20, true);  // a change that redraws everything
             timer.start();
-            paint(w);
+            series.draw(w, way.decimated);
             total += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         }
         std::printf("graph full-buffer redraw, span All, %s: %.1f ms\n", way.what,
                     total / way.rounds);
     }
-    w.model().startTag = tools::kGraphIdle;
+    w.model().record = tools::RecordState::Idle;
     return w.model().samples().size() == full ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
+#include "core/tools/tool_routes.h"
 #include "vboard_process.h"
 
 namespace {
@@ -38,27 +39,31 @@ struct CountingLog : serial::LogSink {
 };
 
 // The sensor monitor: value lines are counted and checked whole.
-struct Monitor : serial::MonitorTarget, serial::LineObserver {
-    int tag = 1;
+struct Monitor : tools::MonitorRoute {
+    Monitor() : MonitorRoute(true) { state = tools::WindowState::Open; }
     long values = 0, bad = 0, bytes = 0;
     CountingLog memo;
-    int state() const override { return tag; }
     serial::LogSink* log() override { return &memo; }
-    void closeOnDisconnect() override { tag = 0; }
-    void take(const std::string& d) {
+    void count(const std::string& d) {
         bytes += static_cast<long>(d.size()) + 2;
         const bool whole = d.rfind("CN1=", 0) == 0 && d.find("CN20=") != std::string::npos &&
                            d.find("GLED3=") != std::string::npos;
         whole ? ++values : ++bad;
     }
-    void onValueLine(const std::string& d) override { take(d); }
+    void onValueLine(const std::string& d) override { count(d); }
     void onConfigLine(const std::string& d) override { bytes += static_cast<long>(d.size()) + 2; }
     void onBoardStart(int, int) override {}
+};
+
+// No window open: the headless monitor's observer counts the same way.
+struct Observer : serial::LineObserver {
+    Monitor& monitor;
+    explicit Observer(Monitor& m) : monitor(m) {}
     void onUnroutedLine(const std::string& d) override {
         if (d.rfind("CN1=", 0) == 0 || d.find("CN") != std::string::npos) {
-            take(d);
+            monitor.count(d);
         } else {
-            bytes += static_cast<long>(d.size()) + 2;
+            monitor.bytes += static_cast<long>(d.size()) + 2;
         }
     }
 };
@@ -88,11 +93,9 @@ void stream(benchmark::State& state, bool monitorOpen) {
         serial::PollPump pump;
         serial::Link link(ctx, port, pump);
         Monitor monitor;
-        if (monitorOpen) {
-            link.routes().armMonitor = &monitor;
-        } else {
-            link.routes().unrouted = &monitor;
-        }
+        Observer observer(monitor);
+        const serial::RouteRegistration route(
+            link, monitorOpen ? static_cast<serial::Route*>(&monitor) : &observer);
         if (!link.comOpen() || !link.sendLine("S0:1")) {
             state.SkipWithError("cannot open the board's port");
             return;

@@ -21,7 +21,7 @@ struct Host : FramingHost {
     int download = 0;
     bool setup = false;
     std::size_t lines = 0;
-    int downloadState() const override { return download; }
+    LoaderPhase loaderPhase() const override { return static_cast<LoaderPhase>(download); }
     bool settingsWindowShown() const override { return setup; }
     void onLine(std::span<const std::uint8_t> line) override {
         if (line.size() > Framing::kLineLimit + 1) std::abort();

@@ -10,10 +10,10 @@
 #include <span>
 #include <string>
 
-#include "core/serial/download_window.h"
-#include "core/serial/hex_file.h"
+#include "core/download/download_session.h"
+#include "core/download/hex_file.h"
+#include "core/download/loader_lines.h"
 #include "core/serial/link.h"
-#include "core/serial/pic_download.h"
 
 namespace {
 
@@ -47,31 +47,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size) std::memcpy(exact.get(), data, size);
     const std::span<const std::uint8_t> bytes(exact.get(), size);
 
-    auto records = serial::readHexRecords(bytes, "fuzz.Hex");
+    auto records = download::readHexRecords(bytes, "fuzz.Hex");
     if (records) {
         std::size_t last = 0;
         for (const auto& r : *records) {
             if (r.endOffset > size || r.endOffset < last) std::abort();
             last = r.endOffset;
-            if (serial::recordAddress(r.text) && r.text.size() < 7) std::abort();
-            (void)serial::isEndRecord(r.text);
+            if (download::recordAddress(r.text) && r.text.size() < 7) std::abort();
+            (void)download::isEndRecord(r.text);
         }
     }
     const std::string_view text(reinterpret_cast<const char*>(exact.get()), size);
-    (void)serial::recordAddress(text);
+    (void)download::recordAddress(text);
 
     app::AppContext ctx;
     NoPort port;
     NoPump pump;
     serial::Link link(ctx, port, pump);
-    serial::DownloadWindow window(ctx, link);
+    download::DownloadSession window(ctx, link);
     const std::uint8_t mode = size ? data[0] : 0;
     ctx.profile = static_cast<model::ProductProfile>(mode % 5);
     ctx.io.mcu2620 = (mode >> 3) & 1;
     ctx.io.boardArm = (mode >> 4) & 1;
     window.formShow();
-    window.tag = 1 + ((mode >> 5) % 3);
-    serial::handleLoaderLine(window, text);
-    if (window.tag < 0 || window.tag > 3) std::abort();
+    window.state = static_cast<download::DownloadState>(1 + ((mode >> 5) % 3));
+    download::handleLoaderLine(window, text);
+    if (window.state == download::DownloadState::Closed) std::abort();
     return 0;
 }

@@ -82,7 +82,9 @@ def pick(results, name, counter=None):
 
 
 def startup_ms(runs=7):
-    exe = os.path.join(build, "Flowtile", "flowtile")
+    # The desktop application's own start-up with a probe that quits at the
+    # first paint of the main window (bench/startup.cpp).
+    exe = os.path.join(bench_dir, "bench_startup")
     if not os.path.exists(exe):
         return None
     xvfb = subprocess.Popen(["Xvfb", ":97", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -94,7 +96,7 @@ def startup_ms(runs=7):
         env.pop("QT_QPA_PLATFORM", None)
         for _ in range(runs):
             t0 = time.monotonic()
-            r = subprocess.run([exe, "--startup-probe"], env=env, stdout=subprocess.DEVNULL,
+            r = subprocess.run([exe], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, timeout=30, check=False)
             if r.returncode == 0:
                 times.append((time.monotonic() - t0) * 1000)
@@ -128,11 +130,21 @@ row("graph append + repaint per sample at 72000 × 20, span All (95th percentile
     graph_figure(graph, r"span All:.*?95th percentile ([0-9.]+) ms"), "ms", 16)
 row(".dat load + full plot, 72000 × 20",
     graph_figure(graph, r"\.dat load \+ full plot.*?: ([0-9.]+) ms"), "ms", 300)
+kit = run_bench("kit_build", ".")
+row("ARM build of the sample: second build ÷ compiling its User.c alone",
+    pick(kit, "BM_ArmBuildOfTheSample/iterations:5/manual_time", "ratio"), "×", 4, below=False)
+row("ARM build of the sample: first build",
+    pick(kit, "BM_ArmBuildOfTheSample/iterations:5/manual_time", "first_build_ms"), "ms")
 undo = run_bench("undo", "BM_UndoRedo")
 worst = None
 if undo:
     worst = max(in_ms(b) for b in undo.values())
 row("undo + redo at 1000 rows (worst of delete, block cut, paste)", worst, "ms", 5)
+sim = run_bench("simulation", ".")
+row("simulator: Run to the first simulated ms (generate, tcc, sandboxed child)",
+    pick(sim, "BM_TimeToFirstSimulatedMs/real_time"), "ms")
+row("simulator: line follower, simulated s per real s at full speed",
+    pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/iterations:3/real_time", "sim_s_per_s"), "×")
 memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
 row("peak memory, 30 programs × 977 rows in painted windows",
     pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")

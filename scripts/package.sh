@@ -37,7 +37,7 @@ trap cleanup EXIT
 [ -n "${KEEP:-}" ] && trap - EXIT
 chmod 755 "$SCRATCH"
 ROOT="$SCRATCH/root"
-APP="$ROOT/opt/flowtile"
+APP="$ROOT/usr/lib/flowtile"
 dpkg -x "$DEB" "$ROOT"
 fail() {
   echo "package.sh: FAILED: $1" >&2
@@ -47,18 +47,28 @@ fail() {
 # Layout: the folder, the commands on the PATH, the menu entry, icons, file type.
 for f in flowtile flowtilec flowtile-vboard English.Txt Japanese.Txt User/Sample.Fwt \
   Build/ARM/Build_V2.0.0/BuildPath_cltm4c1233.Bat; do
-  [ -e "$APP/$f" ] || fail "missing /opt/flowtile/$f"
+  [ -e "$APP/$f" ] || fail "missing /usr/lib/flowtile/$f"
 done
-[ -d "$APP/User/Graph" ] || fail "missing /opt/flowtile/User/Graph"
-for name in flowtile flowtilec; do
-  [ "$(readlink "$ROOT/usr/bin/$name")" = "/opt/flowtile/$name" ] || fail "/usr/bin/$name is no link to /opt/flowtile/$name"
+[ -d "$APP/User/Graph" ] || fail "missing /usr/lib/flowtile/User/Graph"
+for name in flowtile flowtilec flowtile-vboard; do
+  [ "$(readlink "$ROOT/usr/bin/$name")" = "../lib/flowtile/$name" ] || fail "/usr/bin/$name is no link to /usr/lib/flowtile/$name"
 done
 for f in usr/share/applications/flowtile.desktop usr/share/mime/packages/flowtile.xml \
-  usr/share/icons/hicolor/48x48/apps/flowtile.png usr/share/icons/hicolor/scalable/apps/flowtile.svg; do
+  usr/share/icons/hicolor/48x48/apps/flowtile.png usr/share/icons/hicolor/scalable/apps/flowtile.svg \
+  usr/lib/udev/rules.d/60-flowtile-serial.rules usr/share/man/man1/flowtilec.1.gz \
+  usr/share/bash-completion/completions/flowtilec usr/share/metainfo/org.flowtile.Flowtile.metainfo.xml \
+  usr/share/doc/flowtile/copyright usr/share/doc/flowtile/changelog.gz; do
   [ -f "$ROOT/$f" ] || fail "missing /$f"
 done
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$ROOT/usr/share/applications/flowtile.desktop" || fail "desktop entry"
+# Debian's own checks: the desktop entry, the software centre's metainfo, and
+# lintian with no error (its warnings are listed in packaging/lintian-notes.md).
+desktop-file-validate "$ROOT/usr/share/applications/flowtile.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$ROOT/usr/share/metainfo/org.flowtile.Flowtile.metainfo.xml" ||
+  fail "AppStream metainfo"
+LINTIAN=$(lintian --no-tag-display-limit "$DEB" 2>/dev/null || true)
+if echo "$LINTIAN" | grep -q '^E:'; then
+  echo "$LINTIAN" | grep '^E:' >&2
+  fail "lintian errors"
 fi
 dpkg-deb -f "$DEB" Depends | grep -q gcc-arm-none-eabi || fail "no dependency on gcc-arm-none-eabi"
 

@@ -8,7 +8,17 @@
 # not in a user's build.
 set -eu
 cd "$(dirname "$0")/.."
+# Each phase's time, printed at the end.
+PHASES=""
+phase_start=$(date +%s)
+phase() {
+  now=$(date +%s)
+  PHASES="$PHASES
+  $1: $((now - phase_start)) s"
+  phase_start=$now
+}
 sh scripts/setup-debian.sh
+phase "set-up"
 JOBS=$(nproc 2>/dev/null || echo 2)
 LAUNCHER=""
 if command -v ccache >/dev/null 2>&1; then
@@ -17,19 +27,27 @@ fi
 # shellcheck disable=SC2086
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOWTILE_WERROR=ON $LAUNCHER
 cmake --build build -j "$JOBS"
+phase "build"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
+phase "tests"
 # shellcheck disable=SC2086
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFLOWTILE_BUILD_UI=OFF \
   -DFLOWTILE_BUILD_TESTS=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
 cmake --build build-release -j "$JOBS"
+phase "Release build"
 # shellcheck disable=SC2086
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
-cmake --build build-asan -j "$JOBS"
+# Only what the unit tests run is built under the sanitizers.
+cmake --build build-asan -j "$JOBS" --target unit_tests
+phase "sanitizer build"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")
+phase "sanitizer tests"
 # The fuzz targets' corpora replayed above (label unit, also under the
 # sanitizers) are CI's fuzzing gate; the fuzzing runs themselves are
 # scripts/fuzz.sh, run by hand (README, Fuzzing), as they need minutes each.
 # The Debian package from the build above (no rebuild), unpacked into a scratch
 # root and tried from a read-only copy as an ordinary user.
 sh scripts/package.sh --check build
+phase "package check"
+echo "test.sh: every phase passed; times:$PHASES"

@@ -40,6 +40,11 @@ inline constexpr const char* kMonitorUsage =
     "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
 int runMonitor(int argc, char** argv);
 
+inline constexpr const char* kSimulateUsage =
+    "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
+    "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
+int runSimulate(int argc, char** argv);
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;

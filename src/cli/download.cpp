@@ -12,7 +12,7 @@
 
 #include "commands.h"
 #include "core/context/app_context.h"
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
@@ -58,9 +58,9 @@ public:
     }
 };
 
-class ConsoleView : public serial::DownloadView {
+class ConsoleView : public download::DownloadView {
 public:
-    explicit ConsoleView(serial::DownloadWindow& window) : w_(window) {}
+    explicit ConsoleView(download::DownloadSession& window) : w_(window) {}
     bool timerRunning = false;
     std::uint64_t timerStarted = 0;
     int closedWith = 0;
@@ -120,7 +120,7 @@ public:
     }
 
 private:
-    serial::DownloadWindow& w_;
+    download::DownloadSession& w_;
     const bool terminal_ = ::isatty(STDERR_FILENO) == 1;
     long lastPercent_ = -1;
     std::string lastStatus_;
@@ -166,7 +166,7 @@ int runDownload(int argc, char** argv) {
             if (value(text) == OwnOption::Bad) return OwnOption::Bad;
             char* end = nullptr;
             flashSize = std::strtol(text.c_str(), &end, 0);
-            if (*end != '\0' || flashSize <= static_cast<long>(serial::kArmAppStart)) {
+            if (*end != '\0' || flashSize <= static_cast<long>(download::kArmAppStart)) {
                 usageError(kUsage, "--flash-size takes a byte count above 10240");
                 return OwnOption::Bad;
             }
@@ -192,13 +192,11 @@ int runDownload(int argc, char** argv) {
     serial::PosixPort serialPort;
     serial::PollPump pump;
     serial::Link link(ctx, serialPort, pump);
-    serial::DownloadWindow window(ctx, link);
+    download::DownloadSession window(ctx, link);
     ConsoleView view(window);
     view.pump = &pump;
     window.setView(&view);
-    const auto slash = image.find_last_of('/');
-    window.imageFolder = slash == std::string::npos ? std::string() : image.substr(0, slash + 1);
-    window.imageName = slash == std::string::npos ? image : image.substr(slash + 1);
+    window.setImagePath(image);
     window.pwrOnRun = pwrOnRun;
     if (flashSize > 0) window.armFlashSize = static_cast<std::uint32_t>(flashSize);
 
@@ -207,12 +205,12 @@ int runDownload(int argc, char** argv) {
     window.formShow();
     window.startClicked();
     const std::uint64_t start = pump.nowMs();
-    while (window.outcome == serial::DownloadOutcome::None && view.closedWith == 0) {
+    while (window.outcome == download::DownloadOutcome::None && view.closedWith == 0) {
         if (view.timerRunning && pump.nowMs() - view.timerStarted >= kAutoStartMs) {
             window.autoStartTimer();
             continue;
         }
-        if (!view.timerRunning && window.tag == serial::kDownloadIdle &&
+        if (!view.timerRunning && window.state == download::DownloadState::Idle &&
             pump.nowMs() - start > static_cast<std::uint64_t>(kLoaderWaitMs)) {
             std::fprintf(stderr, "flowtilec download: no loader answered on %s\n", port.c_str());
             break;
@@ -224,7 +222,7 @@ int runDownload(int argc, char** argv) {
     view.finish();
     window.formClose();
     // The PIC board's one "R" is the window's own, after a success.
-    const bool ok = window.outcome == serial::DownloadOutcome::Succeeded;
+    const bool ok = window.outcome == download::DownloadOutcome::Succeeded;
     link.comClose();
     return ok ? kExitOk : kExitError;
 }

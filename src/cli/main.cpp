@@ -17,9 +17,13 @@ using namespace flowtile::cli;
 
 // One entry per command; each command is implemented in its own file.
 constexpr Command kCommands[] = {
-    {"list", runList, kListUsage},    {"generate", runGenerate, kGenerateUsage},
-    {"build", runBuild, kBuildUsage}, {"download", runDownload, kDownloadUsage},
-    {"ports", runPorts, kPortsUsage}, {"monitor", runMonitor, kMonitorUsage},
+    {"list", runList, kListUsage},
+    {"generate", runGenerate, kGenerateUsage},
+    {"build", runBuild, kBuildUsage},
+    {"download", runDownload, kDownloadUsage},
+    {"ports", runPorts, kPortsUsage},
+    {"monitor", runMonitor, kMonitorUsage},
+    {"simulate", runSimulate, kSimulateUsage},
 };
 
 int usage() {

@@ -42,7 +42,7 @@ int runMonitor(int argc, char** argv) {
     console.start(options);
     serial::Link& link = *console.link;
     PrintLines printer;
-    link.routes().unrouted = &printer;
+    const serial::RouteRegistration route(link, &printer);
     if (!link.comOpen(true)) return kExitError;
 
     std::signal(SIGINT, onInterrupt);

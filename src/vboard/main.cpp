@@ -1,10 +1,13 @@
 // flowtile-vboard: a virtual robot board on a pseudo-terminal, for classes
 // without robots and for the serial and download tests.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "arm_loader.h"
@@ -85,11 +88,12 @@ private:
 // microseconds a byte, and rounding each wait up to a millisecond would make
 // the board answer slower than the line it plays.
 timespec waitUntil(std::optional<TimePoint> t, TimePoint now, int capMs) {
-    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::milliseconds(capMs));
-    if (t) wait = std::min(wait, std::max(std::chrono::nanoseconds(0),
-                                          std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                              *t - now)));
+    auto wait =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::milliseconds(capMs));
+    if (t)
+        wait = std::min(wait,
+                        std::max(std::chrono::nanoseconds(0),
+                                 std::chrono::duration_cast<std::chrono::nanoseconds>(*t - now)));
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
     ts.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
@@ -146,6 +150,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     installSignals();
+    // A fixed name for the terminal: replaces a link (a board that ended
+    // without removing its own), never a file or folder.
+    if (!options.linkPath.empty()) {
+        struct stat st {};
+        if (::lstat(options.linkPath.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                std::fprintf(stderr, "flowtile-vboard: %s exists and is no link\n",
+                             options.linkPath.c_str());
+                return 2;
+            }
+            ::unlink(options.linkPath.c_str());
+        }
+        if (::symlink(link.slavePath().c_str(), options.linkPath.c_str()) != 0) {
+            std::fprintf(stderr, "flowtile-vboard: cannot make the link %s: %s\n",
+                         options.linkPath.c_str(), std::strerror(errno));
+            return 2;
+        }
+    }
     std::printf("%s\n", link.slavePath().c_str());
     std::fflush(stdout);
 
@@ -203,5 +225,12 @@ int main(int argc, char** argv) {
         }
     }
     log.write("stop");
+    // The link goes with the board, unless another board has taken the name.
+    if (!options.linkPath.empty()) {
+        char target[512] = {};
+        const ssize_t n = ::readlink(options.linkPath.c_str(), target, sizeof target - 1);
+        if (n > 0 && link.slavePath() == std::string(target, static_cast<size_t>(n)))
+            ::unlink(options.linkPath.c_str());
+    }
     return 0;
 }

@@ -98,6 +98,9 @@ Faults (counts start at 1; options with N may be repeated where noted):
                           running without it until stopped
 
 Other:
+  --link PATH             also make a symbolic link PATH to the terminal (an
+                          existing link there is replaced; removed at the end),
+                          so settings can name one port across restarts
   --log FILE              one line per event (commands, packets, LED / output /
                           servo changes, faults), flushed at once
   --exit-on-stdin-eof     stop when standard input ends
@@ -316,6 +319,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             o.faults.hangupOnDisconnect = text == "hangup";
         } else if (arg == "--log") {
             ok = next(o.logPath);
+        } else if (arg == "--link") {
+            ok = next(o.linkPath);
         } else if (arg == "--exit-on-stdin-eof") {
             o.exitOnStdinEof = true;
         } else {

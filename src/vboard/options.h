@@ -46,6 +46,7 @@ struct Options {
     bool lenientStatusAck = false;
     std::string scriptPath;
     std::string logPath;
+    std::string linkPath;  // a symbolic link to the terminal, kept while the board runs
     long baud = 0;  // 0: no pacing
     long turnaroundMs = 0;
     long eraseMsPerKib = 0;

@@ -1,6 +1,8 @@
 // The build window as a user meets it through the Build command: a kit that
 // succeeds, fails, cannot start or never ends; the error list leading to the
 // row; the build folder chooser; a printed page where the numbers say.
+#include "ui/build/build_window.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,12 +20,11 @@
 #include "core/codegen/build_runner.h"
 #include "core/document/program_loading.h"
 #include "core/support/text_file.h"
-#include "ui/build/build_commands.h"
-#include "ui/build/build_window.h"
+#include "ui/app/build_commands.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/print/print_view.h"
-#include "ui/app/qt_text.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -344,13 +345,15 @@ void BuildWindowTest::printedPageWhereTheNumbersSay() {
         page.fill(Qt::white);
         PrintSource source;
         source.slot = 0;
-        const editor::PrintJob job = layoutListing(s.ctx, source, page, printHeading(s.ctx, source));
+        const editor::PrintJob job =
+            layoutListing(s.ctx, source, page, printHeading(s.ctx, source));
         QCOMPARE(job.frame.t, dpi / 150 < 1 ? 1 : dpi / 150);
         QPainter painter(&page);
         paintPage(painter, job, 0);
         painter.end();
         if (!qEnvironmentVariableIsEmpty("FLOWTILE_SHOTS"))
-            page.save(qEnvironmentVariable("FLOWTILE_SHOTS") + QStringLiteral("/print_page_%1.png").arg(dpi));
+            page.save(qEnvironmentVariable("FLOWTILE_SHOTS") +
+                      QStringLiteral("/print_page_%1.png").arg(dpi));
         const editor::PageFrame& f = job.frame;
         auto dark = [&](const QRect& area) {
             for (int y = area.top(); y <= area.bottom(); ++y)
@@ -377,7 +380,8 @@ void BuildWindowTest::printedPageWhereTheNumbersSay() {
         // The Else row at depth 2 has no caption box.
         const editor::PrintedRow& e = job.pages[0].rows[1];
         QVERIFY(!e.hasCaption);
-        QVERIFY(!dark(QRect(e.box.right + 4 * f.t, e.box.top + 2, 20, e.box.bottom - e.box.top - 4)));
+        QVERIFY(
+            !dark(QRect(e.box.right + 4 * f.t, e.box.top + 2, 20, e.box.bottom - e.box.top - 4)));
         // The footer "Page:1" ends 10 pixels before x1 at y1 + ch.
         QVERIFY(dark(QRect(f.rightEnd - ch * 2, f.footerY, ch * 2, ch)));
         QVERIFY(!dark(QRect(f.rightEnd + 1, f.footerY, 8, ch)));

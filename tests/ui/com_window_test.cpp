@@ -1,6 +1,8 @@
 // The communication settings window: captions, the hidden line settings,
 // the trial open with its restore, and the port search finding the virtual
 // board as a new user would use it.
+#include "ui/serial/com_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,16 +14,13 @@
 
 #include "../integration/vboard_process.h"
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
-#include "ui/serial/com_window.h"
-#include "ui/serial/link_host.h"
 #include "link_setup.h"
+#include "ui/common/qt_text.h"
+#include "ui/serial/link_host.h"
 
 using namespace flowtile;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class ComWindowTest : public QObject {
     Q_OBJECT
@@ -34,7 +33,7 @@ class ComWindowTest : public QObject {
 private slots:
     void captionsAndHiddenLineSettings() {
         Setup s;
-        ui::TfrmCom dialog(s.ctx, s.host->link());
+        ui::ComSettingsWindow dialog(s.ctx, s.host->link());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("COMPORT SETUP"));
         auto* port = dialog.findChild<QToolButton*>("btnPort");
@@ -62,7 +61,7 @@ private slots:
         Setup s;
         s.ctx.settings.portName = "/dev/flowtile-old";
         s.host->link().comSetupActive = true;
-        ui::TfrmCom dialog(s.ctx, s.host->link());
+        ui::ComSettingsWindow dialog(s.ctx, s.host->link());
         dialog.show();
         dialog.findChild<QComboBox*>("cmbPort")->setEditText("/dev/flowtile-no-such-port");
         dialog.findChild<QPushButton*>("btnOk")->click();
@@ -84,7 +83,7 @@ private slots:
         s.ctx.settings.portName = "/dev/flowtile-old";
         bool ok = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ui::TfrmCom*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ui::ComSettingsWindow*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             dialog->findChild<QComboBox*>("cmbPort")->setEditText(ui::fromPath(board.path()));
             dialog->findChild<QToolButton*>("btnPort")->click();  // the search

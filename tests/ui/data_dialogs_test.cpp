@@ -14,12 +14,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "core/codegen/statements.h"
-#include "ui/dialogs/data_views.h"
 #include "core/document/captions.h"
+#include "ui/app/main_window.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/dialogs/data_views.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"

@@ -15,9 +15,9 @@
 #include <random>
 
 #include "../integration/vboard_process.h"
-#include "core/serial/texts.h"
+#include "core/download/failure_texts.h"
 #include "link_setup.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_commands.h"
 
 using namespace flowtile;
@@ -66,20 +66,20 @@ class DownloadWindowTest : public QObject {
         s.ctx.settings.portName = board.path();
 
         bool sawProgress = false;
-        ui::test::whenModal<ui::TfrmDownLoad>(
-            [](ui::TfrmDownLoad*) { return true; },
-            [&](ui::TfrmDownLoad* w) {
+        ui::test::whenModal<ui::DownloadWindow>(
+            [](ui::DownloadWindow*) { return true; },
+            [&](ui::DownloadWindow* w) {
                 ui::test::shoot(w, "download_ready" + suffix(language), "FLOWTILE_SCREENSHOTS");
                 auto* start = w->findChild<QPushButton*>("btnOk");
                 QVERIFY(start && start->isEnabled());
                 // While the transfer runs the window keeps drawing: the bar
                 // moves and the buttons are off.
-                ui::test::whenModal<ui::TfrmDownLoad>(
-                    [](ui::TfrmDownLoad* t) {
+                ui::test::whenModal<ui::DownloadWindow>(
+                    [](ui::DownloadWindow* t) {
                         auto* bar = t->findChild<QProgressBar*>("prgBar");
                         return bar && bar->isVisible() && bar->value() > bar->maximum() / 3;
                     },
-                    [&](ui::TfrmDownLoad* t) {
+                    [&](ui::DownloadWindow* t) {
                         sawProgress = !t->findChild<QPushButton*>("btnOk")->isEnabled();
                         ui::test::shoot(t, "download_transfer" + suffix(language),
                                         "FLOWTILE_SCREENSHOTS");
@@ -106,15 +106,15 @@ class DownloadWindowTest : public QObject {
         QVERIFY(board.started());
         s.ctx.settings.portName = board.path();
         QString message;
-        ui::test::whenModal<ui::TfrmDownLoad>(
-            [](ui::TfrmDownLoad*) { return true; },
-            [&](ui::TfrmDownLoad* w) {
-                ui::test::whenModal<ui::TfrmDownLoad>(
-                    [&](ui::TfrmDownLoad* u) {
+        ui::test::whenModal<ui::DownloadWindow>(
+            [](ui::DownloadWindow*) { return true; },
+            [&](ui::DownloadWindow* w) {
+                ui::test::whenModal<ui::DownloadWindow>(
+                    [&](ui::DownloadWindow* u) {
                         return !s.ui.boxes.empty() &&
                                !u->findChild<QProgressBar*>("prgBar")->isVisible();
                     },
-                    [&](ui::TfrmDownLoad* u) {
+                    [&](ui::DownloadWindow* u) {
                         message = u->findChild<QLabel*>("lblMsg2")->text();
                         ui::test::shoot(u, "download_failed" + suffix(language),
                                         "FLOWTILE_SCREENSHOTS");
@@ -125,8 +125,8 @@ class DownloadWindowTest : public QObject {
         const int result =
             ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
         QCOMPARE(result, 2);
-        const std::string cause = serial::downloadCauseText(
-            language, serial::DownloadCause::FlashWriteFailed, "0x000028F0");
+        const std::string cause = download::downloadCauseText(
+            language, download::DownloadCause::FlashWriteFailed, "0x000028F0");
         QVERIFY2(sawBox(s.ui, cause),
                  s.ui.boxes.empty() ? "no box" : s.ui.boxes.back().text.c_str());
         QCOMPARE(message, ui::fromCp(s.ctx.msg(71)));
@@ -149,22 +149,22 @@ private slots:
         s.ctx.settings.portName = board.path();
 
         QString message;
-        ui::test::whenModal<ui::TfrmDownLoad>(
-            [](ui::TfrmDownLoad*) { return true; },
-            [&](ui::TfrmDownLoad* w) {
-                ui::test::whenModal<ui::TfrmDownLoad>(
-                    [](ui::TfrmDownLoad* t) {
+        ui::test::whenModal<ui::DownloadWindow>(
+            [](ui::DownloadWindow*) { return true; },
+            [&](ui::DownloadWindow* w) {
+                ui::test::whenModal<ui::DownloadWindow>(
+                    [](ui::DownloadWindow* t) {
                         auto* bar = t->findChild<QProgressBar*>("prgBar");
                         return bar && bar->isVisible() && bar->value() > 0;
                     },
-                    [&](ui::TfrmDownLoad* t) {
+                    [&](ui::DownloadWindow* t) {
                         t->findChild<QPushButton*>("btnCancel")->click();
                         // Once the transfer has given up, close the window.
-                        ui::test::whenModal<ui::TfrmDownLoad>(
-                            [&](ui::TfrmDownLoad* u) {
+                        ui::test::whenModal<ui::DownloadWindow>(
+                            [&](ui::DownloadWindow* u) {
                                 return !u->findChild<QProgressBar*>("prgBar")->isVisible();
                             },
-                            [&](ui::TfrmDownLoad* u) {
+                            [&](ui::DownloadWindow* u) {
                                 message = u->findChild<QLabel*>("lblMsg2")->text();
                                 u->findChild<QPushButton*>("btnCancel")->click();
                             });

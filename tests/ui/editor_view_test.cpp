@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/app/qt_text.h"
-#include "ui/editor/code_editor.h"
 #include "core/editor/editing.h"
+#include "ui/common/qt_text.h"
+#include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"

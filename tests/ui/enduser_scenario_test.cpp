@@ -19,9 +19,9 @@
 #include <functional>
 #include <map>
 
-#include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"

@@ -23,6 +23,7 @@
 #include "core/support/text_file.h"
 #include "core/tools/graph_files.h"
 #include "ui/serial/link_host.h"
+#include "ui/tools/robot_tools.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;
@@ -74,7 +75,7 @@ void answerOpen(const QString& path) {
     });
 }
 
-int pointsOf(ui::TfrmGraph& w, int channel) { return w.drawnPoints(channel); }
+int pointsOf(ui::GraphWindow& w, int channel) { return w.drawnPoints(channel); }
 
 }  // namespace
 
@@ -101,8 +102,8 @@ class GraphWindowTest : public QObject {
         QString file(const char* name) const { return dir.filePath(name); }
     };
 
-    static void waitRecording(ui::TfrmGraph& w, std::size_t samples) {
-        QTRY_VERIFY_WITH_TIMEOUT(w.model().startTag == tools::kGraphRecording, 15000);
+    static void waitRecording(ui::GraphWindow& w, std::size_t samples) {
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().record == tools::RecordState::Recording, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(w.model().samples().size() >= samples, 15000);
         w.replot();
     }
@@ -115,7 +116,7 @@ private slots:
         s.ctx.settings.portName = board.path();
         serial::Link& link = s.host->link();
         QVERIFY(link.comOpen(true));
-        ui::TfrmGraph w(s.ctx, link);
+        ui::GraphWindow w(s.ctx, link);
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -173,7 +174,7 @@ private slots:
         s.ctx.settings.portName = board.path();
         serial::Link& link = s.host->link();
         QVERIFY(link.comOpen(true));
-        ui::TfrmGraph w(s.ctx, link);
+        ui::GraphWindow w(s.ctx, link);
         w.model().spanIndex = 0;
         w.model().formActivate();
         w.show();
@@ -215,7 +216,7 @@ private slots:
         }
         QVERIFY(tools::saveDatFile(s.file("full.dat").toStdString(), full).ok());
 
-        ui::TfrmGraph w(s.ctx, s.host->link());
+        ui::GraphWindow w(s.ctx, s.host->link());
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -230,7 +231,7 @@ private slots:
 
         // Recording to a file: Cancel in the close query keeps the window.
         w.model().saveToFile = true;
-        w.model().startTag = tools::kGraphRecording;
+        w.model().record = tools::RecordState::Recording;
         s.ui.answer = app::Answer::Cancel;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(w.isVisible());

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

@@ -17,14 +17,14 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "core/document/program_loading.h"
+#include "core/model/program_file.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"
-#include "core/document/program_loading.h"
-#include "core/model/program_file.h"
 #include "ui_fixture.h"
 
 using namespace flowtile;

@@ -12,14 +12,14 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "core/codegen/statements.h"
+#include "core/context/editor_port.h"
+#include "core/editor/editing.h"
+#include "ui/app/main_window.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/motion_views.h"
-#include "core/editor/editing.h"
-#include "core/context/editor_port.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"

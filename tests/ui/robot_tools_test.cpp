@@ -3,6 +3,8 @@
 // and camera windows it opens), the clock window, and the main window's
 // commands that open them. With FLOWTILE_SCREENSHOTS set to a folder each
 // window is saved as a picture.
+#include "ui/tools/robot_tools.h"
+
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,20 +18,21 @@
 #include <functional>
 
 #include "../integration/vboard_process.h"
-#include "ui/app/qt_text.h"
+#include "link_setup.h"
+#include "ui/common/qt_text.h"
 #include "ui/serial/link_host.h"
 #include "ui/tools/clock_window.h"
 #include "ui/tools/compass_window.h"
 #include "ui/tools/monitor_window.h"
 #include "ui/tools/pixy_window.h"
-#include "ui/tools/robot_tools.h"
-#include "link_setup.h"
 
 using namespace flowtile;
 
 namespace {
 
-void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS"); }
+void screenshot(QWidget* w, const QString& name) {
+    ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS");
+}
 
 }  // namespace
 
@@ -53,7 +56,7 @@ class RobotToolsTest : public QObject {
         s.ctx.io.name[1] = "Light";
         QVERIFY(s.link().comOpen(true));
 
-        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Arm);
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
         QCOMPARE(w.objectName(), QString("frmMoniA"));
         auto& m = w.model();
         m.formActivate();
@@ -66,9 +69,9 @@ class RobotToolsTest : public QObject {
         QVERIFY(!ui::test::child<QWidget>(w, "pnlLog")->isVisible());
 
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m.monitoring && s.ctx.io.role[0] == 0 &&
-                                     !m.connectors[2].value.empty() && m.ledOn[0],
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m.monitoring && s.ctx.io.role[0] == 0 && !m.connectors[2].value.empty() && m.ledOn[0],
+            20000);
         QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN01")->title(), QString("CN1 Output"));
         QVERIFY(ui::test::child<QToolButton>(w, "btnCN01")->isVisible());
         QVERIFY(!ui::test::child<QProgressBar>(w, "prgBarCN01")->isVisible());
@@ -87,32 +90,33 @@ class RobotToolsTest : public QObject {
         // The title panel's double-click shows the log with what the board sent.
         QTest::mouseDClick(ui::test::child<QWidget>(w, "lblTop"), Qt::LeftButton);
         QVERIFY(ui::test::child<QWidget>(w, "pnlLog")->isVisible());
-        QTRY_VERIFY(ui::test::child<QPlainTextEdit>(w, "memoMonitor")->toPlainText().contains("CN1="));
+        QTRY_VERIFY(
+            ui::test::child<QPlainTextEdit>(w, "memoMonitor")->toPlainText().contains("CN1="));
         screenshot(&w, "monitor_arm_log" + suffix(language));
 
         // The compass and camera windows, with the board's lines.
-        ui::test::whenModal<ui::TfrmCmps>([](ui::TfrmCmps* c) { return c->model().needleMoved; },
-                                [&](ui::TfrmCmps* c) {
-                                    QTest::qWait(300);
-                                    screenshot(c, "compass" + suffix(language));
-                                    QTest::mouseClick(ui::test::child<QPushButton>(c, "btnClose"),
-                                                      Qt::LeftButton);
-                                });
+        ui::test::whenModal<ui::CompassWindow>(
+            [](ui::CompassWindow* c) { return c->model().needleMoved; },
+            [&](ui::CompassWindow* c) {
+                QTest::qWait(300);
+                screenshot(c, "compass" + suffix(language));
+                QTest::mouseClick(ui::test::child<QPushButton>(c, "btnClose"), Qt::LeftButton);
+            });
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnDir"), Qt::LeftButton);
-        ui::test::whenModal<ui::TfrmPixy>([](ui::TfrmPixy* p) { return !p->model().rectangles().empty(); },
-                                [&](ui::TfrmPixy* p) {
-                                    QCOMPARE(p->windowTitle(), QString("Pixy Monitor"));
-                                    screenshot(p, "pixy" + suffix(language));
-                                    QTest::mouseClick(ui::test::child<QPushButton>(p, "btnClose"),
-                                                      Qt::LeftButton);
-                                });
+        ui::test::whenModal<ui::PixyWindow>(
+            [](ui::PixyWindow* p) { return !p->model().rectangles().empty(); },
+            [&](ui::PixyWindow* p) {
+                QCOMPARE(p->windowTitle(), QString("Pixy Monitor"));
+                screenshot(p, "pixy" + suffix(language));
+                QTest::mouseClick(ui::test::child<QPushButton>(p, "btnClose"), Qt::LeftButton);
+            });
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnPixy"), Qt::LeftButton);
         QVERIFY(m.monitoring);
 
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         m.formClose();
-        QCOMPARE(m.tag, 0);
+        QVERIFY(m.state == tools::WindowState::Closed);
         s.link().comClose();
         QVERIFY(s.ui.boxes.empty());
     }
@@ -124,16 +128,16 @@ class RobotToolsTest : public QObject {
         s.ctx.settings.portName = board.path();
         s.ctx.io.setBoard(false);
         QVERIFY(s.link().comOpen(true));
-        ui::TfrmMoni w(s.ctx, s.link(), tools::Board::Pic);
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Pic);
         QCOMPARE(w.objectName(), QString("frmMoni"));
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.findChild<QWidget*>("pnlCN11") == nullptr);
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w.model().monitoring && s.ctx.io.role[2] == 2 &&
-                                     !w.model().connectors[0].raw.empty(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.model().monitoring && s.ctx.io.role[2] == 2 && !w.model().connectors[0].raw.empty(),
+            20000);
         QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN03")->title(), QString("CN3 Input  2-Wire"));
         QVERIFY(!ui::test::child<QWidget>(w, "btnGrn2")->isVisible());
         QVERIFY(ui::test::child<QWidget>(w, "tBarCN8")->isVisible() == false);
@@ -151,7 +155,7 @@ class RobotToolsTest : public QObject {
         s.ctx.settings.portName = board.path();
         s.ctx.io.setBoard(true);
         QVERIFY(s.link().comOpen(true));
-        ui::TfrmTimeSet w(s.ctx, s.link());
+        ui::ClockWindow w(s.ctx, s.link());
         w.model().formActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -164,7 +168,8 @@ class RobotToolsTest : public QObject {
         QCOMPARE(day->text(), QString("1"));
         // The board's clock, read into the fields.
         for (QLineEdit* e : w.findChildren<QLineEdit*>()) e->clear();
-        for (int f = 0; f < tools::kClockFields; ++f) w.model().fields[static_cast<std::size_t>(f)].clear();
+        for (int f = 0; f < tools::kClockFields; ++f)
+            w.model().fields[static_cast<std::size_t>(f)].clear();
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnTimeGet"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!year->text().isEmpty(), 10000);
         QCOMPARE(year->text().size(), 4);
@@ -185,9 +190,8 @@ private slots:
     void commandsOpenNothingWithoutAPort() {
         Setup s(1);
         s.ctx.settings.portName = "/dev/flowtile-no-such-port";
-        ui::RobotTools tools(s.ctx, s.link());
-        QCOMPARE(tools.openSensorMonitor(nullptr), 0);
-        QCOMPARE(tools.openClockSetting(nullptr), 0);
+        QCOMPARE(ui::openSensorMonitor(s.ctx, s.link(), nullptr), 0);
+        QCOMPARE(ui::openClockSetting(s.ctx, s.link(), nullptr), 0);
         QVERIFY(!s.link().opened());
     }
 

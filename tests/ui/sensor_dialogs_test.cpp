@@ -17,13 +17,13 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
-#include "core/document/conditions.h"
 #include "core/codegen/statements.h"
-#include "ui/dialogs/sensor_views.h"
 #include "core/document/captions.h"
+#include "core/document/conditions.h"
+#include "ui/app/main_window.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/dialogs/sensor_views.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/editor/row_geometry.h"

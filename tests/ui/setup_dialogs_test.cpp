@@ -14,15 +14,15 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "core/codegen/statements.h"
+#include "core/document/captions.h"
+#include "core/editor/editing.h"
+#include "ui/app/main_window.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/code_view.h"
 #include "ui/dialogs/setup_view.h"
-#include "core/document/captions.h"
 #include "ui/editor/code_editor.h"
-#include "core/editor/editing.h"
 #include "ui/editor/prog_window.h"
 #include "ui_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "core/document/captions.h"
 #include "core/document/program_loading.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"

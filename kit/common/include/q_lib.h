@@ -104,8 +104,14 @@ typedef const char ROMC; /* text that may live in flash */
 #define DIR_PITCH 1
 #define DIR_ROLL 2
 
+/* The variables' type: the board's int. The PC simulator of a PIC board
+ * sets it to a 16-bit type, so that values wrap as they do on the board. */
+#ifndef Q_VAR_INT
+#define Q_VAR_INT int
+#endif
+
 /* ---- globals ---------------------------------------------------------- */
-extern volatile int gV[VAR_COUNT];       /* variables A .. P */
+extern volatile Q_VAR_INT gV[VAR_COUNT]; /* variables A .. P */
 extern volatile int gAD[Q_CN_COUNT];     /* connector readings, 0 .. full scale */
 extern volatile UCHAR gPwm[PWM_COUNT];   /* duty 0 .. 100, | 0x80 for reverse */
 extern UINT gTmpUint;                    /* scratch value of generated code */
@@ -177,5 +183,10 @@ int sub_io_get_sensor(int board, int cn);
 int sub_io_get_gV(int board, int var);
 void sub_io_set_gV(int board, int var, int value);
 long sub_io_get_gT(int board, int timer);
+
+/* The PC simulator's build of User.c calls its row marker (kit/host). */
+#ifdef Q_SIM
+#include "q_sim_marker.h"
+#endif
 
 #endif /* Q_LIB_H */

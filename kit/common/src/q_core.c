@@ -6,7 +6,7 @@
 #include "q_internal.h"
 #include "q_roles.h"
 
-volatile int gV[VAR_COUNT];
+volatile Q_VAR_INT gV[VAR_COUNT];
 volatile int gAD[Q_CN_COUNT];
 volatile UCHAR gPwm[PWM_COUNT];
 UINT gTmpUint;

@@ -232,7 +232,7 @@ support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTa
                     }
                     document::applyProgram(ctx, c.number, c.fileName, *parsed);
                 }
-                generateFunction(ctx, memoBuild, c.number, false, lineMap);
+                generateFunction(ctx, memoBuild, c.number, false, lineMap, &options.rowHook);
                 // Closed the ordinary way, so a window with unsaved changes
                 // asks first and is kept when the user declines.
                 app::closeProgramWindow(ctx, c.number);
@@ -241,7 +241,7 @@ support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTa
     }
     live.restore(ctx);
 
-    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap);
+    generateFunction(ctx, memoBuild, ctx.store.currentProgram, true, lineMap, &options.rowHook);
     if (lineMap) lineMap->finish(memoBuild);
     return save(target.buildFolder + "User.c", memoBuild);
 }

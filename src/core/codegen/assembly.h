@@ -22,6 +22,9 @@ struct GenerateOptions {
     // When set, User.c's lines are recorded with the program and row they
     // come from (the error list leads from a compiler line to its row).
     LineMap* lineMap = nullptr;
+    // When set, every row's lines pass through it (the simulation's row
+    // markers); a board build leaves it empty.
+    RowHook rowHook;
 };
 
 // Every "#define" line of the type header, in order, for the live

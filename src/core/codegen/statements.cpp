@@ -245,7 +245,7 @@ std::string programNameLine(const app::AppContext& ctx, int slot) {
 }
 
 void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
-                      LineMap* lineMap) {
+                      LineMap* lineMap, const RowHook* rowHook) {
     const model::Program& p = ctx.store.at(slot);
     out.push_back(separatorLine());
     out.push_back(programNameLine(ctx, slot));
@@ -261,6 +261,8 @@ void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool
         if (r.sno == model::For) ++forOrdinal;
         lines.clear();
         statementLines(ctx, r, forOrdinal, lines);
+        if (rowHook && *rowHook && !lines.empty())
+            (*rowHook)(slot, static_cast<int>(row), r, lines);
         if (lineMap) lineMap->extendTo(out.size());
         for (const auto& l : lines) emitLine(ctx, out, r.indent, l);
         if (lineMap) lineMap->extendTo(out.size(), {slot, static_cast<int>(row)});

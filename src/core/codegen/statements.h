@@ -1,6 +1,7 @@
 // The statement generator: one icon program becomes one C function of User.c.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,20 @@ void emitDeclarations(const app::AppContext& ctx, TextLines& out, int slot);
 void statementLines(const app::AppContext& ctx, const model::FLOWTILE& rec, int forOrdinal,
                     TextLines& lines);
 
+// Sees the C lines of one row (before indentation) and may rewrite them; the
+// simulation adds its row markers this way. It must keep every line a line
+// (no entries added or removed, no line breaks added), so that the line map
+// and the compiler's line numbers stay those of the board's build.
+using RowHook =
+    std::function<void(int slot, int row, const model::FLOWTILE& rec, TextLines& lines)>;
+
 // Appends the function of program `slot`: user_main with `mainFlag` (followed
 // by the closing separator), else user_sub_<slot>. Conditions and variable
 // statements always use the build form. With `lineMap`, the lines of each
-// row are recorded as coming from (slot, row).
+// row are recorded as coming from (slot, row); with `rowHook`, each row's
+// lines pass through it first.
 void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
-                      LineMap* lineMap = nullptr);
+                      LineMap* lineMap = nullptr, const RowHook* rowHook = nullptr);
 
 // "// Program Name : " name: the program's file name without folder, its
 // extension changed to ".C".

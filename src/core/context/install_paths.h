@@ -1,6 +1,6 @@
 // Where a run keeps what it writes: beside the executable when its folder is
 // writable (the portable folder), else in the user's own folders (an
-// installed copy under a read-only /opt/flowtile).
+// installed copy under a read-only /usr/lib/flowtile).
 #pragma once
 
 #include <string>

@@ -59,7 +59,8 @@ inline constexpr int kMsgMonitorPrompt = 145;     // sensor monitor title panel
 inline constexpr int kMsgMonitorStart = 146;      // sensor monitor start button
 inline constexpr int kMsgClockYearEmpty = 151;    // 151..156: year ... second empty
 inline constexpr int kMsgClockYearRange = 157;    // 157..162: year ... second out of range
-inline constexpr int kMsgClockDayRange = 159;     // also a day the month does not have
+inline constexpr int kMsgClockDayRange = 159;     // a day outside 1 ... 31
+inline constexpr int kMsgClockNoSuchDay = 193;    // a day the month does not have
 inline constexpr int kMsgClockSet = 163;          // caption "Success"
 inline constexpr int kMsgClockNotSet = 164;       // caption "Error"
 

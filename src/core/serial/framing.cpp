@@ -70,7 +70,8 @@ void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, Rep
     if (generation != generation_) return;
 
     // The boot loader's status packet, looked at after the bytes of the poll.
-    if (config_.arm && reply.statusAwaited && host.downloadState() != 0) takeStatusPacket(reply);
+    if (config_.arm && reply.statusAwaited && host.loaderPhase() != LoaderPhase::None)
+        takeStatusPacket(reply);
 
     // Silence hands on a partial line.
     if (nowMs > lastReceiveMs_ && nowMs - lastReceiveMs_ > config_.receiveTimeoutMs) {
@@ -116,7 +117,8 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
         } else {
             switch (b) {
                 case 0x03:
-                    if (config_.etxEndsLine && (!config_.arm || host.downloadState() == 0))
+                    if (config_.etxEndsLine &&
+                        (!config_.arm || host.loaderPhase() == LoaderPhase::None))
                         complete(host);
                     break;
                 case 0x0D:
@@ -136,18 +138,19 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
                     }
                     break;
                 case '.':
-                    if (host.downloadState() == 2) reply.replySeen = true;
+                    if (host.loaderPhase() == LoaderPhase::Transferring) reply.replySeen = true;
                     if (length_ > 70) complete(host);
                     break;
                 case ':':
-                    if (!config_.arm && host.downloadState() == 1 && startsWith("Update?(y/n)")) {
+                    if (!config_.arm && host.loaderPhase() == LoaderPhase::Waiting &&
+                        startsWith("Update?(y/n)")) {
                         host.writeByte('y');
                         complete(host);
                     }
                     break;
                 case kAck:
                 case kNak:
-                    if (config_.arm && host.downloadState() != 0 && lastWaiting &&
+                    if (config_.arm && host.loaderPhase() != LoaderPhase::None && lastWaiting &&
                         !startsWith("D:")) {
                         reply.replySeen = true;
                         reply.replyByte = b;

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "core/serial/route.h"
+
 namespace flowtile::serial {
 
 // The shared reply state through which the receive side tells a waiting
@@ -26,7 +28,6 @@ struct ReplyState {
     // and only a whole packet sets loaderStatus.
     bool statusAwaited = false;
     std::array<std::uint8_t, 3> statusPacket{};  // the last packet read, as it came
-    bool downloadFailed = false;                 // DownloadFailed
     // Senders clear the reply before sending.
     void clearReply() {
         replySeen = false;
@@ -45,7 +46,7 @@ inline constexpr std::uint8_t kStatusMalformed = 0xFF;
 class FramingHost {
 public:
     virtual ~FramingHost() = default;
-    virtual int downloadState() const = 0;         // the download window's state, 0 closed
+    virtual LoaderPhase loaderPhase() const = 0;   // a boot-loader session's phase
     virtual bool settingsWindowShown() const = 0;  // ComSetupActive: board words answer the search
     // A completed line (the bytes, at most 4097), routed at once.
     virtual void onLine(std::span<const std::uint8_t> line) = 0;
@@ -98,9 +99,8 @@ private:
     std::uint64_t lastReceiveMs_ = 0;
     std::vector<std::uint8_t> held_;
     std::vector<std::uint8_t> line_;
-    unsigned generation_ = 0;
-    bool emptyLine_ = false;  // the last line end left an empty line  // counts resets: a line
-                              // handler may reopen the port
+    unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
+    bool emptyLine_ = false;   // the last line end left an empty line
 };
 
 }  // namespace flowtile::serial

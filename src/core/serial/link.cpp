@@ -1,7 +1,9 @@
 #include "core/serial/link.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "core/serial/com_settings.h"
@@ -63,7 +65,10 @@ bool Link::comOpen(bool startReceiver) {
             // port another program holds and a missing permission (the
             // dialout group) each need a different remedy.
             std::string text = openFailureText(ctx_.language(), comSetupActive, s.portName);
-            if (!opening.failure().reason.empty()) text += "\n(" + opening.failure().reason + ")";
+            const std::string& reason = opening.failure().reason;
+            if (!reason.empty()) text += "\n(" + reason + ")";
+            if (reason == std::strerror(EACCES))
+                text += "\n" + permissionHelpText(ctx_.language(), serialRuleInstalled());
             ctx_.ui->ask(text, kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
         }
         opened_ = false;
@@ -105,10 +110,31 @@ bool Link::comWrite(std::string_view bytes) {
     return comWrite(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+void Link::addRoute(Route* route) {
+    removeRoute(route);
+    const auto at =
+        std::upper_bound(routes_.begin(), routes_.end(), route,
+                         [](const Route* a, const Route* b) { return a->order() < b->order(); });
+    routes_.insert(at, route);
+}
+
+void Link::removeRoute(Route* route) { std::erase(routes_, route); }
+
+std::string Link::takeAdvice() {
+    if (adviceGiven_ || !opened_) return {};
+    std::string advice = port_.advice();
+    adviceGiven_ = !advice.empty();
+    return advice;
+}
+
+bool Link::hasRoute(const Route* route) const {
+    return std::find(routes_.begin(), routes_.end(), route) != routes_.end();
+}
+
 LogSink* Link::ctsHoldLog() {
-    if (stateOf(routes_.download) > 0) return routes_.download->log();
-    if (stateOf(routes_.picMonitor) > 0) return routes_.picMonitor->log();
-    if (stateOf(routes_.armMonitor) > 0) return routes_.armMonitor->log();
+    for (Route* r : routes_)
+        if (r->listening())
+            if (LogSink* log = r->log()) return log;
     return nullptr;
 }
 
@@ -188,12 +214,15 @@ int Link::waitHandle() const {
     return opened_ && pollIntervalMs() != kIdlePollMs ? port_.waitHandle() : -1;
 }
 
-int Link::downloadState() const { return stateOf(routes_.download); }
+LoaderPhase Link::loaderPhase() const {
+    for (const Route* r : routes_)
+        if (r->loaderPhase() != LoaderPhase::None) return r->loaderPhase();
+    return LoaderPhase::None;
+}
 
 int Link::pollIntervalMs() const {
-    const bool idleTool = stateOf(routes_.download) == 1 || stateOf(routes_.clock) == 1 ||
-                          stateOf(routes_.picMonitor) == 1 || stateOf(routes_.armMonitor) == 1 ||
-                          stateOf(routes_.graph) == 1;
+    const bool idleTool =
+        std::any_of(routes_.begin(), routes_.end(), [](const Route* r) { return r->idle(); });
     return armBoard() && idleTool ? kIdlePollMs : kBusyPollMs;
 }
 
@@ -231,18 +260,16 @@ void Link::pollPort() {
 }
 
 void Link::reportErrors(std::uint32_t errors) {
-    MonitorTarget* monitor = armBoard() ? routes_.armMonitor : routes_.picMonitor;
-    LogSink* log = nullptr;
-    bool toMonitor = false;
-    if (stateOf(monitor) > 0) {
-        log = monitor->log();
-        toMonitor = true;
-    } else if (stateOf(routes_.download) > 0) {
-        log = routes_.download->log();
+    // The listening log that shows the most of an error gets it.
+    Route* target = nullptr;
+    for (Route* r : routes_) {
+        if (!r->listening() || !r->serves(armBoard()) || !r->log()) continue;
+        if (!target || r->errorDetail() > target->errorDetail()) target = r;
     }
-    if (!log) return;
+    if (!target || target->errorDetail() == ErrorDetail::None) return;
+    LogSink* log = target->log();
     appendLog(*log, hexMask("ErrorMask  ", errors));
-    if (errors < kFatalErrorFloor || !toMonitor) return;
+    if (errors < kFatalErrorFloor || target->errorDetail() != ErrorDetail::MaskAndReference) return;
     static const std::pair<const char*, std::uint32_t> kReference[] = {
         {"CE_RXOVER  ", kErrRxOver}, {"CE_OVERRUN ", kErrOverrun}, {"CE_RXPARITY", kErrRxParity},
         {"CE_FRAME   ", kErrFrame},  {"CE_BREAK   ", kErrBreak},   {"CE_TXFULL  ", kErrTxFull},
@@ -260,16 +287,8 @@ void Link::disconnect() {
     const int language = ctx_.language();
     ctx_.ui->ask(disconnectText(language, ctx_.settings.portName), disconnectCaption(language),
                  app::Icon::Warning, app::Buttons::Ok);
-    ToolTarget* candidates[] = {routes_.download,
-                                armBoard() ? static_cast<ToolTarget*>(routes_.armMonitor)
-                                           : static_cast<ToolTarget*>(routes_.picMonitor),
-                                armBoard() ? routes_.graph : nullptr};
-    for (ToolTarget* target : candidates) {
-        if (stateOf(target) == 1) {
-            target->closeOnDisconnect();
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (routes_[i]->serves(armBoard()) && routes_[i]->closeOnDisconnect()) break;
 }
 
 void Link::writeByte(std::uint8_t byte) { comWrite(std::span(&byte, 1)); }
@@ -297,65 +316,33 @@ std::string Link::displayText(std::span<const std::uint8_t> line, bool binary, b
 }
 
 void Link::onLine(std::span<const std::uint8_t> line) {
-    const bool binary = routes_.download && routes_.download->binaryDisplay();
+    ReceivedLine received;
+    received.raw = textOf(line);
+    received.arm = armBoard();
     // The ARM boot loader speaks bytes, not text: a stray ACK in its log
     // shows as CCh, not as a katakana.
-    const bool loaderBytes = armBoard() && stateOf(routes_.download) >= 1;
-    const std::string plain = displayText(line, false, loaderBytes);
-    route(textOf(line), plain, binary ? displayText(line, true) : plain);
+    const bool loaderBytes = received.arm && loaderPhase() != LoaderPhase::None;
+    received.plain = displayText(line, false, loaderBytes);
+    received.shown = binaryDisplay ? displayText(line, true) : received.plain;
+    route(received);
 }
 
-void Link::route(std::string_view raw, const std::string& plain, const std::string& shown) {
-    const auto has = [raw](std::string_view word) { return raw.find(word) != raw.npos; };
-    const bool arm = armBoard();
-
-    if (DownloadTarget* download = routes_.download; stateOf(download) >= 1) {
-        download->onLoaderLine(plain);
-        if (LogSink* log = download->log()) appendLog(*log, shown);
-        return;
+void Link::route(const ReceivedLine& line) {
+    const auto takes = [&](const Route* r, bool companion) {
+        return (r->order() == RouteOrder::Companion) == companion && r->serves(line.arm) &&
+               r->listening();
+    };
+    const auto first = std::find_if(routes_.begin(), routes_.end(),
+                                    [&](const Route* r) { return takes(r, false); });
+    if (first == routes_.end()) return;
+    Route* taker = *first;
+    taker->take(line);
+    // Handlers may open or close windows: the list is read afresh.
+    if (taker->carriesCompanions()) {
+        for (std::size_t i = 0; i < routes_.size(); ++i)
+            if (takes(routes_[i], true)) routes_[i]->take(line);
     }
-    if (MonitorTarget* monitor = arm ? routes_.armMonitor : routes_.picMonitor;
-        stateOf(monitor) == 1) {
-        const auto start = [&] {
-            const bool big = arm && (has("HVD") || has("Vantor"));
-            monitor->onBoardStart(big ? 4095 : 1023, big ? 20 : 10);
-        };
-        if (raw.starts_with("CN1=")) {
-            monitor->onValueLine(plain);
-        } else if (has("KS5X")) {
-            if (!has("Loader2620")) start();
-        } else if (has("Nimbus") || (arm && (has("HVD") || has("Vantor"))) || has("Lumora")) {
-            start();
-        } else if (has("Pelta")) {
-            if (!has("Loader2620")) start();
-        } else if (has("io[0]=")) {
-            monitor->onConfigLine(plain);
-        }
-        if (stateOf(routes_.compass) == 1 && has("D:")) routes_.compass->onCompassLine(plain);
-        if (stateOf(routes_.pixy) == 1 && has("#Pixy")) routes_.pixy->onPixyLine(plain);
-        if (LogSink* log = monitor->log()) appendLog(*log, shown);
-        return;
-    }
-    if (GraphTarget* graph = routes_.graph; arm && stateOf(graph) == 1) {
-        const bool recording = graph->startState() == 2;
-        if (raw.starts_with("CN1=")) {
-            if (recording && !graph->wireless()) graph->onSample(plain);
-        } else if (has("AD")) {
-            if (recording && graph->wireless()) graph->onSample(plain);
-        } else if (has("HVD") || has("Vantor")) {
-            if (graph->startState() > 0) graph->onBoardStart();
-        }
-        return;
-    }
-    if (ClockTarget* clock = routes_.clock; arm && stateOf(clock) == 1) {
-        if (has("Tg")) {
-            clock->onReadReply(plain);
-        } else if (has("Ts")) {
-            clock->onSetReply(plain);
-        }
-        return;
-    }
-    if (routes_.unrouted) routes_.unrouted->onUnroutedLine(shown);
+    if (LogSink* log = taker->log()) appendLog(*log, line.shown);
 }
 
 }  // namespace flowtile::serial

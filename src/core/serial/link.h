@@ -22,7 +22,7 @@
 #include "core/serial/event_pump.h"
 #include "core/serial/framing.h"
 #include "core/serial/port.h"
-#include "core/serial/routing.h"
+#include "core/serial/route.h"
 
 namespace flowtile::serial {
 
@@ -42,6 +42,9 @@ public:
     // warning box (when open errors are shown) and returns false. With
     // startReceiver the poll step runs while the port is open.
     bool comOpen(bool startReceiver = true);
+    // The port's advice about the opened device (a slow adapter and how to
+    // speed it up), handed out once: the log says it once, not every download.
+    std::string takeAdvice();
     // Why the last comOpen failed (nothing after a successful one).
     const std::optional<support::Failure>& lastOpenFailure() const { return lastOpenFailure_; }
     // ComClose: stops the receiver, drops DTR and RTS, closes. Nothing when closed.
@@ -76,8 +79,14 @@ public:
     bool receiverRunning() const { return receiverRunning_; }  // ThreadRunning
     bool stopRequest() const { return stopRequest_; }          // StopRequest
 
-    // The windows lines are routed to.
-    Routes& routes() { return routes_; }
+    // The sessions lines are routed to: each registers itself while it
+    // exists (RouteRegistration) and says when it listens.
+    void addRoute(Route* route);
+    void removeRoute(Route* route);
+    bool hasRoute(const Route* route) const;
+    // Every received line in every log as hexadecimal bytes (the download
+    // window's "Binary" send mode).
+    bool binaryDisplay = false;
 
     // The receive side's turn: runs the poll step when it is due (the ARM
     // receiver paces itself to one poll per 100 ms while a tool window sits
@@ -101,7 +110,7 @@ public:
 
 private:
     // FramingHost
-    int downloadState() const override;
+    LoaderPhase loaderPhase() const override;
     bool settingsWindowShown() const override { return comSetupActive; }
     void onLine(std::span<const std::uint8_t> line) override;
     void writeByte(std::uint8_t byte) override;
@@ -110,9 +119,8 @@ private:
     void reportErrors(std::uint32_t errors);
     void disconnect();
     bool lineErrorsBlockSend();
-    // Routes by the raw line; windows get the plain display text, logs the
-    // text as the display mode shows it.
-    void route(std::string_view raw, const std::string& plain, const std::string& shown);
+    // Offers the line to the routes in their order.
+    void route(const ReceivedLine& line);
     LogSink* ctsHoldLog();
 
     app::AppContext& ctx_;
@@ -120,7 +128,7 @@ private:
     EventPump& pump_;
     Framing framing_;
     ReplyState reply_;
-    Routes routes_;
+    std::vector<Route*> routes_;  // in their order
     bool opened_ = false;
     bool receiverRunning_ = false;
     bool stopRequest_ = false;
@@ -128,6 +136,22 @@ private:
     std::uint64_t lastPollMs_ = 0;
     std::vector<std::uint8_t> readBuffer_;
     std::optional<support::Failure> lastOpenFailure_;
+    bool adviceGiven_ = false;
+};
+
+// Registers a route with the link for as long as it lives.
+class RouteRegistration {
+public:
+    RouteRegistration(Link& link, Route* route) : link_(link), route_(route) {
+        link_.addRoute(route_);
+    }
+    ~RouteRegistration() { link_.removeRoute(route_); }
+    RouteRegistration(const RouteRegistration&) = delete;
+    RouteRegistration& operator=(const RouteRegistration&) = delete;
+
+private:
+    Link& link_;
+    Route* route_;
 };
 
 }  // namespace flowtile::serial

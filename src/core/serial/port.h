@@ -78,6 +78,9 @@ public:
     // A descriptor that becomes readable when bytes arrive or the line drops,
     // for event loops to wait on; -1 when there is none.
     virtual int waitHandle() const { return -1; }
+    // Advice about the opened device worth one line in a log (an adapter
+    // that keeps replies back and how to change that), else empty.
+    virtual std::string advice() const { return {}; }
 };
 
 }  // namespace flowtile::serial

@@ -61,7 +61,45 @@ long long nowMs() {
 
 }  // namespace
 
+std::optional<int> SerialDriver::flags(int fd) {
+    serial_struct s{};
+    if (::ioctl(fd, TIOCGSERIAL, &s) != 0) return std::nullopt;
+    return s.flags;
+}
+
+bool SerialDriver::setFlags(int fd, int flags) {
+    serial_struct s{};
+    if (::ioctl(fd, TIOCGSERIAL, &s) != 0) return false;
+    s.flags = flags;
+    return ::ioctl(fd, TIOCSSERIAL, &s) == 0;
+}
+
+namespace {
+SerialDriver systemDriver;
+}  // namespace
+
 PosixPort::~PosixPort() { close(); }
+
+void PosixPort::askLowLatency(int fd, const std::string& device) {
+    // A USB adapter holds received bytes for up to 16 ms before it passes
+    // them on; the boot loader's stop-and-wait exchange then runs at a
+    // fraction of the wire's speed. Ask the driver to pass them at once.
+    SerialDriver& driver = driver_ ? *driver_ : systemDriver;
+    advice_.clear();
+    restoreFlags_.reset();
+    const std::optional<int> flags = driver.flags(fd);
+    if (!flags || (*flags & ASYNC_LOW_LATENCY) != 0) return;
+    if (driver.setFlags(fd, *flags | ASYNC_LOW_LATENCY)) {
+        restoreFlags_ = flags;
+        return;
+    }
+    const auto slash = device.find_last_of('/');
+    const std::string name = slash == std::string::npos ? device : device.substr(slash + 1);
+    advice_ = "The adapter on " + device +
+              " may hold replies back for up to 16 ms; for faster downloads set its latency "
+              "timer to 1 ms: echo 1 | sudo tee /sys/bus/usb-serial/devices/" +
+              name + "/latency_timer";
+}
 
 support::Status PosixPort::open(const PortConfig& config) {
     close();
@@ -112,6 +150,7 @@ support::Status PosixPort::open(const PortConfig& config) {
         return fail("speed not supported");
     }
     if (config.rtsEnable) modemLine(TIOCM_RTS, true);
+    askLowLatency(fd, config.device);
     // What waited in the driver before the open belongs to no one.
     ::tcflush(fd, TCIFLUSH);
 
@@ -131,6 +170,9 @@ support::Status PosixPort::open(const PortConfig& config) {
 
 void PosixPort::close() {
     if (fd_ < 0) return;
+    // The driver's own latency comes back for the next program.
+    if (restoreFlags_) (driver_ ? *driver_ : systemDriver).setFlags(fd_, *restoreFlags_);
+    restoreFlags_.reset();
     modemLine(TIOCM_DTR, false);
     modemLine(TIOCM_RTS, false);
     ::close(fd_);  // also releases the lock

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@
 
 namespace flowtile::serial {
 
+// The driver's serial settings (TIOCGSERIAL / TIOCSSERIAL), behind a seam so
+// the low-latency request can be tested without an adapter.
+class SerialDriver {
+public:
+    virtual ~SerialDriver() = default;
+    // The driver's flags; nothing when the device has no serial driver
+    // settings (a pseudo-terminal).
+    virtual std::optional<int> flags(int fd);
+    virtual bool setFlags(int fd, int flags);
+};
+
 class PosixPort : public Port {
 public:
     PosixPort() = default;
+    explicit PosixPort(SerialDriver& driver) : driver_(&driver) {}
     ~PosixPort() override;
     PosixPort(const PosixPort&) = delete;
     PosixPort& operator=(const PosixPort&) = delete;
@@ -31,9 +44,15 @@ public:
     void setDtr(bool on) override;
     void setRts(bool on) override;
     int waitHandle() const override { return fd_; }
+    std::string advice() const override { return advice_; }
 
 private:
     void modemLine(int bit, bool on);
+    void askLowLatency(int fd, const std::string& device);
+
+    SerialDriver* driver_ = nullptr;   // null: the system's
+    std::optional<int> restoreFlags_;  // the driver's flags before the open changed them
+    std::string advice_;
     int fd_ = -1;
     bool lost_ = false;  // a read or write found the device gone
     bool haveCounters_ = false;

@@ -14,6 +14,14 @@ inline constexpr const char* kLineErrorText = "Send ClearCommError dwErrorMask !
 inline constexpr const char* kCtsHoldText = "CTS Hold";
 inline constexpr const char* kComOffStatus = "COM:OFF";
 
+// What gives an ordinary user access to a USB serial device: the udev rule
+// (missing: how to install it; present: it serves only the person at the
+// computer's own screen, so a remote session needs the dialout group).
+std::string permissionHelpText(int language, bool ruleInstalled);
+// The places the system reads udev rules from, where Flowtile's rule may lie.
+bool serialRuleInstalled();
+inline constexpr const char* kSerialRuleName = "60-flowtile-serial.rules";
+
 // The lost-line box.
 std::string disconnectText(int language, const std::string& portName);
 std::string disconnectCaption(int language);
@@ -41,33 +49,5 @@ enum class ComCaption {
     CancelButton,
 };
 std::string comCaption(int language, ComCaption which);
-
-}  // namespace flowtile::serial
-
-namespace flowtile::serial {
-
-// Why a download failed, in words a user can act on. `detail` fills the
-// text's one blank: a path, an address, a count, a status packet.
-enum class DownloadCause {
-    ImageMissing,      // the image file cannot be opened
-    ImageEmpty,        // the image file holds no bytes
-    ImageUnreadable,   // reading the image file failed
-    HexDamaged,        // the HEX file is damaged: detail is "path (line N): reason"
-    NoAnswer,          // no ACK or "." came in time
-    Nak,               // the board refused a packet every time it was sent
-    StatusTimeout,     // the status packet did not come whole
-    StatusMalformed,   // a status packet of the wrong size or checksum
-    FlashWriteFailed,  // status 0x44
-    AddressRefused,    // status 0x43
-    LoaderStatus,      // another status than 0x40, 0x43, 0x44
-    RecordOutOfRange,  // the PIC loader's "out of range"
-    RecordChecksum,    // the PIC loader's "Checksum error"
-    LoaderRestarted,   // the PIC loader's banner during the transfer
-    LineLost,          // the port failed or went away
-};
-std::string downloadCauseText(int language, DownloadCause cause, const std::string& detail = {});
-// Causes the cable or the robot's power may be behind: their box also says
-// to check them (message 75).
-bool causeMayBeTheLine(DownloadCause cause);
 
 }  // namespace flowtile::serial

@@ -18,11 +18,7 @@ extern char** environ;
 
 namespace flowtile::app {
 
-namespace {
-
-// The program file to execute: a name with a slash as it is, otherwise the
-// first executable of that name in our own PATH.
-std::string resolveProgram(const std::string& program) {
+std::string findProgram(const std::string& program) {
     if (program.empty()) return {};
     if (program.find('/') != std::string::npos) return program;
     const char* path = std::getenv("PATH");
@@ -41,6 +37,8 @@ std::string resolveProgram(const std::string& program) {
     }
     return {};
 }
+
+namespace {
 
 // Our environment with the variables of the process request set or replaced.
 std::vector<std::string> childEnvironment(const ProcessSpec& spec) {
@@ -137,7 +135,7 @@ support::Failure failure(const std::string& what, int err) {
 }  // namespace
 
 support::Expected<std::unique_ptr<Process>> PosixProcessLauncher::start(const ProcessSpec& spec) {
-    const std::string path = resolveProgram(spec.program);
+    const std::string path = findProgram(spec.program);
     if (path.empty()) return failure(spec.program, ENOENT);
 
     // Everything the child needs is prepared before fork: between fork and

@@ -63,6 +63,10 @@ public:
     support::Expected<std::unique_ptr<Process>> start(const ProcessSpec& spec) override;
 };
 
+// A program name looked up as start() would: a path (holding '/') as it is,
+// otherwise the first executable of that name in our PATH; empty when none.
+std::string findProgram(const std::string& program);
+
 // The launcher shared by the desktop app and flowtilec.
 ProcessLauncher& systemProcessLauncher();
 

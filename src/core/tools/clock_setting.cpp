@@ -24,7 +24,8 @@ int daysInMonth(int year, int month) {
 
 ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields) {
     for (int f = 0; f < kClockFields; ++f)
-        if (fields[static_cast<std::size_t>(f)].empty()) return {kMsgClockYearEmpty + f, static_cast<ClockField>(f)};
+        if (fields[static_cast<std::size_t>(f)].empty())
+            return {kMsgClockYearEmpty + f, static_cast<ClockField>(f)};
     std::array<int, kClockFields> v{};
     for (int f = 0; f < kClockFields; ++f)
         v[static_cast<std::size_t>(f)] = intOr(fields[static_cast<std::size_t>(f)], 0);
@@ -38,7 +39,7 @@ ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields)
         const bool low = x >= ranges[f].low;
         if (!low || x > ranges[f].high) return {kMsgClockYearRange + f, static_cast<ClockField>(f)};
     }
-    if (v[kDay] > daysInMonth(v[kYear], v[kMonth])) return {kMsgClockDayRange, kDay};
+    if (v[kDay] > daysInMonth(v[kYear], v[kMonth])) return {kMsgClockNoSuchDay, kDay};
     return {};
 }
 
@@ -50,21 +51,17 @@ std::array<std::string, 4> clockSetLines(const std::array<std::string, kClockFie
             "Ts4:" + formatInt("%02d", v(kSecond))};
 }
 
-ClockSetting::ClockSetting(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
-    link_.routes().clock = this;
-}
+ClockSetting::ClockSetting(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {}
 
-ClockSetting::~ClockSetting() {
-    if (link_.routes().clock == this) link_.routes().clock = nullptr;
-}
+ClockSetting::~ClockSetting() = default;
 
 void ClockSetting::refresh() {
     if (view_) view_->refresh();
 }
 
 void ClockSetting::formActivate(const std::tm* now) {
-    if (tag != 0) return;
-    tag = 1;
+    if (state != WindowState::Closed) return;
+    state = WindowState::Open;
     closeCaption = ctx_.msg(kMsgClose);
     std::tm local{};
     if (now) {

@@ -11,7 +11,7 @@
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::tools {
 
@@ -35,7 +35,7 @@ struct ClockCheck {
 };
 // The checks of the set button in their order: empty fields (messages
 // 151-156), then the ranges (157-162), then a day the month does not have
-// (message 159, like a day out of range).
+// (message 193, which names it; 159 is a day outside 1 ... 31).
 ClockCheck checkClockFields(const std::array<std::string, kClockFields>& fields);
 // The four "Ts" lines for fields that passed the checks.
 std::array<std::string, 4> clockSetLines(const std::array<std::string, kClockFields>& fields);
@@ -48,7 +48,7 @@ public:
     virtual void focusClose() {}
 };
 
-class ClockSetting : public serial::ClockTarget {
+class ClockSetting : public ClockRoute {
 public:
     ClockSetting(app::AppContext& ctx, serial::Link& link);
     ~ClockSetting() override;
@@ -57,21 +57,18 @@ public:
 
     void setView(ClockView* view) { view_ = view; }
 
-    int tag = 0;
     std::array<std::string, kClockFields> fields{};
     std::string closeCaption;
 
     // Opening: the fields show `now` (the PC's clock when not given).
     void formActivate(const std::tm* now = nullptr);
-    void formClose() { tag = 0; }
+    void formClose() { state = WindowState::Closed; }
     // true when the field takes the typed character.
     static bool keyAccepted(char c) { return clockKeyAccepted(c); }
     void setClicked();  // btnTimeSet
     void getClicked();  // btnTimeGet
 
-    // ClockTarget
-    int state() const override { return tag; }
-    void closeOnDisconnect() override { tag = 0; }
+    // ClockRoute
     void onReadReply(const std::string& display) override;
     void onSetReply(const std::string& display) override;
 
@@ -80,6 +77,7 @@ private:
 
     app::AppContext& ctx_;
     serial::Link& link_;
+    serial::RouteRegistration route_{link_, this};
     ClockView* view_ = nullptr;
 };
 

@@ -51,15 +51,13 @@ std::array<Lamp, kLamps> rollLamps(int roll) {
     return lamps;
 }
 
-CompassMonitor::CompassMonitor(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
-    link_.routes().compass = this;
+CompassMonitor::CompassMonitor(app::AppContext& ctx, serial::Link& link)
+    : CompanionRoute("D:"), ctx_(ctx), link_(link) {
     pitch.fill(Lamp::White);
     roll.fill(Lamp::White);
 }
 
-CompassMonitor::~CompassMonitor() {
-    if (link_.routes().compass == this) link_.routes().compass = nullptr;
-}
+CompassMonitor::~CompassMonitor() = default;
 
 void CompassMonitor::setPictureSize(int width, int height) {
     centre = {width / 2, height / 2};
@@ -67,8 +65,8 @@ void CompassMonitor::setPictureSize(int width, int height) {
 }
 
 void CompassMonitor::formShow() {
-    if (tag != 0) return;
-    tag = 1;
+    if (state != WindowState::Closed) return;
+    state = WindowState::Open;
     closeCaption = ctx_.msg(kMsgClose);
     needleEnd = {centre.x, centre.y - kDialRadius};
     needleMoved = false;
@@ -77,16 +75,11 @@ void CompassMonitor::formShow() {
 }
 
 void CompassMonitor::closeClicked() {
-    tag = 0;
+    state = WindowState::Closed;
     if (view_) view_->closeWindow();
 }
 
-void CompassMonitor::closeOnDisconnect() {
-    tag = 0;
-    if (view_) view_->closeWindow();
-}
-
-void CompassMonitor::onCompassLine(const std::string& display) {
+void CompassMonitor::onLine(const std::string& display) {
     const CompassReading r = decodeCompassLine(display);
     status = display;
     if (r.direction >= 0 && r.direction < 360) {

@@ -10,7 +10,7 @@
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::tools {
 
@@ -32,7 +32,7 @@ struct DialMark {
     Point labelAt;
 };
 std::vector<DialMark> dialMarks(Point centre);
-inline constexpr int kDialRadius = 150;   // the sky-blue disc
+inline constexpr int kDialRadius = 150;  // the sky-blue disc
 inline constexpr int kNeedleLength = 148;
 
 // direction, pitch, roll: characters 3-5, 7-9, 11-13 (999 when not a number).
@@ -55,7 +55,7 @@ public:
     virtual void closeWindow() {}
 };
 
-class CompassMonitor : public serial::CompassTarget {
+class CompassMonitor : public CompanionRoute {
 public:
     CompassMonitor(app::AppContext& ctx, serial::Link& link);
     ~CompassMonitor() override;
@@ -64,7 +64,6 @@ public:
 
     void setView(CompassView* view) { view_ = view; }
 
-    int tag = 0;  // the active flag
     std::string caption = "Dir. Sensor Monitor";
     std::string closeCaption;
     std::string status;  // status bar panel 1: the whole line
@@ -81,16 +80,15 @@ public:
     void closeClicked();
     // Any other way of closing (the close box, Escape) ends the same way, so
     // that the next show draws the dial again.
-    void formClose() { tag = 0; }
+    void formClose() { state = WindowState::Closed; }
 
-    // CompassTarget
-    int state() const override { return tag; }
-    void closeOnDisconnect() override;
-    void onCompassLine(const std::string& display) override;
+    // CompanionRoute: lines holding "D:" while the monitor is open.
+    void onLine(const std::string& display) override;
 
 private:
     app::AppContext& ctx_;
     serial::Link& link_;
+    serial::RouteRegistration route_{link_, this};
     CompassView* view_ = nullptr;
 };
 

@@ -90,8 +90,8 @@ std::optional<GraphValues> decodeWiredSample(std::string_view line) {
     if (line.size() < kMinSampleLineLength) return std::nullopt;
     GraphValues values{};
     for (int k = 1; k <= kGraphChannels; ++k)
-        values[static_cast<std::size_t>(k - 1)] =
-            static_cast<std::int16_t>(intOr(charsAt(line, static_cast<std::size_t>(valuePosition(k)), 4), 0));
+        values[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(
+            intOr(charsAt(line, static_cast<std::size_t>(valuePosition(k)), 4), 0));
     return values;
 }
 

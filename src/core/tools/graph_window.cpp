@@ -35,12 +35,9 @@ std::string seriesTitle(int channel) {
 
 GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
     shown.fill(true);
-    link_.routes().graph = this;
 }
 
-GraphWindow::~GraphWindow() {
-    if (link_.routes().graph == this) link_.routes().graph = nullptr;
-}
+GraphWindow::~GraphWindow() = default;
 
 void GraphWindow::refresh() {
     if (view_) view_->refresh();
@@ -51,8 +48,8 @@ void GraphWindow::plotChanged() {
 }
 
 void GraphWindow::formActivate() {
-    if (tag == 0) {
-        tag = 1;
+    if (state == WindowState::Closed) {
+        state = WindowState::Open;
         started = false;
         const int language = ctx_.language();
         spanLabels.clear();
@@ -78,7 +75,7 @@ void GraphWindow::formActivate() {
         if (view_) view_->focusClose();
     }
     optionsEnabled = true;
-    startTag = kGraphIdle;
+    record = RecordState::Idle;
     refresh();
 }
 
@@ -103,13 +100,13 @@ void GraphWindow::wiredChosen(bool on) {
 }
 
 void GraphWindow::dispStartClicked() {
-    if (startTag != kGraphIdle) {
+    if (record != RecordState::Idle) {
         stop();
         return;
     }
     bool box = true;
     if (!view_ || !view_->askStart(box)) {
-        startTag = kGraphIdle;
+        record = RecordState::Idle;
         return;
     }
     if (box) {
@@ -117,7 +114,7 @@ void GraphWindow::dispStartClicked() {
         const std::string proposed = joinPath(folder, recordingFileName(clock(), ".dat"));
         const std::string path = view_->chooseSavePath(proposed, folder);
         if (path.empty()) {
-            startTag = kGraphIdle;
+            record = RecordState::Idle;
             return;
         }
         saveToFile = true;
@@ -128,7 +125,7 @@ void GraphWindow::dispStartClicked() {
         status1.clear();
     }
     clearData();
-    startTag = kGraphWaiting;
+    record = RecordState::Waiting;
     refresh();
     if (wired) {
         link_.sendLine("Reset");
@@ -138,7 +135,7 @@ void GraphWindow::dispStartClicked() {
 }
 
 void GraphWindow::onBoardStart() {
-    const int entry = startTag;
+    const RecordState entry = record;
     startCaption = ctx_.msg(kMsgGraphStop);
     started = true;
     optionsEnabled = false;
@@ -147,16 +144,16 @@ void GraphWindow::onBoardStart() {
     if (view_) view_->playChime();
     link_.waitMs(100);
     // Stopped or closed meanwhile (the wait lets the window work): no stream.
-    if (tag != 1 || startTag != entry) return;
+    if (state != WindowState::Open || record != entry) return;
     link_.sendLine("S0:1");
-    startTag = kGraphRecording;
+    record = RecordState::Recording;
     refresh();
 }
 
 void GraphWindow::stop() {
     link_.sendLine("S0:0");
     startCaption = ctx_.msg(kMsgGraphStart);
-    startTag = kGraphIdle;
+    record = RecordState::Idle;
     optionsEnabled = true;
     refresh();
     if (saveToFile) saveRecording();
@@ -179,7 +176,7 @@ void GraphWindow::onSample(const std::string& display) {
 void GraphWindow::spanChosen(int index) {
     if (index < 0 || index >= kSpanCount) return;
     spanIndex = index;
-    if (startTag == kGraphRecording) {
+    if (record == RecordState::Recording) {
         adjustAxis();
         plotChanged();
     }
@@ -291,7 +288,7 @@ void GraphWindow::commSetClicked() {
 }
 
 bool GraphWindow::closeQuery() {
-    if (!saveToFile || startTag != kGraphRecording) return true;
+    if (!saveToFile || record != RecordState::Recording) return true;
     switch (ctx_.ui->ask(ctx_.msg(kMsgGraphSaveOnClose), ctx_.msg(kMsgWarningCaption),
                          app::Icon::Question, app::Buttons::YesNoCancel)) {
         case app::Answer::Yes:
@@ -317,18 +314,20 @@ void GraphWindow::formClose() {
         }
     }
     started = false;
-    startTag = kGraphIdle;
+    record = RecordState::Idle;
     startCaption = ctx_.msg(kMsgGraphStart);
     optionsEnabled = true;
-    tag = 0;
+    state = WindowState::Closed;
 }
 
-void GraphWindow::closeOnDisconnect() {
+bool GraphWindow::closeOnDisconnect() {
+    if (state != WindowState::Open) return false;
     // The line is gone; what was recorded for a file is still written.
-    if (saveToFile && startTag != kGraphIdle && !buffer_.empty()) saveRecording();
-    startTag = kGraphIdle;
-    tag = 0;
+    if (saveToFile && record != RecordState::Idle && !buffer_.empty()) saveRecording();
+    record = RecordState::Idle;
+    state = WindowState::Closed;
     if (view_) view_->closeWindow();
+    return true;
 }
 
 std::string GraphWindow::proposedPicturePath() const {

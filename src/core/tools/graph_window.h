@@ -16,19 +16,15 @@
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
 #include "core/support/status.h"
 #include "core/tools/graph_files.h"
 #include "core/tools/graph_samples.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::tools {
 
 // Only the ARM board offers the graph.
 bool graphAvailable(const app::AppContext& ctx);
-
-inline constexpr int kGraphIdle = 0;
-inline constexpr int kGraphWaiting = 1;
-inline constexpr int kGraphRecording = 2;
 
 // Dialog filters, in the "name|pattern|…" form of the other windows.
 inline constexpr const char* kGraphSaveFilter = "dat(*.dat)|*.dat|All Files (*.*)|*.*";
@@ -84,7 +80,7 @@ struct GraphCaptions {
     std::string picture;  // the picture button (no message of its own)
 };
 
-class GraphWindow : public serial::GraphTarget {
+class GraphWindow : public GraphRoute {
 public:
     GraphWindow(app::AppContext& ctx, serial::Link& link);
     ~GraphWindow() override;
@@ -98,10 +94,8 @@ public:
     std::function<GraphTime()> clock = nowLocalTime;
 
     // ---- state (read by the view) ----
-    int tag = 0;                // the window: 0 closed, 1 open
-    bool started = false;       // the board's stream was switched on
-    int startTag = kGraphIdle;  // btnDispStart's Tag
-    bool wired = true;          // rdoWired chosen
+    bool started = false;  // the board's stream was switched on
+    bool wired = true;     // rdoWired chosen
     bool saveToFile = false;
     bool optionsEnabled = true;    // rdoWired, rdoWireless, btnCommSet, btnFileSel, btnCsv
     int spanIndex = kDefaultSpan;  // cmbXAxis: kept from one opening to the next
@@ -136,10 +130,8 @@ public:
     // The proposed name of a picture of the chart (".png" in GraphDatPath).
     std::string proposedPicturePath() const;
 
-    // GraphTarget
-    int state() const override { return tag; }
-    void closeOnDisconnect() override;
-    int startState() const override { return startTag; }
+    // GraphRoute
+    bool closeOnDisconnect() override;
     bool wireless() const override { return !wired; }
     void onSample(const std::string& display) override;
     void onBoardStart() override;
@@ -160,6 +152,7 @@ private:
 
     app::AppContext& ctx_;
     serial::Link& link_;
+    serial::RouteRegistration route_{link_, this};
     GraphView* view_ = nullptr;
     SampleBuffer buffer_;
 };

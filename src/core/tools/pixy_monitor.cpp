@@ -40,9 +40,8 @@ std::string pixyBlockList(const PixyFrame& frame) {
 }
 
 Rgb signatureColour(int signature) {
-    static constexpr Rgb colours[] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0},
-                                      {0, 128, 0},   {0, 255, 255}, {0, 0, 255},
-                                      {255, 0, 255}, {192, 192, 192}};
+    static constexpr Rgb colours[] = {{255, 0, 0},   {255, 255, 0}, {0, 255, 0},   {0, 128, 0},
+                                      {0, 255, 255}, {0, 0, 255},   {255, 0, 255}, {192, 192, 192}};
     if (signature < 1 || signature > 8) return {};
     return colours[signature - 1];
 }
@@ -71,19 +70,17 @@ std::vector<RulerTick> rulerTicks(const RulerScale& s, int pictureLength) {
     return ticks;
 }
 
-PixyMonitor::PixyMonitor(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
-    link_.routes().pixy = this;
-}
+PixyMonitor::PixyMonitor(app::AppContext& ctx, serial::Link& link)
+    : CompanionRoute("#Pixy"), ctx_(ctx), link_(link) {}
 
-PixyMonitor::~PixyMonitor() {
-    if (link_.routes().pixy == this) link_.routes().pixy = nullptr;
-}
+PixyMonitor::~PixyMonitor() = default;
 
 std::vector<PixyRect> PixyMonitor::rectangles() const {
     std::vector<PixyRect> out;
     if (pictureCleared) return out;
     const PixyFrame& f = frame();
-    for (int i = 0; i < f.count; ++i) out.push_back(pixyRect(f.blocks[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < f.count; ++i)
+        out.push_back(pixyRect(f.blocks[static_cast<std::size_t>(i)]));
     return out;
 }
 
@@ -94,7 +91,7 @@ void PixyMonitor::formActivate() {
 }
 
 void PixyMonitor::formShow() {
-    if (tag == 0) tag = 1;
+    state = WindowState::Open;
     // The pictures start empty at every show; the frames survive.
     labelData.clear();
     pictureCleared = true;
@@ -102,12 +99,7 @@ void PixyMonitor::formShow() {
 }
 
 void PixyMonitor::closeClicked() {
-    tag = 0;
-    if (view_) view_->closeWindow();
-}
-
-void PixyMonitor::closeOnDisconnect() {
-    tag = 0;
+    state = WindowState::Closed;
     if (view_) view_->closeWindow();
 }
 
@@ -116,7 +108,7 @@ void PixyMonitor::thresholdChanged(int value) {
     link_.sendLine("set_pixy:0," + std::to_string(threshold) + " ");
 }
 
-void PixyMonitor::onPixyLine(const std::string& display) {
+void PixyMonitor::onLine(const std::string& display) {
     activeFrame = 1 - activeFrame;
     frames[static_cast<std::size_t>(activeFrame)] = decodePixyLine(display);
     labelData = pixyBlockList(frame());

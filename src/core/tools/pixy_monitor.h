@@ -12,7 +12,7 @@
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::tools {
 
@@ -84,7 +84,7 @@ public:
     virtual void closeWindow() {}
 };
 
-class PixyMonitor : public serial::PixyTarget {
+class PixyMonitor : public CompanionRoute {
 public:
     PixyMonitor(app::AppContext& ctx, serial::Link& link);
     ~PixyMonitor() override;
@@ -93,7 +93,6 @@ public:
 
     void setView(PixyView* view) { view_ = view; }
 
-    int tag = 0;  // the active flag
     std::string caption = "Pixy Monitor";
     std::string closeCaption;
     bool thresholdVisible = false;
@@ -109,18 +108,17 @@ public:
     void formActivate();
     void formShow();
     void closeClicked();
-    void formClose() { tag = 0; }
+    void formClose() { state = WindowState::Closed; }
     // spinEditThreshold: every change sends "set_pixy:0,%d ".
     void thresholdChanged(int value);
 
-    // PixyTarget
-    int state() const override { return tag; }
-    void closeOnDisconnect() override;
-    void onPixyLine(const std::string& display) override;
+    // CompanionRoute: lines holding "#Pixy" while the monitor is open.
+    void onLine(const std::string& display) override;
 
 private:
     app::AppContext& ctx_;
     serial::Link& link_;
+    serial::RouteRegistration route_{link_, this};
     PixyView* view_ = nullptr;
 };
 

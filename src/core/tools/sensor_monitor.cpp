@@ -37,7 +37,8 @@ ValueLine decodeValueLine(std::string_view line, int count, Board board) {
     ValueLine out;
     out.count = std::clamp(count, 0, kMonitorConnectors);
     for (int k = 0; k < out.count; ++k) {
-        const std::string_view field = charsAt(line, static_cast<std::size_t>(valuePosition(k + 1)), 4);
+        const std::string_view field =
+            charsAt(line, static_cast<std::size_t>(valuePosition(k + 1)), 4);
         out.raw[static_cast<std::size_t>(k)] = std::string(field);
         out.value[static_cast<std::size_t>(k)] = intOr(field, 0);
     }
@@ -99,14 +100,9 @@ Reading readingFor(int role, int value, int analogFullScale) {
 // ---- the window --------------------------------------------------------------------
 
 SensorMonitor::SensorMonitor(app::AppContext& ctx, serial::Link& link, Board board)
-    : ctx_(ctx), link_(link), board_(board) {
-    (arm() ? link_.routes().armMonitor : link_.routes().picMonitor) = this;
-}
+    : MonitorRoute(board == Board::Arm), ctx_(ctx), link_(link), board_(board) {}
 
-SensorMonitor::~SensorMonitor() {
-    auto& slot = arm() ? link_.routes().armMonitor : link_.routes().picMonitor;
-    if (slot == this) slot = nullptr;
-}
+SensorMonitor::~SensorMonitor() = default;
 
 const char* SensorMonitor::ledCommand(Led led) {
     switch (led) {
@@ -192,14 +188,14 @@ void SensorMonitor::layOut(int i) {
     c.barVisible = role != model::RoleOutput;
     c.name = ctx_.io.name[at];
     c.nameColour = role == model::RoleOutput || role == model::RoleServo ? NameColour::Output
-                                                                          : NameColour::Input;
+                                                                         : NameColour::Input;
     servo7Visible = ctx_.io.role[6] == model::RoleServo;
     servo8Visible = ctx_.io.role[7] == model::RoleServo;
 }
 
 void SensorMonitor::formActivate() {
-    if (tag == 0) {
-        tag = 1;
+    if (state == WindowState::Closed) {
+        state = WindowState::Open;
         logShown = false;
         caption = kSensorMonitorCaption;
         monitoring = false;
@@ -224,7 +220,7 @@ void SensorMonitor::formActivate() {
         commandText.clear();
         if (view_) view_->focusClose();
     }
-    startTag = 0;
+    startAction = StartAction::ResetBoard;
     refresh();
 }
 
@@ -241,7 +237,7 @@ void SensorMonitor::onBoardStart(int fullScale, int connectorCount) {
     if (view_) view_->playChime();
     link_.waitMs(100);
     send("S0:1");
-    startTag = 1;
+    startAction = StartAction::StopStream;
     refresh();
 }
 
@@ -280,7 +276,8 @@ void SensorMonitor::onValueLine(const std::string& display) {
             if (c.value != r.text) {
                 c.value = r.text;
                 if (redLedOutputs && (k == 8 || k == 9))
-                    c.buttonImage = r.text == "HIGH" ? OutputImage::RedLedOn : OutputImage::RedLedOff;
+                    c.buttonImage =
+                        r.text == "HIGH" ? OutputImage::RedLedOn : OutputImage::RedLedOff;
             }
         } else {
             c.value = r.text;
@@ -301,10 +298,10 @@ void SensorMonitor::onValueLine(const std::string& display) {
 }
 
 void SensorMonitor::startClicked() {
-    if (startTag == 1) {
+    if (startAction == StartAction::StopStream) {
         send("S0:0");
         startCaption = ctx_.msg(kMsgMonitorStart);
-        startTag = 0;
+        startAction = StartAction::ResetBoard;
         refresh();
     } else {
         send("Reset");
@@ -324,7 +321,8 @@ void SensorMonitor::ledClicked(Led led) {
 
 void SensorMonitor::servoChanged(int cn, int position) {
     if (!monitoring || (cn != 7 && cn != 8)) return;
-    send("s" + std::to_string(cn) + ":" + formatInt("%04d", std::clamp(position, 0, 100) * 20 + 500));
+    send("s" + std::to_string(cn) + ":" +
+         formatInt("%04d", std::clamp(position, 0, 100) * 20 + 500));
 }
 
 void SensorMonitor::boardChosen(int index) {
@@ -378,9 +376,11 @@ void SensorMonitor::closeClicked() {
     if (view_) view_->closeWindow();
 }
 
-void SensorMonitor::closeOnDisconnect() {
-    tag = 0;
+bool SensorMonitor::closeOnDisconnect() {
+    if (state != WindowState::Open) return false;
+    state = WindowState::Closed;
     if (view_) view_->closeWindow();
+    return true;
 }
 
 void SensorMonitor::formClose() {
@@ -405,7 +405,7 @@ void SensorMonitor::formClose() {
     }
     monitoring = false;
     logShown = false;
-    tag = 0;
+    state = WindowState::Closed;
 }
 
 support::Status SensorMonitor::saveLog(const std::string& path) const {

@@ -14,8 +14,8 @@
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
-#include "core/serial/routing.h"
 #include "core/tools/fields.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::tools {
 
@@ -102,7 +102,7 @@ public:
     virtual void closeWindow() {}
 };
 
-class SensorMonitor : public serial::MonitorTarget, private serial::LogSink {
+class SensorMonitor : public MonitorRoute, private serial::LogSink {
 public:
     SensorMonitor(app::AppContext& ctx, serial::Link& link, Board board);
     ~SensorMonitor() override;
@@ -116,17 +116,19 @@ public:
     int windowConnectors() const { return arm() ? kMonitorConnectors : kPicConnectors; }
 
     // ---- the controls' state (read by the view) ----
-    int tag = 0;                   // 0 closed, 1 open
-    bool monitoring = false;       // the board announced itself, streaming on
-    int startTag = 0;              // 0: a click resets the board; 1: it stops streaming
-    bool logShown = false;         // the title panel's Tag
-    int analogFullScale = 4095;    // ARM: from the banner
+    // What the start button does: reset the board (which then announces
+    // itself and streams), or stop the stream.
+    enum class StartAction { ResetBoard, StopStream };
+    bool monitoring = false;  // the board announced itself, streaming on
+    StartAction startAction = StartAction::ResetBoard;
+    bool logShown = false;                       // the title panel's Tag
+    int analogFullScale = 4095;                  // ARM: from the banner
     int monitorConnectors = kMonitorConnectors;  // ARM: from the banner
-    std::string caption;           // "Sensor Monitor"
-    std::string titleText;         // message 145
-    std::string startCaption;      // message 146, or "Monitoring ..."
-    std::string closeCaption;      // message 64
-    int boardChoice = 0;           // cmbID's item
+    std::string caption;                         // "Sensor Monitor"
+    std::string titleText;                       // message 145
+    std::string startCaption;                    // message 146, or "Monitoring ..."
+    std::string closeCaption;                    // message 64
+    int boardChoice = 0;                         // cmbID's item
     bool boardChoiceVisible = false;
     bool dirEnabled = false, pixyEnabled = false;
     std::string dirCaption, pixyCaption;
@@ -156,10 +158,9 @@ public:
     // The log as text lines; a failure says why it could not be written.
     support::Status saveLog(const std::string& path) const;
 
-    // MonitorTarget
-    int state() const override { return tag; }
+    // MonitorRoute
     serial::LogSink* log() override { return this; }
-    void closeOnDisconnect() override;
+    bool closeOnDisconnect() override;
     void onValueLine(const std::string& display) override;
     void onConfigLine(const std::string& display) override;
     void onBoardStart(int analogFullScale, int connectorCount) override;
@@ -182,6 +183,7 @@ private:
     app::AppContext& ctx_;
     serial::Link& link_;
     Board board_;
+    serial::RouteRegistration route_{link_, this};
     MonitorView* view_ = nullptr;
     std::vector<std::string> log_;
 };

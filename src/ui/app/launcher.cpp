@@ -4,12 +4,14 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/code_view.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/flow_views.h"
 #include "ui/dialogs/setup_view.h"
+#include "ui/download/download_commands.h"
 #include "ui/editor/prog_window.h"
+#include "ui/serial/com_window.h"
 
 namespace flowtile::ui {
 
@@ -42,8 +44,8 @@ std::string runFileDialog(QWidget* parent, const editor::FileDialogRequest& requ
 
 }  // namespace
 
-Launcher::Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf)
-    : ctx_(ctx), parent_(parent), windowOf_(std::move(windowOf)) {}
+Launcher::Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf)
+    : ctx_(ctx), parent_(parent), windowOf_(std::move(windowOf)), linkOf_(std::move(linkOf)) {}
 
 int Launcher::runCommandDialog(editor::DialogRequest& request) {
     ProgWindow* w = windowOf_(request.slot);
@@ -110,5 +112,23 @@ void Launcher::toggleCodeLibrary(const QRect& button) {
 }
 
 void Launcher::closeCodeLibrary() { closeCodeLibraryWindow(parent_); }
+
+bool Launcher::openComSettings(const std::function<void()>& revealLanguageEditor) {
+    return runComSettings(ctx_, linkOf_(), parent_, revealLanguageEditor);
+}
+
+int Launcher::openDownload() { return runDownloadCommand(ctx_, linkOf_(), parent_); }
+
+int Launcher::openDownloadAfterBuild(const std::string& imagePath, bool pwrOnRun) {
+    return runDownloadAfterBuild(ctx_, linkOf_(), parent_, imagePath, pwrOnRun);
+}
+
+int Launcher::openSensorMonitor() { return ui::openSensorMonitor(ctx_, linkOf_(), parent_); }
+
+int Launcher::openSensorGraph() {
+    return ui::openSensorGraph(ctx_, linkOf_(), parent_, &graphChoices_);
+}
+
+int Launcher::openClockSetting() { return ui::openClockSetting(ctx_, linkOf_(), parent_); }
 
 }  // namespace flowtile::ui

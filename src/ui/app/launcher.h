@@ -1,7 +1,10 @@
-// Opens the windows the main window hands work to: the command dialogs of
-// the editor, the file dialogs, the I/O set-up and the code library window.
-// The tool windows of later commands open here too, so the main window only
-// forwards.
+// Opens the windows the main window hands work to, so that its commands only
+// forward: the command dialogs of the editor, the file dialogs, the I/O
+// set-up, the code library window, and the windows over the serial link
+// (communication settings, download, sensor monitor, sensor graph, clock).
+// Each serial window opens the port, runs modally and closes the port again
+// through its own folder's entry function; the launcher supplies the link
+// and keeps what the sensor graph keeps from one opening to the next.
 #pragma once
 
 #include <QRect>
@@ -10,6 +13,8 @@
 
 #include "core/context/app_context.h"
 #include "core/context/editor_port.h"
+#include "core/serial/link.h"
+#include "ui/tools/robot_tools.h"
 
 class QWidget;
 
@@ -20,7 +25,8 @@ class ProgWindow;
 class Launcher {
 public:
     using WindowOf = std::function<ProgWindow*(int slot)>;
-    Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf);
+    using LinkOf = std::function<serial::Link&()>;
+    Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf);
 
     // A command dialog next to its row, modal; kDialogOk or kDialogCancel.
     int runCommandDialog(editor::DialogRequest& request);
@@ -36,10 +42,26 @@ public:
     void toggleCodeLibrary(const QRect& button);
     void closeCodeLibrary();
 
+    // The serial windows; the caller shows what they changed (status panel
+    // 0, the user folder). The communication settings return true on OK;
+    // the others the window's result, 0 when nothing was shown.
+    // `revealLanguageEditor`: what the settings window's hidden double click
+    // reveals in the main window.
+    bool openComSettings(const std::function<void()>& revealLanguageEditor);
+    // Download of an image chosen in an open dialog (mmDownLoad, btnDownLoad).
+    int openDownload();
+    // Download straight after a build; pwrOnRun is the build window's box.
+    int openDownloadAfterBuild(const std::string& imagePath, bool pwrOnRun);
+    int openSensorMonitor();
+    int openSensorGraph();
+    int openClockSetting();
+
 private:
     app::AppContext& ctx_;
     QWidget* parent_;
     WindowOf windowOf_;
+    LinkOf linkOf_;
+    GraphChoices graphChoices_;
 };
 
 }  // namespace flowtile::ui

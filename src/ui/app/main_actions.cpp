@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "ui/app/build_commands.h"
 #include "ui/app/main_window.h"
-#include "ui/build/build_commands.h"
 #include "ui/language/language_window.h"
 
 namespace flowtile::ui {
@@ -112,8 +112,7 @@ const std::vector<ActionSpec>& mainMenuTable() {
          &M::mmFuncPnl},
         {E::Check, "mmSetupButton", 30, "", kNone,
          [](W& w, bool on) { w.setupButtonOptionClick(on); }, &M::mmSetupButton},
-        {E::Item, "mmTimeSet", 150, "", kNone, [](W& w, bool) { w.timeSetClick(); },
-         &M::mmTimeSet},
+        {E::Item, "mmTimeSet", 150, "", kNone, [](W& w, bool) { w.timeSetClick(); }, &M::mmTimeSet},
         {E::Separator, "", 0, ""},
         {E::Radio, "mmJpn", 31, "", kNone, [](W& w, bool) { w.languageClick(); }, &M::mmJpn},
         {E::Radio, "mmEng", 0, "English (&E)", kNone, [](W& w, bool) { w.languageClick(); },

@@ -8,21 +8,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "core/serial/link.h"
-#include "ui/tools/robot_tools.h"
+#include "ui/app/build_commands.h"
 #include "ui/app/cascade.h"
-#include "ui/app/glyphs.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "ui/app/translations.h"
 #include "ui/app/workspace.h"
-#include "ui/build/build_commands.h"
 #include "ui/build/build_window.h"
-#include "ui/download/download_commands.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
-#include "ui/serial/com_window.h"
 
 namespace flowtile::ui {
 
@@ -260,36 +257,36 @@ void MainWindow::refreshPalette() {
 // ---- the serial link -------------------------------------------------------------------------
 
 void MainWindow::comClick() {
-    runComSettings(ctx_, link(), this, [this] { actions_.mmLangEdit->setVisible(true); });
+    launcher_.openComSettings([this] { actions_.mmLangEdit->setVisible(true); });
     refreshAfterSerialWindow();
 }
 
 void MainWindow::downloadClick() {
-    runDownloadCommand(ctx_, link(), this);
+    launcher_.openDownload();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::monitorClick() {
-    robotTools().openSensorMonitor(this);
+    launcher_.openSensorMonitor();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::graphClick() {
-    robotTools().openSensorGraph(this);
+    launcher_.openSensorGraph();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::timeSetClick() {
-    robotTools().openClockSetting(this);
+    launcher_.openClockSetting();
     refreshAfterSerialWindow();
 }
 
 void MainWindow::downloadAfterBuild(int resultFlag) {
     if (resultFlag != 1) return;
     const std::string image =
-        model::withExtension(files_->saveDialogName, serial::imageExtension(ctx_.io.boardArm));
+        model::withExtension(files_->saveDialogName, download::imageExtension(ctx_.io.boardArm));
     const bool pwrOnRun = buildCommands().buildWindow()->pwrOnRunBox()->isChecked();
-    runDownloadAfterBuild(ctx_, link(), this, image, pwrOnRun);
+    launcher_.openDownloadAfterBuild(image, pwrOnRun);
     refreshAfterSerialWindow();
 }
 

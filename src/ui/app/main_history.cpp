@@ -5,7 +5,7 @@
 
 #include "core/app/recent_files.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_window.h"
 

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "ui/app/glyphs.h"
+#include "ui/app/build_commands.h"
 #include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
 #include "ui/app/workspace.h"
-#include "ui/build/build_commands.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 

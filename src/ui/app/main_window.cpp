@@ -23,16 +23,15 @@
 
 #include "core/app/open_program.h"
 #include "core/context/program_window.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "core/tools/graph_window.h"
+#include "ui/app/build_commands.h"
 #include "ui/app/workspace.h"
-#include "ui/build/build_commands.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
-#include "core/tools/graph_window.h"
-#include "ui/tools/robot_tools.h"
 
 namespace flowtile::ui {
 
@@ -49,7 +48,9 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     : QMainWindow(parent),
       ctx_(ctx),
       uiPort_(ctx, this, [this] { refreshAfterPolicyDialog(); }),
-      launcher_(ctx, this, [this](int slot) { return programWindow(slot); }),
+      launcher_(
+          ctx, this, [this](int slot) { return programWindow(slot); },
+          [this]() -> serial::Link& { return link(); }),
       startFile_(startFile) {
     setObjectName(QStringLiteral("frmMain"));
     editor_ = std::make_unique<editor::Editor>(ctx_, *this);
@@ -102,7 +103,6 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     linkHost_ = new LinkHost(ctx_, this);
     connect(linkHost_, &LinkHost::statusChanged, this,
             [this] { status_[0]->setText(fromCp(ctx_.mainStatus0)); });
-    robotTools_ = new RobotTools(ctx_, linkHost_->link(), this);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (!sub || closing_) return;
         for (int s = 0; s < model::kProgramSlots; ++s) {

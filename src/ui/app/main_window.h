@@ -1,8 +1,9 @@
-// TfrmMain: the multiple-document frame of the desktop application. It holds
-// the views of the program store (one ProgWindow per open slot), the command
-// palette, the menus (a table: main_actions.h) and the tool bar, and forwards
-// every command to the core (editor::Editor, app::FileCommands). It observes
-// the store and is the editor's port; dialogs and file dialogs open through
+// MainWindow (frmMain): the multiple-document frame of the desktop
+// application. It holds the views of the program store (one ProgWindow per
+// open slot), the command palette, the menus (a table: main_actions.h) and
+// the tool bar, and forwards every command to the core (editor::Editor,
+// app::FileCommands). It observes the store and is the editor's port;
+// dialogs, file dialogs and the windows over the serial link open through
 // the Launcher, message boxes through QtUiPort. Its commands live in
 // main_commands.cpp.
 #pragma once
@@ -37,7 +38,6 @@ namespace flowtile::ui {
 
 class BuildCommands;
 class LinkHost;
-class RobotTools;
 class ProgWindow;
 class Workspace;
 
@@ -59,20 +59,16 @@ public:
     QWidget* paletteWidget() const { return pnlButton_; }
     QWidget* commandPanel() const { return pnlFunction_; }
     QLabel* statusPanel(int i) const { return status_[i]; }
-    QLabel* userPathPanel() const { return pnlUserPath_; }
     // Menu items by object name (for tests); the window itself uses actions().
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     const MainActions& actions() const { return actions_; }
-    Launcher& launcher() { return launcher_; }
     // Build, Print and the build folder (created on first use); tests may
     // put in commands with a fake kit.
     BuildCommands& buildCommands();
     void setBuildCommands(BuildCommands* commands);
     // The one serial link of the application: the port and its poll step.
     serial::Link& link();
-    // The robot tools: the sensor monitor, sensor graph and clock windows.
-    RobotTools& robotTools() { return *robotTools_; }
 
     // The first activation: Main window, style, the start-up file.
     void firstActivation();
@@ -186,7 +182,6 @@ private:
     std::unique_ptr<app::FileCommands> files_;
     BuildCommands* buildCommands_ = nullptr;  // a child QObject
     LinkHost* linkHost_ = nullptr;            // a child QObject
-    RobotTools* robotTools_ = nullptr;        // a child QObject, after linkHost_
     bool activated_ = false;
     bool closing_ = false;
 

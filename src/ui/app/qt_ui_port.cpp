@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/msgbox_view.h"
 
 namespace flowtile::ui {

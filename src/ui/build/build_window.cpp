@@ -18,8 +18,7 @@
 
 #include "core/context/app_context.h"
 #include "core/model/program_store.h"
-#include "ui/app/main_window.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
@@ -131,7 +130,8 @@ BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, Q
 
     connect(btnOk_, &QPushButton::clicked, this, &BuildWindow::okClick);
     connect(btnCancel_, &QPushButton::clicked, this, &BuildWindow::cancelClick);
-    connect(ckPwrOnRun_, &QCheckBox::toggled, this, [this](bool on) { runner_.view.pwrOnRun = on; });
+    connect(ckPwrOnRun_, &QCheckBox::toggled, this,
+            [this](bool on) { runner_.view.pwrOnRun = on; });
 
     runner_.onProgress = [this](const codegen::BuildView& view) {
         prgBar_->setVisible(view.progressVisible);
@@ -296,9 +296,8 @@ void BuildWindow::chooseBatchFile() {
 }
 
 bool BuildWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memoErr_->viewport() &&
-        (event->type() == QEvent::MouseButtonRelease ||
-         event->type() == QEvent::MouseButtonDblClick)) {
+    if (watched == memoErr_->viewport() && (event->type() == QEvent::MouseButtonRelease ||
+                                            event->type() == QEvent::MouseButtonDblClick)) {
         const auto* me = static_cast<QMouseEvent*>(event);
         const QTextCursor c = memoErr_->cursorForPosition(me->position().toPoint());
         if (event->type() == QEvent::MouseButtonRelease) {

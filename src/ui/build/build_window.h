@@ -1,4 +1,4 @@
-// TfrmBuild: the modal build window over the shared build runner. It shows
+// BuildWindow (frmBuild): the modal build window over the shared build runner. It shows
 // the generated User.c while the compiler kit runs, the progress bar, the
 // compiler's messages and the status panels; a double click on a compiler
 // line leads to the row it names.
@@ -32,7 +32,6 @@ public:
 
     BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, QWidget* parent = nullptr);
 
-    codegen::BuildRunner& runner() { return runner_; }
     QPushButton* okButton() const { return btnOk_; }
     QPushButton* cancelButton() const { return btnCancel_; }
     QCheckBox* downLoadBox() const { return ckDownLoad_; }
@@ -40,9 +39,7 @@ public:
     QPlainTextEdit* buildText() const { return memoBuild_; }
     QPlainTextEdit* errorList() const { return memoErr_; }
     QProgressBar* progressBar() const { return prgBar_; }
-    QStatusBar* statusBar() const { return sBar_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
-    QLabel* fileNamePanel() const { return pnlFwtFname_; }
 
     // The "Build Path" file dialog: the chosen file or empty (tests replace it).
     std::function<std::string(const std::string& initialFile)> askBatchFile;

@@ -1,4 +1,4 @@
-// TfrmCode, "C-Code Library": the controller library's functions, defines
+// CodeLibraryView (frmCode), "C-Code Library": the controller library's functions, defines
 // and variables on three tabs. In the icon style it is the modal dialog of a
 // C code row (code box, comment box, OK); in the C-Code style a non-modal,
 // always-on-top window that inserts the picked entry into the program text.

@@ -8,8 +8,8 @@
 #include "core/context/app_context.h"
 #include "core/context/editor_port.h"
 #include "core/model/program_file.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/dialog_widgets.h"
 
@@ -38,7 +38,7 @@ QPushButton* stepButton(const char* text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-// ---- TfrmTimer -----------------------------------------------------------------------
+// ---- TimerView -----------------------------------------------------------------------
 
 TimerView::TimerView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmTimer"));
@@ -173,7 +173,7 @@ int TimerView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmVar ---------------------------------------------------------------------------
+// ---- VarView ---------------------------------------------------------------------------
 
 VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmVar"));

@@ -1,5 +1,5 @@
-// Views over the timer dialog (TfrmTimer: Wait, Timer start, timer
-// condition) and the variable dialog (TfrmVar). Each reads its model when
+// Views over the timer dialog (TimerView: Wait, Timer start, timer
+// condition) and the variable dialog (VarView). Each reads its model when
 // built, forwards every click and change to it and redraws from it.
 #pragma once
 
@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QSlider>
 
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/timer_dialog.h"
 #include "core/dialogs/var_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -8,7 +8,7 @@
 #include "core/context/app_context.h"
 #include "core/dialogs/constants.h"
 #include "core/model/program_file.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 

@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
 #include "core/dialogs/constants.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
-// ---- TfrmCondition -------------------------------------------------------------------
+// ---- ConditionView -------------------------------------------------------------------
 
 ConditionView::ConditionView(app::AppContext& ctx, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx) {
@@ -52,7 +52,7 @@ int ConditionView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmRepeat ----------------------------------------------------------------------
+// ---- RepeatView ----------------------------------------------------------------------
 
 RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     model_.load(ctx_);
@@ -106,7 +106,7 @@ int RepeatView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmSubProg ---------------------------------------------------------------------
+// ---- SubProgView ---------------------------------------------------------------------
 
 SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), chooseFile_(std::move(chooseFile)) {

@@ -1,6 +1,6 @@
 // Views over the flow-control dialog models: the condition chooser
-// (TfrmCondition), the repeat count (TfrmRepeat) and the sub-program dialog
-// (TfrmSubProg). Each reads its model at show and forwards the clicks.
+// (ConditionView), the repeat count (RepeatView) and the sub-program dialog
+// (SubProgView). Each reads its model at show and forwards the clicks.
 #pragma once
 
 #include <QCheckBox>
@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "core/context/editor_port.h"
 #include "core/dialogs/condition_dialog.h"
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/repeat_dialog.h"
 #include "core/dialogs/subprog_dialog.h"
-#include "core/context/editor_port.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/context/editor_port.h"
-#include "ui/app/glyphs.h"
+#include "ui/common/glyphs.h"
 #include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {

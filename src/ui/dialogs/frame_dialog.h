@@ -15,7 +15,6 @@ class FrameDialog : public QDialog {
 public:
     explicit FrameDialog(QWidget* parent = nullptr);
 
-    QFrame* base() const { return base_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
-#include "ui/dialogs/command_dialogs.h"
 #include "core/dialogs/constants.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
@@ -231,7 +231,7 @@ ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx,
     finish(group, [this] { return model_.accept(ctx_); });
 }
 
-// ---- TfrmServo ---------------------------------------------------------------------------
+// ---- ServoView ---------------------------------------------------------------------------
 
 ServoView::ServoView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmServo"));
@@ -314,7 +314,7 @@ void ServoView::redraw() {
     pnlServo_->setText(fromCp(model_.valueText()));
 }
 
-// ---- TfrmPwm -----------------------------------------------------------------------------
+// ---- PwmView -----------------------------------------------------------------------------
 
 PwmView::PwmView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmPwm"));

@@ -1,6 +1,6 @@
-// Views over the motion dialog models: the two-wheel motor (TfrmSpeed), the
-// three-channel motor (Tfrm3chMotor), the extra motor (TfrmExMotor), the servo
-// (TfrmServo) and the six PWM outputs (TfrmPwm). Each loads its model when
+// Views over the motion dialog models: the two-wheel motor (SpeedView), the
+// three-channel motor (Motor3chView), the extra motor (ExMotorView), the servo
+// (ServoView) and the six PWM outputs (PwmView). Each loads its model when
 // built, forwards every click, key and list choice to it and redraws from it.
 #pragma once
 
@@ -12,8 +12,8 @@
 #include <array>
 #include <functional>
 
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/motion_dialogs.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -77,7 +77,6 @@ class SpeedView : public MotorView {
 public:
     SpeedView(app::AppContext& ctx, QWidget* parent = nullptr);
     const dialogs::SpeedDialog& model() const { return model_; }
-    QPushButton* iconButton() const { return btnIcon_; }
 
 protected:
     void redraw() override;

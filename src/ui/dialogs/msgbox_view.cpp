@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 

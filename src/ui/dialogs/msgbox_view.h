@@ -1,4 +1,4 @@
-// TfrmMsgBox: the question of the save policy before a build (tag 0) and of
+// MsgBoxView (frmMsgBox): the question of the save policy before a build (tag 0) and of
 // the set-up policy of New and Open (tag 1), with the radio buttons that
 // change the policy.
 #pragma once
@@ -19,8 +19,6 @@ class MsgBoxView : public QDialog {
     Q_OBJECT
 public:
     MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent = nullptr);
-    QPushButton* updateButton() const { return update_; }
-    QRadioButton* radio(int i) const { return radios_[i]; }
 
 private:
     app::AppContext& ctx_;

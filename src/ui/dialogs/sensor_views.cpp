@@ -14,13 +14,13 @@
 #include <utility>
 
 #include "core/context/app_context.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
-#include "ui/dialogs/command_dialogs.h"
-#include "core/dialogs/constants.h"
-#include "ui/dialogs/dialog_widgets.h"
 #include "core/context/editor_port.h"
+#include "core/dialogs/constants.h"
 #include "core/model/command.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/dialogs/command_dialogs.h"
+#include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {
 
@@ -135,7 +135,7 @@ QPixmap touchGlyph(int touch, QSize size, qreal dpr) {
     return pm;
 }
 
-// ---- TfrmSensor ----------------------------------------------------------------------
+// ---- SensorView ----------------------------------------------------------------------
 
 SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmSensor"));
@@ -300,7 +300,7 @@ int SensorView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmDir -------------------------------------------------------------------------
+// ---- DirView -------------------------------------------------------------------------
 
 DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmDir"));
@@ -315,8 +315,8 @@ DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     auto* axes = new QButtonGroup(this);
     static const char* axisNames[3] = {"rbDir", "rbPitch", "rbRoll"};
     for (int a = 0; a < 3; ++a) {
-        rbAxis_[a] = new QRadioButton(
-            QString::fromLatin1(model::axisNames[static_cast<size_t>(a)]), axisRow_);
+        rbAxis_[a] = new QRadioButton(QString::fromLatin1(model::axisNames[static_cast<size_t>(a)]),
+                                      axisRow_);
         rbAxis_[a]->setObjectName(QString::fromLatin1(axisNames[a]));
         axes->addButton(rbAxis_[a], a);
         ah->addWidget(rbAxis_[a]);
@@ -450,7 +450,7 @@ int DirView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmOutCn -----------------------------------------------------------------------
+// ---- OutView -------------------------------------------------------------------------
 
 OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmOutCn"));
@@ -510,7 +510,7 @@ int OutView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmLed -------------------------------------------------------------------------
+// ---- LedView -------------------------------------------------------------------------
 
 LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLed"));
@@ -563,7 +563,7 @@ int LedView::run(const QRect& icon) {
     return runBeside(icon);
 }
 
-// ---- TfrmLcd -------------------------------------------------------------------------
+// ---- LcdView -------------------------------------------------------------------------
 
 LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLcd"));

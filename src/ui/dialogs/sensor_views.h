@@ -1,5 +1,5 @@
 // Views over the sensor, direction, output, LED and LCD dialog models
-// (TfrmSensor, TfrmDir, TfrmOutCn, TfrmLed, TfrmLcd). Each reads its model at
+// (SensorView, DirView, OutView, LedView, LcdView). Each reads its model at
 // show, forwards every click and change to it and redraws from it.
 #pragma once
 
@@ -11,11 +11,11 @@
 #include <QSlider>
 
 #include "core/dialogs/dir_dialog.h"
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/lcd_dialog.h"
 #include "core/dialogs/led_dialog.h"
 #include "core/dialogs/out_dialog.h"
 #include "core/dialogs/sensor_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;

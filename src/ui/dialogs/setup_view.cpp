@@ -12,7 +12,7 @@
 #include "core/context/editor_port.h"
 #include "core/dialogs/constants.h"
 #include "core/model/program_file.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 #include "ui/dialogs/dialog_widgets.h"
 
 namespace flowtile::ui {

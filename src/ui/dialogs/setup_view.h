@@ -1,4 +1,4 @@
-// TfrmSetup: the I/O set-up dialog, a view of dialogs::SetupDialog. Each
+// SetupView (frmSetup): the I/O set-up dialog, a view of dialogs::SetupDialog. Each
 // connector has a role panel (click: the role pop-up menu) and a name box;
 // CN11-CN20 sit on the second tab, shown for the ARM board only.
 #pragma once
@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <array>
 
-#include "ui/dialogs/frame_dialog.h"
 #include "core/dialogs/setup_dialog.h"
+#include "ui/dialogs/frame_dialog.h"
 
 namespace flowtile::app {
 struct AppContext;
@@ -80,7 +80,7 @@ private:
     std::array<QAction*, dialogs::kSetupMenuItemCount> menuItems_{};
 };
 
-// Places TfrmSetup below the main window's tool bar, its right edge at the
+// Places the set-up dialog below the main window's tool bar, its right edge at the
 // Setup button, and runs it modally: 1 (OK) or 2 (Cancel). On OK the caller
 // refreshes the palette or rewrites the C-Code includes.
 int runSetupDialog(app::AppContext& ctx, QWidget* mainWindow, const QRect& setupButtonOnScreen);

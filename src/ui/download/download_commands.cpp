@@ -4,8 +4,8 @@
 
 #include <QFileDialog>
 
-#include "core/serial/download_window.h"
-#include "ui/app/qt_text.h"
+#include "core/download/download_session.h"
+#include "ui/common/qt_text.h"
 #include "ui/download/download_window.h"
 
 namespace flowtile::ui {
@@ -15,11 +15,9 @@ namespace {
 int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                  const std::string& imagePath, bool pwrOnRun) {
     if (!link.comOpen(true)) return 0;
-    TfrmDownLoad window(ctx, link, parent);
-    serial::DownloadWindow& m = window.model();
-    const auto slash = imagePath.find_last_of('/');
-    m.imageFolder = slash == std::string::npos ? std::string() : imagePath.substr(0, slash + 1);
-    m.imageName = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    DownloadWindow window(ctx, link, parent);
+    download::DownloadSession& m = window.model();
+    m.setImagePath(imagePath);
     m.pwrOnRun = pwrOnRun;
     if (link.armBoard() && !m.imageFolder.empty()) {
         ctx.userFolder = m.imageFolder;
@@ -38,7 +36,7 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
 }  // namespace
 
 int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    const QString ext = QString::fromStdString(serial::imageExtension(link.armBoard()));
+    const QString ext = QString::fromStdString(download::imageExtension(link.armBoard()));
     const QString path = QFileDialog::getOpenFileName(
         parent, {}, fromPath(ctx.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
     if (path.isEmpty()) return 0;
@@ -48,12 +46,6 @@ int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent
 int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                           const std::string& imagePath, bool pwrOnRun) {
     return showDownload(ctx, link, parent, imagePath, pwrOnRun);
-}
-
-int runDownloadOnPort(app::AppContext& ctx, serial::Link& link, QWidget* parent,
-                      const std::string& imagePath, const std::string& portName) {
-    ctx.settings.portName = portName;
-    return showDownload(ctx, link, parent, imagePath, false);
 }
 
 }  // namespace flowtile::ui

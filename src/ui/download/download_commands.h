@@ -1,5 +1,5 @@
 // The Download command (mmDownLoad, btnDownLoad) and the build window's
-// hand-over to it. Each entry opens the port, shows TfrmDownLoad modally and
+// hand-over to it. Each entry opens the port, shows DownloadWindow modally and
 // closes the port again; on PIC boards an OK result is followed by "R".
 // Results: 1 OK, 2 Cancel, 0 when no window was shown (no file chosen, or
 // the port did not open — the open failure box is the link's).
@@ -23,10 +23,5 @@ int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent
 // window's "PwrOn Run" box.
 int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                           const std::string& imagePath, bool pwrOnRun);
-
-// The image on a given port (the port name replaces the setting for this run
-// and stays in the settings, as a choice in the settings window would).
-int runDownloadOnPort(app::AppContext& ctx, serial::Link& link, QWidget* parent,
-                      const std::string& imagePath, const std::string& portName);
 
 }  // namespace flowtile::ui

@@ -17,19 +17,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/serial/com_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
 namespace {
 
-QString colourStyle(serial::LabelColour c) {
+QString colourStyle(download::LabelColour c) {
     switch (c) {
-        case serial::LabelColour::Red:
+        case download::LabelColour::Red:
             return "color: red; font-weight: bold;";
-        case serial::LabelColour::Blue:
+        case download::LabelColour::Blue:
             return "color: blue; font-weight: bold;";
         default:
             return "font-weight: bold;";
@@ -38,7 +38,7 @@ QString colourStyle(serial::LabelColour c) {
 
 }  // namespace
 
-TfrmDownLoad::TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+DownloadWindow::DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
     setObjectName("frmDownLoad");
     model_.setView(this);
@@ -157,16 +157,16 @@ TfrmDownLoad::TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* pa
             [this](const QString& t) { model_.ackTimeoutText = t.toStdString(); });
 }
 
-TfrmDownLoad::~TfrmDownLoad() { model_.setView(nullptr); }
+DownloadWindow::~DownloadWindow() { model_.setView(nullptr); }
 
-int TfrmDownLoad::run() {
+int DownloadWindow::run() {
     model_.formShow();
     const int result = exec();
     model_.formClose();
     return result;
 }
 
-void TfrmDownLoad::applyForm() {
+void DownloadWindow::applyForm() {
     const bool expanded = model_.expanded;
     pnlSend_->setVisible(expanded);
     pnlRecv_->setVisible(expanded);
@@ -184,8 +184,8 @@ void TfrmDownLoad::applyForm() {
     }
 }
 
-void TfrmDownLoad::refresh() {
-    const serial::DownloadWindow& m = model_;
+void DownloadWindow::refresh() {
+    const download::DownloadSession& m = model_;
     setWindowTitle(fromCp(m.caption));
     lblPname_->setText(fromCp(m.programLabel));
     pnlPname_->setText(fromPath(m.imageName));
@@ -232,35 +232,36 @@ void TfrmDownLoad::refresh() {
     applyForm();
 }
 
-void TfrmDownLoad::logCleared() { memoRecv_->clear(); }
-void TfrmDownLoad::logAppended(const std::string& text) { memoRecv_->appendPlainText(fromCp(text)); }
-void TfrmDownLoad::playChime() { chime_.play(); }
-void TfrmDownLoad::focusStart() { btnOk_->setFocus(); }
-void TfrmDownLoad::focusSend() { btnSend_->setFocus(); }
+void DownloadWindow::logCleared() { memoRecv_->clear(); }
+void DownloadWindow::logAppended(const std::string& text) {
+    memoRecv_->appendPlainText(fromCp(text));
+}
+void DownloadWindow::playChime() { chime_.play(); }
+void DownloadWindow::focusStart() { btnOk_->setFocus(); }
+void DownloadWindow::focusSend() { btnSend_->setFocus(); }
 
-void TfrmDownLoad::closeWindow(int modalResult) {
+void DownloadWindow::closeWindow(int modalResult) {
     tmAutoStart_.stop();
     done(modalResult);
 }
 
-std::string TfrmDownLoad::chooseImage(const std::string& filter) {
+std::string DownloadWindow::chooseImage(const std::string& filter) {
     // "Program (*.bin)|*.bin|All Files (*.*)|*.*" in the dialog's own form.
-    const QString ext = QString::fromStdString(serial::imageExtension(model_.armBoard()));
+    const QString ext = QString::fromStdString(download::imageExtension(model_.armBoard()));
     Q_UNUSED(filter);
     const QString path = QFileDialog::getOpenFileName(
-        this, {}, fromPath(ctx_.userFolder),
-        QString("Program (*%1);;All Files (*)").arg(ext));
+        this, {}, fromPath(ctx_.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
     return path.isEmpty() ? std::string() : toPath(path);
 }
 
-bool TfrmDownLoad::showComSettings() {
+bool DownloadWindow::showComSettings() {
     const bool ok = runComSettings(ctx_, link_, this);
     // The window goes on talking to the board with the new settings.
     if (ok) link_.comOpen(true);
     return ok;
 }
 
-int TfrmDownLoad::chooseFontSize(int current) {
+int DownloadWindow::chooseFontSize(int current) {
     bool ok = false;
     QFont font = memoRecv_->font();
     font.setPointSize(current);
@@ -270,7 +271,7 @@ int TfrmDownLoad::chooseFontSize(int current) {
     return chosen.pointSize();
 }
 
-bool TfrmDownLoad::eventFilter(QObject* watched, QEvent* event) {
+bool DownloadWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == sBar_ || watched == sBar0_ || watched == sBar1_) {
             model_.statusBarDoubleClicked();
@@ -300,7 +301,7 @@ bool TfrmDownLoad::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmDownLoad::reject() {
+void DownloadWindow::reject() {
     // Escape and the close box act as the cancel button: a running transfer
     // is only asked to stop.
     if (model_.progressVisible) {
@@ -310,7 +311,7 @@ void TfrmDownLoad::reject() {
     QDialog::reject();
 }
 
-void TfrmDownLoad::closeEvent(QCloseEvent* event) {
+void DownloadWindow::closeEvent(QCloseEvent* event) {
     if (model_.progressVisible) {
         model_.cancelClicked();
         event->ignore();

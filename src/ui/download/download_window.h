@@ -1,13 +1,14 @@
-// TfrmDownLoad: the modal download window, a view over serial::DownloadWindow.
-// It draws the model, forwards clicks, keys, double-clicks and its timer,
-// plays the chime and runs the font and communication settings dialogs.
+// DownloadWindow (frmDownLoad): the modal download window, a view over the
+// core's download::DownloadSession. It draws the model, forwards clicks,
+// keys, double-clicks and its timer, plays the chime and runs the font and
+// communication settings dialogs.
 #pragma once
 
 #include <QDialog>
 #include <QSoundEffect>
 #include <QTimer>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,12 +21,12 @@ class QStatusBar;
 
 namespace flowtile::ui {
 
-class TfrmDownLoad : public QDialog, private serial::DownloadView {
+class DownloadWindow : public QDialog, private download::DownloadView {
     Q_OBJECT
 public:
-    TfrmDownLoad(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmDownLoad() override;
-    serial::DownloadWindow& model() { return model_; }
+    DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~DownloadWindow() override;
+    download::DownloadSession& model() { return model_; }
     // Shows the window modally (FormShow first, FormClose after).
     int run();
 
@@ -52,7 +53,7 @@ private:
 
     app::AppContext& ctx_;
     serial::Link& link_;
-    serial::DownloadWindow model_;
+    download::DownloadSession model_;
     QTimer tmAutoStart_;
     QSoundEffect chime_;
     bool expandedShown_ = false;

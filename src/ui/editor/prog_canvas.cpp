@@ -7,8 +7,8 @@
 
 #include "core/context/app_context.h"
 #include "core/editor/row_keys.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 #include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {

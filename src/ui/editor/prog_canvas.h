@@ -23,14 +23,11 @@ public:
 
     ProgCanvas(app::AppContext& ctx, int slot, QWidget* parent = nullptr);
 
-    int slot() const { return slot_; }
     void setScroll(int vertical, int horizontal);
     int verticalPosition() const { return vpos_; }
-    int horizontalPosition() const { return hpos_; }
     void setGrid(bool on);
     void setLineNumbers(bool on);
     bool grid() const { return grid_; }
-    bool lineNumbers() const { return lineNumbers_; }
     void setSelectedRow(int row);
     int selectedRow() const { return selected_; }
 
@@ -40,8 +37,6 @@ public:
     QPoint toWidget(const QPoint& canvasPoint) const;
     // Text width that sizes the caption button of a row.
     int captionTextWidth(int row) const;
-
-    const QFont& buttonFont() const { return buttonFont_; }
 
 signals:
     void canvasClicked();

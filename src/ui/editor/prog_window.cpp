@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
-#include "ui/editor/code_editor.h"
 #include "core/editor/editing.h"
 #include "core/editor/row_keys.h"
+#include "ui/common/qt_text.h"
+#include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/row_geometry.h"
 

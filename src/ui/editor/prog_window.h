@@ -1,4 +1,4 @@
-// TfrmProg: the window of one program (Main or Sub-n), a view of
+// ProgWindow (frmProg0 … frmProgN): the window of one program (Main or Sub-n), a view of
 // ctx.store.programs[slot]. It shows the rows on a ProgCanvas with its two
 // scroll bars and status bar, or, in the C-Code style, the program text in a
 // CodeEditor. Clicks go to the core's editing operations.
@@ -27,11 +27,9 @@ class ProgWindow : public QWidget {
 public:
     ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent = nullptr);
 
-    int slot() const { return slot_; }
     ProgCanvas* canvas() const { return canvas_; }
     CodeEditor* memo() const { return memo_; }
     QScrollBar* verticalBar() const { return vbar_; }
-    QScrollBar* horizontalBar() const { return hbar_; }
     QLabel* statusPanel(int i) const { return panels_[i]; }
 
     // Redraw after the rows changed; status panels and window caption.

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "core/context/app_context.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 

@@ -8,8 +8,8 @@
 
 #include "core/context/app_context.h"
 #include "core/model/profile.h"
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 

@@ -17,8 +17,8 @@
 #include "core/serial/com_settings.h"
 #include "core/serial/posix_port.h"
 #include "core/serial/texts.h"
-#include "ui/app/qt_text.h"
-#include "ui/app/widget_parts.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -35,7 +35,7 @@ const QStringList kDelimiters{"NONE", "ETX", "CR", "LF", "CRLF"};
 
 }  // namespace
 
-TfrmCom::TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+ComSettingsWindow::ComSettingsWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link) {
     setObjectName("TfrmCom");
     pnlCom_ = named(new QGroupBox("Download"), "pnlCom");
@@ -102,28 +102,28 @@ TfrmCom::TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btnOk_, &QPushButton::clicked, this, &TfrmCom::btnOkClick);
-    connect(btnCancel_, &QPushButton::clicked, this, &TfrmCom::btnCancelClick);
-    connect(btnPort_, &QToolButton::clicked, this, &TfrmCom::btnPortClick);
+    connect(btnOk_, &QPushButton::clicked, this, &ComSettingsWindow::btnOkClick);
+    connect(btnCancel_, &QPushButton::clicked, this, &ComSettingsWindow::btnCancelClick);
+    connect(btnPort_, &QToolButton::clicked, this, &ComSettingsWindow::btnPortClick);
 }
 
-void TfrmCom::showEvent(QShowEvent* event) {
+void ComSettingsWindow::showEvent(QShowEvent* event) {
     formShow();
     QDialog::showEvent(event);
 }
 
-void TfrmCom::mouseDoubleClickEvent(QMouseEvent* event) {
+void ComSettingsWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     formDblClick();
     QDialog::mouseDoubleClickEvent(event);
 }
 
-void TfrmCom::setLineSettingsEnabled(bool on) {
+void ComSettingsWindow::setLineSettingsEnabled(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{cmbBps_, cmbSendHead_, cmbSendDlmt_,
                                                       cmbRecvDlmt_, edtRecvTout_})
         w->setEnabled(on);
 }
 
-void TfrmCom::formShow() {
+void ComSettingsWindow::formShow() {
     using serial::ComCaption;
     const int lang = ctx_.language();
     const auto caption = [lang](ComCaption c) { return fromCp(serial::comCaption(lang, c)); };
@@ -155,13 +155,13 @@ void TfrmCom::formShow() {
     pnlPrgBar_->hide();
 }
 
-void TfrmCom::formDblClick() {
+void ComSettingsWindow::formDblClick() {
     cmbPort_->setEnabled(true);
     setLineSettingsEnabled(true);
     if (revealLanguageEditor) revealLanguageEditor();
 }
 
-void TfrmCom::btnOkClick() {
+void ComSettingsWindow::btnOkClick() {
     app::AppSettings& s = ctx_.settings;
     const serial::ComRecord saved = serial::snapshot(s);
     s.portName = toPath(cmbPort_->currentText().trimmed());
@@ -182,14 +182,14 @@ void TfrmCom::btnOkClick() {
     formShow();
 }
 
-void TfrmCom::btnCancelClick() {
+void ComSettingsWindow::btnCancelClick() {
     if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         main && main->isMinimized())
         main->showNormal();
     reject();
 }
 
-void TfrmCom::btnPortClick() {
+void ComSettingsWindow::btnPortClick() {
     const std::string question = ctx_.msg(kMsgSearchConnect) + ctx_.msg(kMsgSearchQuestion);
     if (ctx_.ui->ask(question, serial::kSearchCaption, app::Icon::Warning, app::Buttons::YesNo) !=
         app::Answer::Yes)
@@ -216,14 +216,16 @@ void TfrmCom::btnPortClick() {
     pnlPrgBar_->hide();
 }
 
-void TfrmCom::setProgress(int position, int maximum) {
+void ComSettingsWindow::setProgress(int position, int maximum) {
     prgBar_->setRange(0, maximum);
     prgBar_->setValue(position);
 }
 
-void TfrmCom::showPort(const std::string& portName) { cmbPort_->setEditText(fromPath(portName)); }
+void ComSettingsWindow::showPort(const std::string& portName) {
+    cmbPort_->setEditText(fromPath(portName));
+}
 
-void TfrmCom::addOpenedPort(const std::string& portName) {
+void ComSettingsWindow::addOpenedPort(const std::string& portName) {
     cmbPort_->addItem(fromPath(portName));
     cmbPort_->setEditText(fromPath(portName));
 }
@@ -231,7 +233,7 @@ void TfrmCom::addOpenedPort(const std::string& portName) {
 bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
                     const std::function<void()>& revealLanguageEditor) {
     link.comSetupActive = true;
-    TfrmCom dialog(ctx, link, parent);
+    ComSettingsWindow dialog(ctx, link, parent);
     dialog.revealLanguageEditor = revealLanguageEditor;
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {

@@ -1,6 +1,7 @@
-// The communication settings window TfrmCom: the port (and, after a double
-// click on the background, the other line settings), the port search, and
-// OK as a trial open that leaves the port open with the new settings.
+// ComSettingsWindow (TfrmCom): the communication settings window. The port
+// (and, after a double click on the background, the other line settings),
+// the port search, and OK as a trial open that leaves the port open with the
+// new settings.
 #pragma once
 
 #include <QDialog>
@@ -21,10 +22,10 @@ class QPushButton;
 
 namespace flowtile::ui {
 
-class TfrmCom : public QDialog, private serial::SearchView {
+class ComSettingsWindow : public QDialog, private serial::SearchView {
     Q_OBJECT
 public:
-    TfrmCom(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ComSettingsWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
 
     // Called by the double click that reveals the line settings (the main
     // window shows its language-editor menu item).
@@ -70,7 +71,7 @@ private:
     QPushButton* btnCancel_;
 };
 
-// The main window's communication settings command (mmCom): shows TfrmCom
+// The main window's communication settings command (mmCom): shows ComSettingsWindow
 // modally with ComSetupActive set; on OK saves the settings (status panel 0
 // becomes PortName + ":OK", or "Ini:NG"), waits 1000 ms and closes the port.
 // Returns true on OK. The caller refreshes status panel 0 from ctx.mainStatus0.

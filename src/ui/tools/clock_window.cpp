@@ -8,11 +8,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
-TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+ClockWindow::ClockWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmTimeSet"));
     model_.setView(this);
@@ -26,7 +26,8 @@ TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* pare
     const char* names[] = {"edtYear", "edtMonth", "edtDay", "edtHour", "edtMin", "edtSec"};
     const char* separators[] = {"/", "/", "", ":", ":", ""};
     // Paste and drop go through the same rule as typing.
-    auto* validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
+    auto* validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     QFont big = font();
     big.setPointSize(big.pointSize() + 3);
     for (int f = 0; f < tools::kClockFields; ++f) {
@@ -72,16 +73,16 @@ TfrmTimeSet::TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* pare
     connect(btnClose_, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-TfrmTimeSet::~TfrmTimeSet() { model_.setView(nullptr); }
+ClockWindow::~ClockWindow() { model_.setView(nullptr); }
 
-int TfrmTimeSet::run() {
+int ClockWindow::run() {
     model_.formActivate();
     const int result = exec();
     model_.formClose();
     return result;
 }
 
-void TfrmTimeSet::refresh() {
+void ClockWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     for (int f = 0; f < tools::kClockFields; ++f) {
         const QString text = QString::fromStdString(model_.fields[static_cast<std::size_t>(f)]);
@@ -90,24 +91,23 @@ void TfrmTimeSet::refresh() {
     }
 }
 
-void TfrmTimeSet::focusField(tools::ClockField field) {
+void ClockWindow::focusField(tools::ClockField field) {
     QLineEdit* e = fields_[static_cast<std::size_t>(field)];
     e->setFocus();
     e->selectAll();
 }
 
-void TfrmTimeSet::focusClose() { btnClose_->setFocus(); }
+void ClockWindow::focusClose() { btnClose_->setFocus(); }
 
-bool TfrmTimeSet::eventFilter(QObject* watched, QEvent* event) {
+bool ClockWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Typed characters other than digits, "." and Backspace are dropped;
         // keys without text (arrows, Tab, Delete) keep their usual work.
         if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F &&
-            !tools::ClockSetting::keyAccepted(static_cast<char>(text[0].unicode() < 0x80
-                                                                    ? text[0].unicode()
-                                                                    : 0)))
+            !tools::ClockSetting::keyAccepted(
+                static_cast<char>(text[0].unicode() < 0x80 ? text[0].unicode() : 0)))
             return true;
     }
     return QDialog::eventFilter(watched, event);

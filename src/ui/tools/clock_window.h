@@ -1,4 +1,4 @@
-// TfrmTimeSet: the modal controller clock window, a view over
+// ClockWindow (frmTimeSet): the modal controller clock window, a view over
 // tools::ClockSetting: six right-aligned number fields that take only digits,
 // "." and Backspace, and the set, get and close buttons.
 #pragma once
@@ -13,11 +13,11 @@ class QPushButton;
 
 namespace flowtile::ui {
 
-class TfrmTimeSet : public QDialog, private tools::ClockView {
+class ClockWindow : public QDialog, private tools::ClockView {
     Q_OBJECT
 public:
-    TfrmTimeSet(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmTimeSet() override;
+    ClockWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~ClockWindow() override;
     tools::ClockSetting& model() { return model_; }
     int run();
 

@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
@@ -76,7 +76,7 @@ private:
     int drawn_ = -1;
 };
 
-TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+CompassWindow::CompassWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmCmps"));
     model_.setView(this);
@@ -108,7 +108,8 @@ TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     pitchBox->addWidget(pitchLabel);
     pitchBox->addStretch(1);
     for (int i = 0; i < tools::kLamps; ++i) {
-        pitch_[static_cast<std::size_t>(i)] = lamp(QStringLiteral("pnlPitch%1").arg(i + 1), pnlBase);
+        pitch_[static_cast<std::size_t>(i)] =
+            lamp(QStringLiteral("pnlPitch%1").arg(i + 1), pnlBase);
         pitchBox->addWidget(pitch_[static_cast<std::size_t>(i)], 0, Qt::AlignHCenter);
     }
     pitchBox->addStretch(1);
@@ -144,9 +145,9 @@ TfrmCmps::TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     connect(btnClose_, &QPushButton::clicked, this, [this] { model_.closeClicked(); });
 }
 
-TfrmCmps::~TfrmCmps() { model_.setView(nullptr); }
+CompassWindow::~CompassWindow() { model_.setView(nullptr); }
 
-int TfrmCmps::run() {
+int CompassWindow::run() {
     model_.formShow();
     refresh();
     const int result = exec();
@@ -154,7 +155,7 @@ int TfrmCmps::run() {
     return result;
 }
 
-void TfrmCmps::refresh() {
+void CompassWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     sBar1_->setText(fromCp(model_.status));
     for (int i = 0; i < tools::kLamps; ++i) {

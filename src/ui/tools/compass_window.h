@@ -1,6 +1,6 @@
-// TfrmCmps: the modal compass monitor, a view over tools::CompassMonitor: the
-// dial with its needle (imgScale), the pitch lamps pnlPitch1-9 and roll lamps
-// pnlRoll1-9, the data line in the status bar.
+// CompassWindow (frmCmps): the modal compass monitor, a view over
+// tools::CompassMonitor: the dial with its needle (imgScale), the pitch lamps pnlPitch1-9 and roll
+// lamps pnlRoll1-9, the data line in the status bar.
 #pragma once
 
 #include <QDialog>
@@ -18,11 +18,11 @@ namespace flowtile::ui {
 
 class CompassDial;
 
-class TfrmCmps : public QDialog, private tools::CompassView {
+class CompassWindow : public QDialog, private tools::CompassView {
     Q_OBJECT
 public:
-    TfrmCmps(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmCmps() override;
+    CompassWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~CompassWindow() override;
     tools::CompassMonitor& model() { return model_; }
     // FormShow, the modal run, and the active flag cleared however it closes.
     int run();

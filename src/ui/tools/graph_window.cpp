@@ -26,9 +26,9 @@
 
 #include "core/context/message_ids.h"
 #include "core/tools/graph_plot.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/serial/com_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -61,7 +61,7 @@ int spanTicks(int spanIndex) {
 // decimated points: the chart's own line series rebuild their geometry for
 // every point on every change of the data or the axes, which at a full
 // buffer costs more than a frame.
-class TfrmGraph::PlotLines : public QGraphicsItem {
+class GraphWindow::PlotLines : public QGraphicsItem {
 public:
     explicit PlotLines(QChart* chart) : QGraphicsItem(chart), chart_(chart) { setZValue(1000); }
 
@@ -108,7 +108,7 @@ private:
     QChart* chart_;
 };
 
-TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
     setObjectName("frmGraph");
     setWindowTitle("Sensor Graph");
@@ -248,9 +248,9 @@ TfrmGraph::TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     resize(1060, 680);
 }
 
-TfrmGraph::~TfrmGraph() { model_.setView(nullptr); }
+GraphWindow::~GraphWindow() { model_.setView(nullptr); }
 
-int TfrmGraph::run() {
+int GraphWindow::run() {
     closingFromLink_ = false;
     model_.formActivate();
     replot();
@@ -261,7 +261,7 @@ int TfrmGraph::run() {
     return result;
 }
 
-void TfrmGraph::refresh() {
+void GraphWindow::refresh() {
     const tools::GraphWindow& m = model_;
     const tools::GraphCaptions& c = m.captions;
     rdoWired_->setText(fromCp(c.wired));
@@ -302,25 +302,17 @@ void TfrmGraph::refresh() {
     sBar1_->setText(fromPath(m.status1));
 }
 
-void TfrmGraph::plotChanged() {
+void GraphWindow::plotChanged() {
     if (!plotTimer_.isActive()) plotTimer_.start();
 }
 
-void TfrmGraph::setDrawing(Drawing drawing) {
-    drawing_ = drawing;
-    for (QLineSeries* series : series_) series->clear();
-    for (QPolygonF& line : lines_->lines) line.clear();
-    replot();
-}
-
-int TfrmGraph::drawnPoints(int channel) const {
+int GraphWindow::drawnPoints(int channel) const {
     if (channel < 0 || channel >= tools::kGraphChannels) return 0;
     const auto k = static_cast<size_t>(channel);
-    return static_cast<int>(drawing_ == Drawing::Lines ? lines_->lines[k].size()
-                                                       : series_[k]->count());
+    return static_cast<int>(lines_->lines[k].size());
 }
 
-void TfrmGraph::replot() {
+void GraphWindow::replot() {
     plotTimer_.stop();
     const tools::SampleBuffer& buffer = model_.samples();
     lines_->shown = model_.shown;
@@ -342,25 +334,20 @@ void TfrmGraph::replot() {
         a.maxMs = samples.back().ms;
     }
     if (a.maxMs <= a.minMs) a.maxMs = a.minMs + 1000;
-    const bool decimated = drawing_ != Drawing::SeriesUndecimated;
     const int columns = std::max(100, static_cast<int>(chart_->plotArea().width()));
     const tools::SampleWindow window =
-        decimated ? tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs)
-                  : tools::SampleWindow{0, samples.size()};
+        tools::visibleSamples(samples, buffer.ordered(), a.minMs, a.maxMs);
     const qint64 offset = epochOffset(samples.back());
     int low = std::numeric_limits<int>::max();
     int high = std::numeric_limits<int>::min();
     blockIndex_.update(buffer);
-    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs,
-                       decimated ? columns : static_cast<int>(samples.size()), plotPoints_,
-                       decimated && buffer.ordered() ? &blockIndex_ : nullptr);
-    QList<QPointF> qpoints;
+    tools::decimateAll(samples, window, model_.shown, a.minMs, a.maxMs, columns, plotPoints_,
+                       buffer.ordered() ? &blockIndex_ : nullptr);
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         const auto i = static_cast<size_t>(k);
-        QLineSeries* s = series_[i];
         QPolygonF& line = lines_->lines[i];
         if (!model_.shown[i]) {
-            s->setVisible(false);
+            series_[i]->setVisible(false);
             line.clear();
             continue;
         }
@@ -371,19 +358,10 @@ void TfrmGraph::replot() {
                 high = std::max(high, p.value);
             }
         }
-        if (drawing_ == Drawing::Lines) {
-            line.resize(static_cast<qsizetype>(points.size()));
-            for (size_t j = 0; j < points.size(); ++j)
-                line[static_cast<qsizetype>(j)] =
-                    QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
-            continue;
-        }
-        qpoints.resize(static_cast<qsizetype>(points.size()));
+        line.resize(static_cast<qsizetype>(points.size()));
         for (size_t j = 0; j < points.size(); ++j)
-            qpoints[static_cast<qsizetype>(j)] =
-                QPointF(static_cast<double>(points[j].ms + offset), points[j].value);
-        s->replace(qpoints);
-        s->setVisible(true);
+            line[static_cast<qsizetype>(j)] =
+                QPointF(static_cast<double>(points[j].ms - a.minMs), points[j].value);
     }
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs + offset),
                      QDateTime::fromMSecsSinceEpoch(a.maxMs + offset));
@@ -406,15 +384,15 @@ void TfrmGraph::replot() {
     lines_->changed();
 }
 
-void TfrmGraph::resizeEvent(QResizeEvent* event) {
+void GraphWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     plotChanged();
 }
 
-void TfrmGraph::playChime() { chime_.play(); }
-void TfrmGraph::focusClose() { btnClose_->setFocus(); }
+void GraphWindow::playChime() { chime_.play(); }
+void GraphWindow::focusClose() { btnClose_->setFocus(); }
 
-bool TfrmGraph::askStart(bool& saveToFile) {
+bool GraphWindow::askStart(bool& saveToFile) {
     QMessageBox box(QMessageBox::Warning, fromCp(ctx_.msg(kMsgGraphStartCaption)),
                     fromCp(ctx_.msg(kMsgGraphStartQuestion)), QMessageBox::Yes | QMessageBox::No,
                     this);
@@ -431,7 +409,7 @@ bool TfrmGraph::askStart(bool& saveToFile) {
     return yes;
 }
 
-std::string TfrmGraph::chooseSavePath(const std::string& proposed, const std::string& folder) {
+std::string GraphWindow::chooseSavePath(const std::string& proposed, const std::string& folder) {
     QFileDialog dialog(this);
     dialog.setObjectName("dlgSave");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -443,7 +421,7 @@ std::string TfrmGraph::chooseSavePath(const std::string& proposed, const std::st
     return toPath(dialog.selectedFiles().first());
 }
 
-std::string TfrmGraph::chooseOpenPath(const std::string& filter, const std::string& folder) {
+std::string GraphWindow::chooseOpenPath(const std::string& filter, const std::string& folder) {
     QFileDialog dialog(this);
     dialog.setObjectName("dlgOpen");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -454,24 +432,24 @@ std::string TfrmGraph::chooseOpenPath(const std::string& filter, const std::stri
     return toPath(dialog.selectedFiles().first());
 }
 
-bool TfrmGraph::showComSettings() { return runComSettings(ctx_, link_, this); }
+bool GraphWindow::showComSettings() { return runComSettings(ctx_, link_, this); }
 
-void TfrmGraph::closeWindow() {
+void GraphWindow::closeWindow() {
     closingFromLink_ = true;
     done(2);
 }
 
-void TfrmGraph::reject() {
+void GraphWindow::reject() {
     if (!closingFromLink_ && !model_.closeQuery()) return;
     QDialog::reject();
 }
 
-bool TfrmGraph::savePicture(const QString& path) {
+bool GraphWindow::savePicture(const QString& path) {
     replot();
     return chartView_->grab().save(path, "PNG");
 }
 
-void TfrmGraph::pictureClicked() {
+void GraphWindow::pictureClicked() {
     QFileDialog dialog(this);
     dialog.setObjectName("dlgPicture");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -485,22 +463,6 @@ void TfrmGraph::pictureClicked() {
         ctx_.ui->ask(tools::cantWriteFile(toPath(path)).reason, tools::kFileErrorCaption,
                      app::Icon::None, app::Buttons::Ok);
     }
-}
-
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    if (!tools::graphAvailable(ctx)) return 0;
-    // Kept while the program runs, as the window itself would keep them.
-    static int keptSpan = tools::kDefaultSpan;
-    static bool keptWired = true;
-    if (!link.comOpen(true)) return 0;
-    TfrmGraph window(ctx, link, parent);
-    window.model().spanIndex = keptSpan;
-    window.model().wired = keptWired;
-    const int result = window.run();
-    keptSpan = window.model().spanIndex;
-    keptWired = window.model().wired;
-    link.comClose();
-    return result;
 }
 
 }  // namespace flowtile::ui

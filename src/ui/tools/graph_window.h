@@ -1,8 +1,10 @@
-// TfrmGraph: the modal sensor graph, a view over tools::GraphWindow. It draws
-// the model with Qt Charts — 20 line series fed from the sample buffer,
-// decimated to the pixel columns of the visible span and redrawn at most
-// every 16 ms — forwards clicks, runs the start, file and communication
-// settings dialogs, plays the chime and saves the chart as a PNG picture.
+// GraphWindow (frmGraph): the modal sensor graph, a view over the core's
+// tools::GraphWindow. It draws
+// the model on a Qt chart — its axes and the 20 connectors' lines, decimated
+// to the pixel columns of the visible span, painted straight into the plot
+// area and redrawn at most every 16 ms — forwards clicks, runs the start,
+// file and communication settings dialogs, plays the chime and saves the
+// chart as a PNG picture.
 #pragma once
 
 #include <QDialog>
@@ -27,11 +29,11 @@ class QValueAxis;
 
 namespace flowtile::ui {
 
-class TfrmGraph : public QDialog, private tools::GraphView {
+class GraphWindow : public QDialog, private tools::GraphView {
     Q_OBJECT
 public:
-    TfrmGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmGraph() override;
+    GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~GraphWindow() override;
     tools::GraphWindow& model() { return model_; }
     // Shows the window modally: opening first, the closing sequence after.
     int run();
@@ -40,12 +42,6 @@ public:
     QChartView* chartView() const { return chartView_; }
     // The chart as a PNG picture; false when it could not be written.
     bool savePicture(const QString& path);
-    // How the lines are drawn. The window uses Lines: the decimated points
-    // painted straight into the plot area. The others feed the points to the
-    // chart's line series instead (decimated, or every sample) and serve
-    // only to measure what that costs.
-    enum class Drawing { Lines, Series, SeriesUndecimated };
-    void setDrawing(Drawing drawing);
     // The points drawn for a connector at the last redraw.
     int drawnPoints(int channel) const;
 
@@ -71,7 +67,6 @@ private:
     tools::GraphWindow model_;
     QTimer plotTimer_;
     QSoundEffect chime_;
-    Drawing drawing_ = Drawing::Lines;
     tools::PlotLines plotPoints_;  // reused from one redraw to the next
     tools::BlockIndex blockIndex_;
     class PlotLines;
@@ -101,12 +96,5 @@ private:
     QLabel* sBar0_;
     QLabel* sBar1_;
 };
-
-// The main window's graph command (mmGraph): opens the port; when that
-// succeeds shows TfrmGraph modally and closes the port afterwards. The time
-// span and the link choice are kept from one opening to the next. Returns the
-// window's result, 0 when it was not shown (no ARM board, or the port did not
-// open — the open failure box is the link's).
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent);
 
 }  // namespace flowtile::ui

@@ -19,11 +19,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/app/glyphs.h"
-#include "ui/app/qt_text.h"
+#include "ui/common/glyphs.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/widget_parts.h"
 #include "ui/tools/compass_window.h"
 #include "ui/tools/pixy_window.h"
-#include "ui/app/widget_parts.h"
 
 namespace flowtile::ui {
 
@@ -73,7 +73,8 @@ bool greenLed(tools::Led led) {
 
 }  // namespace
 
-TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board, QWidget* parent)
+SensorMonitorWindow::SensorMonitorWindow(app::AppContext& ctx, serial::Link& link,
+                                         tools::Board board, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link, board) {
     setObjectName(board == tools::Board::Arm ? "frmMoniA" : "frmMoni");
     model_.setView(this);
@@ -144,7 +145,8 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
         auto* b = named(new QToolButton(host), QString::fromLatin1(s.name));
         b->setIconSize(QSize(36, 24));
         b->setAutoRaise(true);
-        auto* l = named(new QLabel(QString::fromLatin1(s.label), host), QString::fromLatin1(s.labelName));
+        auto* l =
+            named(new QLabel(QString::fromLatin1(s.label), host), QString::fromLatin1(s.labelName));
         l->setAlignment(Qt::AlignCenter);
         v->addWidget(b, 0, Qt::AlignHCenter);
         v->addWidget(l);
@@ -210,16 +212,16 @@ TfrmMoni::TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
         model_.sendClicked();
     });
     connect(btnClear_, &QPushButton::clicked, this, [this] { model_.clearClicked(); });
-    connect(btnSaveLog_, &QPushButton::clicked, this, &TfrmMoni::saveLogClicked);
+    connect(btnSaveLog_, &QPushButton::clicked, this, &SensorMonitorWindow::saveLogClicked);
     connect(edtCmd_, &QLineEdit::returnPressed, this, [this] { model_.commandEnter(); });
     connect(tBarCN7_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(7, v); });
     connect(tBarCN8_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(8, v); });
     connect(cmbID_, &QComboBox::activated, this, [this](int index) { model_.boardChosen(index); });
 }
 
-TfrmMoni::~TfrmMoni() { model_.setView(nullptr); }
+SensorMonitorWindow::~SensorMonitorWindow() { model_.setView(nullptr); }
 
-void TfrmMoni::buildConnectors(QWidget* host) {
+void SensorMonitorWindow::buildConnectors(QWidget* host) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
@@ -267,14 +269,14 @@ void TfrmMoni::buildConnectors(QWidget* host) {
     static_cast<QVBoxLayout*>(host->layout())->addLayout(grid);
 }
 
-int TfrmMoni::run() {
+int SensorMonitorWindow::run() {
     model_.formActivate();
     const int result = exec();
     model_.formClose();
     return result;
 }
 
-void TfrmMoni::refresh() {
+void SensorMonitorWindow::refresh() {
     const tools::SensorMonitor& m = model_;
     setWindowTitle(fromCp(m.caption));
     lblTop_->setText(fromCp(m.titleText));
@@ -285,8 +287,8 @@ void TfrmMoni::refresh() {
         Connector& c = cn_[static_cast<std::size_t>(i)];
         c.box->setTitle(fromCp(v.caption));
         setStyleOnce(c.box, QStringLiteral("QGroupBox { font-weight: bold; }"
-                                            " QGroupBox::title { color: %1; }")
-                                 .arg(QLatin1String(captionColour(v.captionColour))));
+                                           " QGroupBox::title { color: %1; }")
+                                .arg(QLatin1String(captionColour(v.captionColour))));
         c.raw->setText(fromCp(v.raw));
         c.value->setText(fromCp(v.value));
         c.bar->setVisible(v.barVisible);
@@ -302,16 +304,17 @@ void TfrmMoni::refresh() {
         const QString name = fromCp(v.name);
         if (c.name->text() != name) c.name->setText(name);
         setStyleOnce(c.name, QStringLiteral("QLineEdit { background: %1; }")
-                                  .arg(QLatin1String(v.nameColour == tools::NameColour::Output
-                                                         ? kOutputColour
-                                                         : kInputColour)));
+                                 .arg(QLatin1String(v.nameColour == tools::NameColour::Output
+                                                        ? kOutputColour
+                                                        : kInputColour)));
     }
     pnlServo7_->setVisible(m.servo7Visible);
     pnlServo8_->setVisible(m.servo8Visible);
     for (int l = 0; l < tools::kLedCount; ++l) {
         const auto led = static_cast<tools::Led>(l);
         const bool on = m.ledOn[static_cast<std::size_t>(l)];
-        const QString glyph = greenLed(led) ? (on ? "gledon" : "gledoff") : (on ? "rledon" : "rledoff");
+        const QString glyph =
+            greenLed(led) ? (on ? "gledon" : "gledoff") : (on ? "rledon" : "rledoff");
         QToolButton* b = leds_[static_cast<std::size_t>(l)];
         if (b->property("glyph").toString() != glyph) {
             b->setProperty("glyph", glyph);
@@ -319,8 +322,10 @@ void TfrmMoni::refresh() {
         }
     }
     const bool arm = m.arm();
-    leds_[static_cast<std::size_t>(tools::Led::Green2)]->parentWidget()->setVisible(arm && m.green2Visible);
-    leds_[static_cast<std::size_t>(tools::Led::Green3)]->parentWidget()->setVisible(arm && m.green3Visible);
+    leds_[static_cast<std::size_t>(tools::Led::Green2)]->parentWidget()->setVisible(
+        arm && m.green2Visible);
+    leds_[static_cast<std::size_t>(tools::Led::Green3)]->parentWidget()->setVisible(
+        arm && m.green3Visible);
     pnlRed2_->setVisible(false);
     btnMoniStart_->setText(fromCp(m.startCaption));
     btnDir_->setText(fromCp(m.dirCaption));
@@ -333,28 +338,30 @@ void TfrmMoni::refresh() {
     if (m.commandText.empty() && !pnlLog_->isVisible()) edtCmd_->clear();
 }
 
-void TfrmMoni::logCleared() { memoMonitor_->clear(); }
-void TfrmMoni::logAppended(const std::string& text) { memoMonitor_->appendPlainText(fromCp(text)); }
-void TfrmMoni::playChime() { chime_.play(); }
-void TfrmMoni::focusClose() { btnClose_->setFocus(); }
-void TfrmMoni::focusSend() { btnSend_->setFocus(); }
-void TfrmMoni::closeWindow() { done(QDialog::Accepted); }
+void SensorMonitorWindow::logCleared() { memoMonitor_->clear(); }
+void SensorMonitorWindow::logAppended(const std::string& text) {
+    memoMonitor_->appendPlainText(fromCp(text));
+}
+void SensorMonitorWindow::playChime() { chime_.play(); }
+void SensorMonitorWindow::focusClose() { btnClose_->setFocus(); }
+void SensorMonitorWindow::focusSend() { btnSend_->setFocus(); }
+void SensorMonitorWindow::closeWindow() { done(QDialog::Accepted); }
 
-void TfrmMoni::showCompass(const std::string& caption) {
-    TfrmCmps window(ctx_, link_, this);
+void SensorMonitorWindow::showCompass(const std::string& caption) {
+    CompassWindow window(ctx_, link_, this);
     window.setWindowTitle(fromCp(caption));
     window.run();
 }
 
-void TfrmMoni::showPixy() {
-    TfrmPixy window(ctx_, link_, this);
+void SensorMonitorWindow::showPixy() {
+    PixyWindow window(ctx_, link_, this);
     window.setWindowTitle(QStringLiteral("Pixy Monitor"));
     window.run();
 }
 
-void TfrmMoni::applyHeight() {
-    const int compact = pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() +
-                        sBar_->sizeHint().height();
+void SensorMonitorWindow::applyHeight() {
+    const int compact =
+        pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() + sBar_->sizeHint().height();
     if (!model_.logShown) {
         pnlLog_->setVisible(false);
         setMinimumHeight(compact);
@@ -386,12 +393,12 @@ void TfrmMoni::applyHeight() {
     }
 }
 
-void TfrmMoni::logToggled(bool) { applyHeight(); }
+void SensorMonitorWindow::logToggled(bool) { applyHeight(); }
 
-void TfrmMoni::saveLogClicked() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
-        QStringLiteral("Text (*.txt);;All Files (*)"));
+void SensorMonitorWindow::saveLogClicked() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), fromPath(ctx_.userFolder + "monitor-log.txt"),
+                                     QStringLiteral("Text (*.txt);;All Files (*)"));
     if (path.isEmpty()) return;
     if (const support::Status saved = model_.saveLog(toPath(path)); !saved) {
         QMessageBox::warning(
@@ -400,8 +407,9 @@ void TfrmMoni::saveLogClicked() {
     }
 }
 
-bool TfrmMoni::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == pnlTop_ || watched == lblTop_)) {
+bool SensorMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        (watched == pnlTop_ || watched == lblTop_)) {
         model_.titleDoubleClicked();
         return true;
     }

@@ -1,5 +1,5 @@
-// TfrmMoniA (ARM board) and TfrmMoni (PIC boards): the modal sensor monitor,
-// a view over tools::SensorMonitor. It draws the connectors, LEDs, sliders
+// SensorMonitorWindow (frmMoniA on the ARM board, frmMoni on PIC boards): the
+// modal sensor monitor, a view over tools::SensorMonitor. It draws the connectors, LEDs, sliders
 // and log of the model, forwards clicks, keys and double-clicks, plays the
 // chime, opens the compass and camera windows and saves the log as text.
 #pragma once
@@ -24,12 +24,12 @@ class QToolButton;
 
 namespace flowtile::ui {
 
-class TfrmMoni : public QDialog, private tools::MonitorView {
+class SensorMonitorWindow : public QDialog, private tools::MonitorView {
     Q_OBJECT
 public:
-    TfrmMoni(app::AppContext& ctx, serial::Link& link, tools::Board board,
-             QWidget* parent = nullptr);
-    ~TfrmMoni() override;
+    SensorMonitorWindow(app::AppContext& ctx, serial::Link& link, tools::Board board,
+                        QWidget* parent = nullptr);
+    ~SensorMonitorWindow() override;
     tools::SensorMonitor& model() { return model_; }
     // Shows the window modally: the opening steps first, the closing sequence after.
     int run();

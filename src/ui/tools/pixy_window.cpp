@@ -8,16 +8,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/app/qt_text.h"
+#include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
 
 namespace {
 
-constexpr int kMargin = 10;        // ruler start and end beyond the picture's edges (left, right)
-constexpr int kWideMargin = 16;    // the same for the top and bottom rulers, whose labels are wider
-constexpr int kRulerDepth = 44;    // left and right rulers' width
-constexpr int kRulerHeight = 30;   // top and bottom rulers' height
+constexpr int kMargin = 10;       // ruler start and end beyond the picture's edges (left, right)
+constexpr int kWideMargin = 16;   // the same for the top and bottom rulers, whose labels are wider
+constexpr int kRulerDepth = 44;   // left and right rulers' width
+constexpr int kRulerHeight = 30;  // top and bottom rulers' height
 
 QColor toQt(tools::Rgb c) { return {c.r, c.g, c.b}; }
 
@@ -137,7 +137,7 @@ private:
     tools::PixyMonitor& model_;
 };
 
-TfrmPixy::TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+PixyWindow::PixyWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmPixy"));
     model_.setView(this);
@@ -215,9 +215,9 @@ TfrmPixy::TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent)
             [this](int v) { model_.thresholdChanged(v); });
 }
 
-TfrmPixy::~TfrmPixy() { model_.setView(nullptr); }
+PixyWindow::~PixyWindow() { model_.setView(nullptr); }
 
-int TfrmPixy::run() {
+int PixyWindow::run() {
     model_.formActivate();
     model_.formShow();
     const int result = exec();
@@ -225,7 +225,7 @@ int TfrmPixy::run() {
     return result;
 }
 
-void TfrmPixy::refresh() {
+void PixyWindow::refresh() {
     btnClose_->setText(fromCp(model_.closeCaption));
     pnlThreshold_->setVisible(model_.thresholdVisible);
     labelData_->setText(fromCp(model_.labelData));

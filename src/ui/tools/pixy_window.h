@@ -1,4 +1,4 @@
-// TfrmPixy: the modal Pixy camera monitor, a view over tools::PixyMonitor:
+// PixyWindow (frmPixy): the modal Pixy camera monitor, a view over tools::PixyMonitor:
 // the picture imgGraph with the rulers imgLeft, imgTop, imgRight, imgBottom,
 // the legend imgNo1-8, the block list labelData and the threshold.
 #pragma once
@@ -16,11 +16,11 @@ namespace flowtile::ui {
 
 class PixyGraph;
 
-class TfrmPixy : public QDialog, private tools::PixyView {
+class PixyWindow : public QDialog, private tools::PixyView {
     Q_OBJECT
 public:
-    TfrmPixy(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
-    ~TfrmPixy() override;
+    PixyWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ~PixyWindow() override;
     tools::PixyMonitor& model() { return model_; }
     // FormActivate, FormShow, the modal run; the active flag is cleared however it closes.
     int run();

@@ -1,40 +1,47 @@
 #include "ui/tools/robot_tools.h"
 
+#include "core/tools/graph_window.h"
 #include "ui/tools/clock_window.h"
 #include "ui/tools/graph_window.h"
 #include "ui/tools/monitor_window.h"
 
 namespace flowtile::ui {
 
-RobotTools::RobotTools(app::AppContext& ctx, serial::Link& link, QObject* parent)
-    : QObject(parent), ctx_(ctx), link_(link) {
-    setObjectName(QStringLiteral("robotTools"));
-}
-
-int RobotTools::openSensorMonitor(QWidget* parent) {
-    if (!link_.comOpen(true)) return 0;
+int openSensorMonitor(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+    if (!link.comOpen(true)) return 0;
     int result = 0;
     {
-        TfrmMoni window(ctx_, link_, ctx_.io.boardArm ? tools::Board::Arm : tools::Board::Pic,
-                        parent);
+        SensorMonitorWindow window(ctx, link,
+                                   ctx.io.boardArm ? tools::Board::Arm : tools::Board::Pic, parent);
         result = window.run();
     }
-    link_.comClose();
+    link.comClose();
     return result;
 }
 
-int RobotTools::openSensorGraph(QWidget* parent) {
-    return ui::openSensorGraph(ctx_, link_, parent);
-}
-
-int RobotTools::openClockSetting(QWidget* parent) {
-    if (!link_.comOpen(true)) return 0;
+int openClockSetting(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+    if (!link.comOpen(true)) return 0;
     int result = 0;
     {
-        TfrmTimeSet window(ctx_, link_, parent);
+        ClockWindow window(ctx, link, parent);
         result = window.run();
     }
-    link_.comClose();
+    link.comClose();
+    return result;
+}
+
+int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent, GraphChoices* kept) {
+    if (!tools::graphAvailable(ctx)) return 0;
+    GraphChoices defaults;
+    GraphChoices& choices = kept ? *kept : defaults;
+    if (!link.comOpen(true)) return 0;
+    GraphWindow window(ctx, link, parent);
+    window.model().spanIndex = choices.spanIndex;
+    window.model().wired = choices.wired;
+    const int result = window.run();
+    choices.spanIndex = window.model().spanIndex;
+    choices.wired = window.model().wired;
+    link.comClose();
     return result;
 }
 

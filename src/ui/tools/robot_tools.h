@@ -1,34 +1,34 @@
-// The robot tools of the main window: the sensor monitor (mmMonitor,
-// btnMonitor), the sensor graph (mmGraph, ARM board only) and the controller
-// clock (mmTimeSet). Each command opens the serial port, shows its window
-// modally — TfrmMoniA on the ARM board, TfrmMoni on PIC boards, TfrmGraph,
-// TfrmTimeSet — and closes the port when it returns.
-// A port that does not open ends the command before the window shows (the
-// link shows why). Owned by the main window, created after its LinkHost.
+// The robot tools as the main window's commands open them: the sensor
+// monitor (mmMonitor, btnMonitor), the sensor graph (mmGraph, ARM board only)
+// and the controller clock (mmTimeSet). Each opens the serial port, shows its
+// window modally — SensorMonitorWindow for the board kind, GraphWindow,
+// ClockWindow — and closes the port when the window returns. The result is
+// the window's, or 0 when nothing was shown: a port that does not open ends
+// the command before the window shows (the link shows why).
 #pragma once
-
-#include <QObject>
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
+#include "core/tools/graph_samples.h"
 
 class QWidget;
 
 namespace flowtile::ui {
 
-class RobotTools : public QObject {
-    Q_OBJECT
-public:
-    RobotTools(app::AppContext& ctx, serial::Link& link, QObject* parent = nullptr);
+int openSensorMonitor(app::AppContext& ctx, serial::Link& link, QWidget* parent);
+int openClockSetting(app::AppContext& ctx, serial::Link& link, QWidget* parent);
 
-    // The window's result, or 0 when the port did not open and nothing was shown.
-    int openSensorMonitor(QWidget* parent);
-    int openClockSetting(QWidget* parent);
-    int openSensorGraph(QWidget* parent);
-
-private:
-    app::AppContext& ctx_;
-    serial::Link& link_;
+// What the sensor graph keeps from one opening to the next while the
+// program runs: the time span and the link choice.
+struct GraphChoices {
+    int spanIndex = tools::kDefaultSpan;
+    bool wired = true;
 };
+
+// The sensor graph; 0 without a window on boards other than the ARM board.
+// The window starts with `kept` (the defaults when it is null) and hands the
+// choices back when it closes.
+int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+                    GraphChoices* kept = nullptr);
 
 }  // namespace flowtile::ui

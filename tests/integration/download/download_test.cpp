@@ -198,13 +198,25 @@ TEST_F(DownloadTest, TheNextDownloadWorksRightAfterTheFirst) {
             EXPECT_EQ(r.exitCode, 0) << round << r.out << r.err;
         }
         EXPECT_TRUE(read("flash.bin").substr(0, program.size()) == program);
-        const std::string log = read("vboard.log");
-        // The board program runs only when it was asked to, once a download.
-        std::size_t starts = 0;
-        for (auto at = log.find("pic run"); at != std::string::npos;
-             at = log.find("pic run", at + 1))
-            ++starts;
-        EXPECT_EQ(starts, *pwronRun ? 0u : 2u) << log;
+        // The board program runs only when it was asked to, once a download
+        // (the board may read the last "R" a moment after flowtilec ended).
+        const std::size_t expected = *pwronRun ? 0u : 2u;
+        const auto countRuns = [&] {
+            const std::string log = read("vboard.log");
+            std::size_t runs = 0;
+            for (auto at = log.find("pic run"); at != std::string::npos;
+                 at = log.find("pic run", at + 1))
+                ++runs;
+            return runs;
+        };
+        std::size_t starts = countRuns();
+        for (int i = 0; i < 40 && starts < expected; ++i) {
+            ::usleep(50000);
+            starts = countRuns();
+        }
+        ::usleep(200000);  // and no more come
+        starts = countRuns();
+        EXPECT_EQ(starts, expected) << read("vboard.log");
     }
 }
 

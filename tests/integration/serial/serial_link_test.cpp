@@ -38,11 +38,11 @@ struct SerialIntegration : ::testing::Test {
     PollPump pump;
     Link link{ctx, port, pump};
     Lines lines;
+    RouteRegistration linesRoute{link, &lines};
 
     SerialIntegration() {
         ctx.ui = &ui;
         ctx.settings.language = 1;
-        link.routes().unrouted = &lines;
     }
     // Waits (dispatching) until the condition holds; generous for loaded machines.
     template <class F>
@@ -110,7 +110,7 @@ TEST_F(SerialIntegration, BoardDroppingTheLineMidStream) {
     VboardProcess board({"--board", "Vantor", "--disconnect-after-sent", "3000"});
     ASSERT_TRUE(board.started());
     testing::FakeMonitor monitor;
-    link.routes().armMonitor = &monitor;
+    const RouteRegistration monitorRoute(link, &monitor);
     monitor.tag = 1;
     ctx.settings.portName = board.path();
     ASSERT_TRUE(link.comOpen());

@@ -14,8 +14,8 @@
 #include "core/serial/posix_port.h"
 #include "core/support/text_file.h"
 #include "core/tools/graph_window.h"
-#include "serial/fakes.h"
 #include "link_wait.h"
+#include "serial/fakes.h"
 #include "vboard_process.h"
 
 namespace flowtile::tools {
@@ -77,10 +77,10 @@ TEST_F(GraphIntegration, RecordWiredSaveReloadAndConvert) {
 
     view.savePath = folder + "run.dat";
     graph.dispStartClicked();
-    ASSERT_TRUE(waitFor([&] { return graph.startTag == kGraphRecording; }));
+    ASSERT_TRUE(waitFor([&] { return graph.record == RecordState::Recording; }));
     ASSERT_TRUE(waitFor([&] { return graph.samples().size() >= 30; }));
     graph.dispStartClicked();  // stop: "S0:0" and the file
-    EXPECT_EQ(graph.startTag, kGraphIdle);
+    EXPECT_EQ(graph.record, RecordState::Idle);
     const std::size_t recorded = graph.samples().size();
 
     // The file holds exactly the recorded samples and reloads to them.
@@ -146,7 +146,7 @@ TEST_F(GraphIntegration, RecordWireless) {
     graph.wiredChosen(false);
     view.box = false;
     graph.dispStartClicked();
-    EXPECT_EQ(graph.startTag, kGraphRecording);
+    EXPECT_EQ(graph.record, RecordState::Recording);
     ASSERT_TRUE(waitFor([&] { return graph.samples().size() >= 10; }));
     for (const GraphSample& s : graph.samples().samples())
         for (std::int16_t v : s.values) EXPECT_NE(v, kNoValue);

@@ -127,7 +127,8 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
     m.formActivate();
 
     m.startClicked();  // "Reset": the banner, then streaming
-    ASSERT_TRUE(waitFor([&] { return m.monitoring && m.startTag == 1; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return m.monitoring && m.startAction == SensorMonitor::StartAction::StopStream; }));
     EXPECT_EQ(m.analogFullScale, 4095);
     EXPECT_EQ(m.monitorConnectors, 20);
     // The configuration line sets the roles, then values arrive by role.
@@ -170,15 +171,17 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
 
     m.formClose();
     link.comClose();
-    const std::vector<std::string> expected{"Reset", "S0:1", "L0:1", "O0:1", "L5:1", "s7:1500",
-                                            "ID:3", "L0:1", "S1:1", "S1:0", "S4:1",
-                                            "set_pixy:0,120 ", "S4:0"};
+    const std::vector<std::string> expected{"Reset", "S0:1",    "L0:1", "O0:1",
+                                            "L5:1",  "s7:1500", "ID:3", "L0:1",
+                                            "S1:1",  "S1:0",    "S4:1", "set_pixy:0,120 ",
+                                            "S4:0"};
     const auto all = commands();
     ASSERT_GE(all.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(expected.size())),
-              expected);
-    EXPECT_EQ(commandsAfter("S4:0"), (std::vector<std::string>{"O0:0", "O19:0", "L5:0", "L4:0",
-                                                               "L1:0", "L0:0", "S0:0"}));
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(expected.size())),
+        expected);
+    EXPECT_EQ(commandsAfter("S4:0"),
+              (std::vector<std::string>{"O0:0", "O19:0", "L5:0", "L4:0", "L1:0", "L0:0", "S0:0"}));
     EXPECT_TRUE(logged("board output 0 on"));
     EXPECT_TRUE(logged("board servo 7 1500"));
     EXPECT_TRUE(logged("board pixy threshold 120"));
@@ -187,15 +190,16 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
 }
 
 TEST_F(ToolsIntegration, PicMonitorBoardsReadTenConnectors) {
-    VboardProcess board({"--board", "KS5X", "--roles", "1111111100", "--log", logPath(),
-                         "--stream-ms", "50"});
+    VboardProcess board(
+        {"--board", "KS5X", "--roles", "1111111100", "--log", logPath(), "--stream-ms", "50"});
     ASSERT_TRUE(open(board, false));
     SensorMonitor m(ctx, link, Board::Pic);
-    EXPECT_EQ(link.routes().picMonitor, &m);
+    EXPECT_TRUE(link.hasRoute(&m) && m.serves(false) && !m.serves(true));
     m.formActivate();
     m.startClicked();
     ASSERT_TRUE(waitFor([&] { return m.monitoring && ctx.io.role[8] == 0; }));
-    ASSERT_TRUE(waitFor([&] { return m.connectors[8].value == "LOW" && !m.connectors[0].raw.empty(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return m.connectors[8].value == "LOW" && !m.connectors[0].raw.empty(); }));
     EXPECT_EQ(m.analogFullScale, 1023);
     EXPECT_TRUE(m.connectors[0].value.ends_with("%"));
     m.outputClicked(9);
@@ -204,7 +208,7 @@ TEST_F(ToolsIntegration, PicMonitorBoardsReadTenConnectors) {
     m.ledClicked(Led::Red1);
     ASSERT_TRUE(waitFor([&] { return m.ledOn[1]; }));
     m.startClicked();  // streaming off
-    EXPECT_EQ(m.startTag, 0);
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
     m.formClose();
     link.comClose();
     EXPECT_EQ(commandsAfter("L1:1"),

@@ -861,12 +861,35 @@ TEST(Options, HelpNamesTheModesAndUnknownOptionsFail) {
     for (const char* option :
          {"--arm-loader", "--arm-app", "--pic-loader", "--board", "--flash", "--baud",
           "--turnaround-ms", "--log", "--drop-reply", "--disconnect-after-sent", "--app-start",
-          "--flash-fail-every", "--split-replies", "--split-gap-ms", "--seed"}) {
+          "--flash-fail-every", "--split-replies", "--split-gap-ms", "--seed", "--link"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     VboardProcess bad({"--no-such-option"});
     EXPECT_FALSE(bad.started());
     EXPECT_EQ(bad.waitExit(kWaitMs), 2);
+}
+
+// --link gives the terminal a name that outlives restarts: the link is made
+// (replacing a stale one), points at the terminal, and goes with the board;
+// a file in its place is never replaced.
+TEST(Options, LinkNamesTheTerminalWhileTheBoardRuns) {
+    TempDir dir;
+    const std::string name = dir.file("board");
+    fs::create_symlink("/dev/null", name);  // a stale link from a board that died
+    {
+        VboardProcess board({"--board", "Vantor", "--link", name});
+        ASSERT_TRUE(board.started());
+        EXPECT_EQ(fs::read_symlink(name).string(), board.path());
+        Port port(name);
+        ASSERT_TRUE(port.isOpen());
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+    const std::string file = dir.file("file");
+    std::ofstream(file) << "keep";
+    VboardProcess refused({"--board", "Vantor", "--link", file});
+    EXPECT_FALSE(refused.started());
+    EXPECT_EQ(refused.waitExit(kWaitMs), 2);
+    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 // A bad value stops the board before it opens a terminal, with a message naming the option.

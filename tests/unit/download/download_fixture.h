@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/serial/download_window.h"
+#include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "fake_loaders.h"
 #include "serial/fakes.h"
 
-namespace flowtile::serial::testing {
+namespace flowtile::download::testing {
+
+using namespace flowtile::serial::testing;
+using serial::Link;
 
 struct RecordingView : DownloadView {
     std::vector<std::string> calls;
@@ -40,7 +43,7 @@ struct DownloadFixture : ::testing::Test {
     FakePort port;
     FakePump pump;
     Link link{ctx, port, pump};
-    DownloadWindow window{ctx, link};
+    DownloadSession window{ctx, link};
     RecordingView view;
     std::string folder;
 
@@ -91,4 +94,4 @@ inline std::string patternImage(std::size_t size) {
     return s;
 }
 
-}  // namespace flowtile::serial::testing
+}  // namespace flowtile::download::testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace flowtile::serial::testing {
+namespace flowtile::download::testing {
 
 class FakeArmLoader {
 public:
@@ -179,4 +179,4 @@ private:
     std::uint32_t address_ = 0, remaining_ = 0;
 };
 
-}  // namespace flowtile::serial::testing
+}  // namespace flowtile::download::testing

@@ -14,7 +14,8 @@
 #include "core/context/ui_port.h"
 #include "core/serial/event_pump.h"
 #include "core/serial/port.h"
-#include "core/serial/routing.h"
+#include "core/serial/route.h"
+#include "core/tools/tool_routes.h"
 
 namespace flowtile::serial::testing {
 
@@ -152,31 +153,42 @@ public:
     void appendLine(const std::string& text) override { lines.push_back(text); }
 };
 
-// Every routed window in one double; `calls` records what reached it.
-struct FakeWindow : DownloadTarget {
+// A boot-loader session (the download window) in one double; `tag` is its
+// state (0 closed, 1 waiting, 2 transferring, 3 refused) and `calls` records
+// what reached it.
+struct FakeWindow : Route {
     int tag = 0;
-    bool binary = false;
     FakeLog memo;
     std::vector<std::string> calls;
-    int state() const override { return tag; }
+    RouteOrder order() const override { return RouteOrder::BootLoader; }
+    bool listening() const override { return tag != 0; }
+    bool idle() const override { return tag == 1; }
+    void take(const ReceivedLine& line) override { calls.push_back("loader " + line.plain); }
     LogSink* log() override { return &memo; }
-    void closeOnDisconnect() override {
+    ErrorDetail errorDetail() const override { return ErrorDetail::Mask; }
+    LoaderPhase loaderPhase() const override { return static_cast<LoaderPhase>(tag); }
+    bool closeOnDisconnect() override {
+        if (tag != 1) return false;
         tag = 0;
         calls.push_back("closed");
+        return true;
     }
-    bool binaryDisplay() const override { return binary; }
-    void onLoaderLine(const std::string& d) override { calls.push_back("loader " + d); }
 };
 
-struct FakeMonitor : MonitorTarget {
+// A sensor monitor with the link's words; `tag` 1 while open.
+struct FakeMonitor : tools::MonitorRoute {
+    explicit FakeMonitor(bool arm = true) : MonitorRoute(arm) {}
     int tag = 0;
     FakeLog memo;
     std::vector<std::string> calls;
-    int state() const override { return tag; }
+    bool listening() const override { return tag == 1; }
+    bool idle() const override { return tag == 1; }
     LogSink* log() override { return &memo; }
-    void closeOnDisconnect() override {
+    bool closeOnDisconnect() override {
+        if (tag != 1) return false;
         tag = 0;
         calls.push_back("closed");
+        return true;
     }
     void onValueLine(const std::string& d) override { calls.push_back("value " + d); }
     void onConfigLine(const std::string& d) override { calls.push_back("config " + d); }

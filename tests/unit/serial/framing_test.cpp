@@ -16,7 +16,7 @@ struct Host : FramingHost {
     bool setup = false;
     std::vector<std::string> lines;
     std::string written;
-    int downloadState() const override { return download; }
+    LoaderPhase loaderPhase() const override { return static_cast<LoaderPhase>(download); }
     bool settingsWindowShown() const override { return setup; }
     void onLine(std::span<const std::uint8_t> line) override {
         lines.emplace_back(reinterpret_cast<const char*>(line.data()), line.size());

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/serial/com_settings.h"
 #include "core/serial/port_search.h"
 #include "core/serial/texts.h"
@@ -28,14 +31,14 @@ struct LinkFixture : ::testing::Test {
     Link link{ctx, port, pump};
     FakeWindow download;
     FakeMonitor monitor;
+    RouteRegistration downloadRoute{link, &download};
+    RouteRegistration monitorRoute{link, &monitor};
 
     LinkFixture() {
         ctx.ui = &ui;
         ctx.settings.language = 1;
         ctx.settings.portName = "/dev/ttyUSB0";
         port.devices["/dev/ttyUSB0"] = FakeDevice{};
-        link.routes().download = &download;
-        link.routes().armMonitor = &monitor;
     }
     // Runs the poll step now (time moves on by a tick so a paced poll is due).
     void poll() {
@@ -155,6 +158,27 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
     EXPECT_EQ(app::cp932ToUtf8(ui.boxes[2].text),
               "/dev/ttyUSB9 は使用出来ません\n接続ポートを変えて下さい\n(no such device)");
     EXPECT_FALSE(link.opened());
+}
+
+// A device the user may not open: the box says what gives access here.
+TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
+    struct DeniedPort : FakePort {
+        support::Status open(const PortConfig& config) override {
+            return support::Failure{config.device, 0, 0, std::strerror(EACCES)};
+        }
+    } denied;
+    Link deniedLink{ctx, denied, pump};
+    for (int language : {1, 0}) {
+        ctx.settings.language = language;
+        ui.boxes.clear();
+        EXPECT_FALSE(deniedLink.comOpen());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_NE(ui.boxes[0].text.find(permissionHelpText(language, serialRuleInstalled())),
+                  std::string::npos)
+            << ui.boxes[0].text;
+    }
+    EXPECT_NE(permissionHelpText(1, false).find("60-flowtile-serial.rules"), std::string::npos);
+    EXPECT_NE(permissionHelpText(1, true).find("dialout"), std::string::npos);
 }
 
 TEST_F(LinkFixture, CloseOnClosedPortDoesNothingAndReopenWorks) {
@@ -313,8 +337,8 @@ TEST_F(LinkFixture, RoutesLinesByWindowState) {
         {false, "HVD V2", {}},
         {false, "KS5X V1", {"start 1023 10"}},
     };
-    FakeMonitor pic;
-    link.routes().picMonitor = &pic;
+    FakeMonitor pic(false);
+    const RouteRegistration picRoute(link, &pic);
     for (const Route& r : routes) {
         ctx.io.boardArm = r.arm;
         FakeMonitor& m = r.arm ? monitor : pic;
@@ -335,7 +359,7 @@ TEST_F(LinkFixture, DownloadWindowTakesLinesFirstAndShowsBinary) {
     ASSERT_TRUE(link.comOpen());
     download.tag = 1;
     monitor.tag = 1;
-    download.binary = true;
+    link.binaryDisplay = true;
     port.receive("OK\r\n");
     poll();
     EXPECT_EQ(download.calls, std::vector<std::string>{"loader OK"});
@@ -348,7 +372,7 @@ TEST_F(LinkFixture, UnroutedLinesReachTheObserver) {
         std::vector<std::string> lines;
         void onUnroutedLine(const std::string& d) override { lines.push_back(d); }
     } observer;
-    link.routes().unrouted = &observer;
+    const RouteRegistration route(link, &observer);
     ASSERT_TRUE(link.comOpen());
     port.receive("Vantor V2\r\nAB\r");
     poll();

@@ -26,13 +26,13 @@ TEST(Fields, PositionsFromOneAndIntegers) {
     struct Case {
         const char* field;
         int value;
-    } cases[] = {{"0512", 512}, {" 12", 12}, {"-10", -10}, {"+7", 7}, {"12a", -1},
-                 {"", -1},      {"   ", -1}, {"+-3", -1}, {"99999999999", -1}, {"1 2", -1}};
+    } cases[] = {{"0512", 512}, {" 12", 12}, {"-10", -10}, {"+7", 7},           {"12a", -1},
+                 {"", -1},      {"   ", -1}, {"+-3", -1},  {"99999999999", -1}, {"1 2", -1}};
     for (const Case& c : cases) EXPECT_EQ(intOr(c.field, -1), c.value) << c.field;
 }
 
 TEST(SensorLines, ValuePositionsFollowTheLabels) {
-    const std::pair<int, int> cases[] = {{1, 5},   {2, 14},  {8, 68},  {9, 77},
+    const std::pair<int, int> cases[] = {{1, 5},   {2, 14},  {8, 68},   {9, 77},
                                          {10, 87}, {11, 97}, {20, 187}, {21, 197}};
     for (const auto& [k, pos] : cases) EXPECT_EQ(valuePosition(k), pos) << k;
     // The board's own line puts each value there.
@@ -52,10 +52,14 @@ TEST(SensorLines, ReadingsByRole) {
         const char* text;
         int bar;
     } cases[] = {
-        {model::RoleInput, 512, 4095, " 13%", 13},   {model::RoleInput, 512, 1023, " 50%", 50},
-        {model::RoleInput2W, 4095, 4095, "100%", 100}, {model::RolePing, 1234, 4095, "123cm", 123},
-        {model::RoleServo, 1500, 4095, " 50%", 50},   {model::RoleServo, 0, 4095, "  0%", 0},
-        {model::RoleOutput, 499, 4095, "LOW", 0},     {model::RoleOutput, 500, 4095, "HIGH", 0},
+        {model::RoleInput, 512, 4095, " 13%", 13},
+        {model::RoleInput, 512, 1023, " 50%", 50},
+        {model::RoleInput2W, 4095, 4095, "100%", 100},
+        {model::RolePing, 1234, 4095, "123cm", 123},
+        {model::RoleServo, 1500, 4095, " 50%", 50},
+        {model::RoleServo, 0, 4095, "  0%", 0},
+        {model::RoleOutput, 499, 4095, "LOW", 0},
+        {model::RoleOutput, 500, 4095, "HIGH", 0},
         {7, 1023, 1023, "100%", 100},
     };
     for (const Case& c : cases) {
@@ -118,13 +122,21 @@ TEST(SensorLines, ConfigurationLines) {
         int id;
     } cases[] = {
         {"output then input", configLine("0111111111"), 10, {0, 1, 1}, false, 0},
-        {"every role, other characters input", configLine("0123479x11"), 10, {0, 1, 2, 3, 4, 1, 1, 1},
-         false, 0},
+        {"every role, other characters input",
+         configLine("0123479x11"),
+         10,
+         {0, 1, 2, 3, 4, 1, 1, 1},
+         false,
+         0},
         {"sub board 3", configLine("1111111111", "ID:3"), 10, {1}, true, 3},
         {"ID:9 is master", configLine("1111111111", "ID:9"), 10, {1}, true, 0},
         {"ID: without a digit", configLine("1111111111", "ID:"), 10, {1}, true, 0},
-        {"ARM roles past io[9]", configLine("11111111113333333334"), 20,
-         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4}, false, 0},
+        {"ARM roles past io[9]",
+         configLine("11111111113333333334"),
+         20,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4},
+         false,
+         0},
         {"ARM line cut short", configLine("1111111111").substr(0, 50) + "0", 20, {1}, false, 0},
     };
     for (const Case& c : cases) {
@@ -144,11 +156,8 @@ TEST(SensorLines, ConfigurationLines) {
 
 TEST(CompassLines, NeedleLampsAndFields) {
     const Point c{180, 180};
-    const std::pair<int, Point> needles[] = {{0, {180, 32}},
-                                             {90, {328, 180}},
-                                             {180, {180, 328}},
-                                             {270, {32, 180}},
-                                             {350, {154, 34}}};
+    const std::pair<int, Point> needles[] = {
+        {0, {180, 32}}, {90, {328, 180}}, {180, {180, 328}}, {270, {32, 180}}, {350, {154, 34}}};
     for (const auto& [deg, end] : needles) EXPECT_EQ(dialPoint(c, deg, kNeedleLength), end) << deg;
 
     const auto lit = [](const std::array<Lamp, kLamps>& lamps) {
@@ -156,14 +165,13 @@ TEST(CompassLines, NeedleLampsAndFields) {
         for (Lamp l : lamps) s += l == Lamp::White ? '.' : l == Lamp::Green ? 'g' : 'b';
         return s;
     };
-    const std::pair<int, const char*> pitches[] = {
-        {0, "........g"}, {39, "........g"}, {160, "....b...."}, {199, "....b...."},
-        {320, "g........"}, {359, "g........"}};
+    const std::pair<int, const char*> pitches[] = {{0, "........g"},   {39, "........g"},
+                                                   {160, "....b...."}, {199, "....b...."},
+                                                   {320, "g........"}, {359, "g........"}};
     for (const auto& [p, lamps] : pitches) EXPECT_EQ(lit(pitchLamps(p)), lamps) << p;
-    const std::pair<int, const char*> rolls[] = {{0, "g........"},   {19, "g........"},
-                                                 {80, "....b...."},  {99, "....b...."},
-                                                 {160, "........g"}, {179, "........g"},
-                                                 {180, "........."}, {200, "........."}};
+    const std::pair<int, const char*> rolls[] = {
+        {0, "g........"},   {19, "g........"},  {80, "....b...."},  {99, "....b...."},
+        {160, "........g"}, {179, "........g"}, {180, "........."}, {200, "........."}};
     for (const auto& [r, lamps] : rolls) EXPECT_EQ(lit(rollLamps(r)), lamps) << r;
 
     const CompassReading r = decodeCompassLine("D:090,045,1x0");
@@ -191,10 +199,12 @@ TEST(PixyLines, BlocksFramesAndLists) {
         {"no blocks", "#Pixy", {}},
         {"not a number at the seventh character", "#Pixy abc 001 002 003 004", {}},
         {"one block", "#Pixy 001 140 085 040 030", {{1, 140, 85, 40, 30}}},
-        {"two blocks", "#Pixy 001 140 085 040 030,002 250 020 050 050",
+        {"two blocks",
+         "#Pixy 001 140 085 040 030,002 250 020 050 050",
          {{1, 140, 85, 40, 30}, {2, 250, 20, 50, 50}}},
         {"width and height not numbers", "#Pixy 003 010 020 abc ---", {{3, 10, 20, 999, 999}}},
-        {"no separator ends the list", "#Pixy 001 001 001 001 001;002 002 002 002 002",
+        {"no separator ends the list",
+         "#Pixy 001 001 001 001 001;002 002 002 002 002",
          {{1, 1, 1, 1, 1}}},
         {"a cut block", "#Pixy 004 010", {{4, 10, 999, 999, 999}}},
     };
@@ -247,7 +257,8 @@ TEST(PixyLines, RulerTicks) {
 TEST(ClockLines, RepliesKeysAndChecks) {
     EXPECT_EQ(decodeClockReading("Tg20180208140509"),
               (std::array<std::string, 6>{"2018", "02", "08", "14", "05", "09"}));
-    EXPECT_EQ(decodeClockReading("Tg2018"), (std::array<std::string, 6>{"2018", "", "", "", "", ""}));
+    EXPECT_EQ(decodeClockReading("Tg2018"),
+              (std::array<std::string, 6>{"2018", "", "", "", "", ""}));
     EXPECT_TRUE(clockSetSucceeded("Ts:1"));
     EXPECT_FALSE(clockSetSucceeded("Ts:0"));
     EXPECT_FALSE(clockSetSucceeded("Ts"));
@@ -272,10 +283,10 @@ TEST(ClockLines, RepliesKeysAndChecks) {
         {"empty day and hour", {"2018", "01", "", "", "05", "09"}, 153, kDay},
         {"empty year", {"", "", "", "", "", ""}, 151, kYear},
         {"not a number", {"20.1", "01", "08", "14", "05", "09"}, 157, kYear},
-        {"30 February", {"2024", "02", "30", "00", "00", "00"}, 159, kDay},
+        {"30 February", {"2024", "02", "30", "00", "00", "00"}, 193, kDay},
         {"29 February of a leap year", {"2024", "02", "29", "00", "00", "00"}, 0, kYear},
-        {"29 February of 1900", {"1900", "02", "29", "00", "00", "00"}, 159, kDay},
-        {"31 April", {"2020", "04", "31", "00", "00", "00"}, 159, kDay},
+        {"29 February of 1900", {"1900", "02", "29", "00", "00", "00"}, 193, kDay},
+        {"31 April", {"2020", "04", "31", "00", "00", "00"}, 193, kDay},
         {"31 December", {"2035", "12", "31", "23", "59", "59"}, 0, kYear},
     };
     for (const Case& c : cases) {

@@ -109,7 +109,7 @@ struct GraphFixture : ::testing::Test {
         view.saveAnswer = file ? folder + "rec.dat" : "";
         graph.dispStartClicked();
         if (graph.wired) boardSends("Vantor TM4C1233H6PZ V2.0.0");
-        ASSERT_EQ(graph.startTag, kGraphRecording);
+        ASSERT_EQ(graph.record, RecordState::Recording);
         port.written.clear();
     }
 };
@@ -123,12 +123,12 @@ TEST_F(GraphFixture, WiredStartProposesTheFileAndWaitsForTheBanner) {
     EXPECT_EQ(graph.status1, folder + "chosen/x.dat");
     EXPECT_EQ(ctx.settings.graphDataFolder, folder + "chosen/");
     EXPECT_EQ(port.written, "Reset\r");
-    EXPECT_EQ(graph.startTag, kGraphWaiting);
+    EXPECT_EQ(graph.record, RecordState::Waiting);
     // Value lines before the banner are not samples.
     boardSends(wiredLine(0));
     EXPECT_TRUE(graph.samples().empty());
     boardSends("Vantor TM4C1233H6PZ V2.0.0");
-    EXPECT_EQ(graph.startTag, kGraphRecording);
+    EXPECT_EQ(graph.record, RecordState::Recording);
     EXPECT_EQ(port.written, "Reset\rS0:1\r");
     EXPECT_EQ(graph.startCaption, "Stop");
     EXPECT_FALSE(graph.optionsEnabled);
@@ -146,11 +146,11 @@ TEST_F(GraphFixture, WiredStartProposesTheFileAndWaitsForTheBanner) {
 TEST_F(GraphFixture, DialogAnswersThatStartNothing) {
     view.startAnswer = false;
     graph.dispStartClicked();
-    EXPECT_EQ(graph.startTag, kGraphIdle);
+    EXPECT_EQ(graph.record, RecordState::Idle);
     view.startAnswer = true;
     view.saveAnswer.clear();  // the save dialog is cancelled
     graph.dispStartClicked();
-    EXPECT_EQ(graph.startTag, kGraphIdle);
+    EXPECT_EQ(graph.record, RecordState::Idle);
     EXPECT_EQ(port.written, "");
     // Without the box no file is asked for.
     view.boxTicked = false;
@@ -166,7 +166,7 @@ TEST_F(GraphFixture, WirelessStartsAtOnceAndReadsFieldsByName) {
     view.boxTicked = false;
     graph.dispStartClicked();
     EXPECT_EQ(port.written, "S0:1\r");
-    EXPECT_EQ(graph.startTag, kGraphRecording);
+    EXPECT_EQ(graph.record, RecordState::Recording);
     boardSends("XX AD03=0512" + std::string(90, ' '));
     ASSERT_EQ(graph.samples().size(), 1u);
     for (int k = 0; k < kGraphChannels; ++k)
@@ -182,7 +182,7 @@ TEST_F(GraphFixture, StopSavesTheRecordingThatReloadsToTheSameSamples) {
     ASSERT_EQ(graph.samples().size(), 5u);
     graph.dispStartClicked();
     EXPECT_EQ(port.written, "S0:0\r");
-    EXPECT_EQ(graph.startTag, kGraphIdle);
+    EXPECT_EQ(graph.record, RecordState::Idle);
     EXPECT_TRUE(graph.optionsEnabled);
     const auto bytes = app::readFileBytes(folder + "rec.dat");
     ASSERT_TRUE(bytes.ok());
@@ -216,7 +216,7 @@ TEST_F(GraphFixture, AFullBufferIsSavedAtOnceAndTakesNoMore) {
     EXPECT_EQ(std::filesystem::file_size(folder + "rec.dat"), kGraphCapacity * kDatRecordSize);
     graph.onSample(wiredLine(0));
     EXPECT_EQ(graph.samples().size(), kGraphCapacity);
-    EXPECT_EQ(graph.startTag, kGraphRecording);
+    EXPECT_EQ(graph.record, RecordState::Recording);
 }
 
 TEST_F(GraphFixture, CloseQueryWhileRecordingToAFile) {
@@ -267,7 +267,7 @@ TEST_F(GraphFixture, ClosingSwitchesOutputsAndTheStreamOff) {
     graph.formClose();
     EXPECT_EQ(port.written, "O8:0\rO9:0\rS0:0\r");
     EXPECT_GE(pump.now - before, 400u);
-    EXPECT_EQ(graph.tag, 0);
+    EXPECT_EQ(graph.state, WindowState::Closed);
     EXPECT_FALSE(graph.started);
     // Wireless closing sends no "S0:0".
     graph.formActivate();
@@ -284,7 +284,7 @@ TEST_F(GraphFixture, StopOrCloseDuringTheBoardStartSendsNoStream) {
     pump.at(pump.now + 50, [this] { graph.dispStartClicked(); });
     boardSends("Vantor TM4C1233H6PZ V2.0.0");
     EXPECT_EQ(port.written, "Reset\rS0:0\r");
-    EXPECT_EQ(graph.startTag, kGraphIdle);
+    EXPECT_EQ(graph.record, RecordState::Idle);
 }
 
 TEST_F(GraphFixture, LoadingFilesByTheirExtension) {
@@ -369,7 +369,7 @@ TEST_F(GraphFixture, ALostLineKeepsTheRecordingForItsFile) {
     boardSends(wiredLine(1));
     port.errors = 0x8000;  // a fatal line error
     link.waitMs(150);
-    EXPECT_EQ(graph.tag, 0);
+    EXPECT_EQ(graph.state, WindowState::Closed);
     EXPECT_EQ(view.calls.back(), "close");
     EXPECT_EQ(std::filesystem::file_size(folder + "rec.dat"), 2 * kDatRecordSize);
 }

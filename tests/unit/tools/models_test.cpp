@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "core/support/text_file.h"
-
 #include "core/tools/clock_setting.h"
 #include "core/tools/compass_monitor.h"
 #include "core/tools/pixy_monitor.h"
@@ -24,7 +23,8 @@ using testing::valueLine;
 struct MonitorTest : ::testing::Test, testing::ToolFixture {
     void SetUp() override {
         ctx.io.role.fill(model::RoleInput);
-        for (int i = 0; i < 20; ++i) ctx.io.name[static_cast<std::size_t>(i)] = "N" + std::to_string(i + 1);
+        for (int i = 0; i < 20; ++i)
+            ctx.io.name[static_cast<std::size_t>(i)] = "N" + std::to_string(i + 1);
     }
 };
 
@@ -37,9 +37,9 @@ TEST_F(MonitorTest, OpeningLaysOutTheConnectorsByRole) {
     ctx.io.subBoardMode = true;
     ctx.io.subBoardId = 2;
     SensorMonitor m(ctx, link, Board::Arm);
-    EXPECT_EQ(link.routes().armMonitor, &m);
+    EXPECT_TRUE(link.hasRoute(&m) && m.serves(true) && !m.serves(false));
     m.formActivate();
-    EXPECT_EQ(m.tag, 1);
+    EXPECT_EQ(m.state, WindowState::Open);
     EXPECT_EQ(m.caption, "Sensor Monitor");
     EXPECT_EQ(m.titleText, "msg145");
     EXPECT_EQ(m.startCaption, "msg146");
@@ -77,7 +77,7 @@ TEST_F(MonitorTest, BannerStartsStreamingAndValueLinesShowByRole) {
     const std::uint64_t t0 = pump.now;
     m.onBoardStart(4095, 20);
     EXPECT_TRUE(m.monitoring);
-    EXPECT_EQ(m.startTag, 1);
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::StopStream);
     EXPECT_EQ(m.startCaption, "Monitoring ...");
     ASSERT_EQ(lines(), std::vector<std::string>{"S0:1"});
     EXPECT_GE(sent[0].second, t0 + 100);
@@ -183,10 +183,10 @@ TEST_F(MonitorTest, ButtonsSendTheirCommandsOnlyWhileMonitoring) {
     m.commandText.clear();
     m.sendClicked();
     m.startClicked();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"O4:1", "L0:1", "L5:1", "s7:1500", "s8:2500",
-                                                 "s8:0500", "O4:0", "L0:0", "L5:0", "L1:1",
-                                                 "Ver", "S0:0"}));
-    EXPECT_EQ(m.startTag, 0);
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"O4:1", "L0:1", "L5:1", "s7:1500", "s8:2500", "s8:0500",
+                                        "O4:0", "L0:0", "L5:0", "L1:1", "Ver", "S0:0"}));
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
     EXPECT_EQ(m.startCaption, "msg146");
 
     sent.clear();
@@ -213,16 +213,16 @@ TEST_F(MonitorTest, CompassAndCameraButtonsWrapTheirWindows) {
     m.setView(&view);
     m.formActivate();
     m.onBoardStart(1023, 10);
-    EXPECT_EQ(m.startTag, 1);
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::StopStream);
     sent.clear();
     m.dirClicked();
     m.pixyClicked();
-    EXPECT_EQ(view.events, (std::vector<std::string>{
-                               "compass Compass Monitor : (Dir. Sensor) after S1:1",
-                               "pixy after S4:1"}));
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"compass Compass Monitor : (Dir. Sensor) after S1:1",
+                                        "pixy after S4:1"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"S1:1", "S1:0", "S4:1", "S4:0"}));
     // Back from the windows the start button resets the board again.
-    EXPECT_EQ(m.startTag, 0);
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
     EXPECT_TRUE(m.monitoring);
 
     model::IoConfig io;
@@ -257,7 +257,7 @@ TEST_F(MonitorTest, ClosingSequencesOfBothBoards) {
             EXPECT_GE(sent[i].second - sent[i - 1].second, 100u) << sent[i].first;
         }
         EXPECT_EQ(ctx.io.name[0], "Light");
-        EXPECT_EQ(m.tag, 0);
+        EXPECT_EQ(m.state, WindowState::Closed);
         EXPECT_FALSE(m.monitoring);
     }
     // Not monitoring, or the port closed: nothing is sent.
@@ -321,7 +321,8 @@ TEST_F(ClockTest, SetChecksThenSendsFourLinesApart) {
     EXPECT_EQ(c.closeCaption, "msg64");
     c.setClicked();
     ASSERT_EQ(lines(), (std::vector<std::string>{"Ts1:2018", "Ts2:0208", "Ts3:1405", "Ts4:09"}));
-    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GE(sent[i].second - sent[i - 1].second, 100u);
+    for (std::size_t i = 1; i < sent.size(); ++i)
+        EXPECT_GE(sent[i].second - sent[i - 1].second, 100u);
     EXPECT_TRUE(ui.boxes.empty());
 
     sent.clear();
@@ -334,7 +335,7 @@ TEST_F(ClockTest, SetChecksThenSendsFourLinesApart) {
     c.setClicked();
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(ui.boxes.size(), 3u);
-    EXPECT_EQ(ui.boxes[0].text, "msg159");
+    EXPECT_EQ(ui.boxes[0].text, "msg193");
     EXPECT_EQ(ui.boxes[0].caption, "Error");
     EXPECT_EQ(ui.boxes[1].text, "msg153");
     EXPECT_EQ(ui.boxes[2].text, "msg157");
@@ -377,24 +378,24 @@ TEST_F(CameraTest, FramesReplaceEachOtherAndTheThresholdIsSent) {
     p.formActivate();
     EXPECT_TRUE(p.thresholdVisible);
     p.formShow();
-    EXPECT_EQ(p.tag, 1);
-    p.onPixyLine("#Pixy 001 140 085 040 030");
-    p.onPixyLine("#Pixy 001 140 085 040 030");
+    EXPECT_EQ(p.state, WindowState::Open);
+    p.onLine("#Pixy 001 140 085 040 030");
+    p.onLine("#Pixy 001 140 085 040 030");
     ASSERT_EQ(p.rectangles().size(), 1u);
     EXPECT_EQ(p.labelData, "[No.  1] X=140 Y= 85 W= 40 H= 30\n");
-    p.onPixyLine("#Pixy 009 010 010 abc 010");
+    p.onLine("#Pixy 009 010 010 abc 010");
     ASSERT_EQ(p.rectangles().size(), 1u);
     EXPECT_EQ(p.rectangles()[0].colour, (Rgb{255, 255, 255}));
     EXPECT_EQ(p.rectangles()[0].right, 2 * (10 + 999));
-    p.onPixyLine("#Pixy");
+    p.onLine("#Pixy");
     EXPECT_TRUE(p.rectangles().empty());
     EXPECT_EQ(p.labelData, "");
     p.thresholdChanged(120);
     EXPECT_EQ(lines(), std::vector<std::string>{"set_pixy:0,120 "});
     p.closeClicked();
-    EXPECT_EQ(p.tag, 0);
+    EXPECT_EQ(p.state, WindowState::Closed);
     // The frames survive a close; the next show starts with an empty picture.
-    p.onPixyLine("#Pixy 002 001 001 001 001");
+    p.onLine("#Pixy 002 001 001 001 001");
     p.formShow();
     EXPECT_TRUE(p.rectangles().empty());
     EXPECT_EQ(p.frame().count, 1);
@@ -406,23 +407,23 @@ TEST_F(CompassTest, NeedleLampsAndStatus) {
     CompassMonitor c(ctx, link);
     c.setPictureSize(360, 360);
     c.formShow();
-    EXPECT_EQ(c.tag, 1);
+    EXPECT_EQ(c.state, WindowState::Open);
     EXPECT_EQ(c.dialDrawings, 1);
     EXPECT_EQ(c.needleEnd, (Point{180, 30}));
     EXPECT_FALSE(c.needleMoved);
-    c.onCompassLine("D:090,170,085");
+    c.onLine("D:090,170,085");
     EXPECT_EQ(c.needleEnd, (Point{328, 180}));
     EXPECT_TRUE(c.needleMoved);
     EXPECT_EQ(c.pitch[4], Lamp::Blue);
     EXPECT_EQ(c.roll[4], Lamp::Blue);
     EXPECT_EQ(c.status, "D:090,170,085");
-    c.onCompassLine("D:xyz,000,400");
+    c.onLine("D:xyz,000,400");
     EXPECT_EQ(c.needleEnd, (Point{328, 180}));
     EXPECT_EQ(c.status, "D:xyz,000,400");
     EXPECT_EQ(c.pitch[8], Lamp::Green);
     EXPECT_EQ(c.pitch[4], Lamp::White);
     EXPECT_EQ(c.roll[4], Lamp::Blue);  // 400: unchanged
-    c.formShow();  // still open: no new dial
+    c.formShow();                      // still open: no new dial
     EXPECT_EQ(c.dialDrawings, 1);
     c.formClose();
     c.formShow();

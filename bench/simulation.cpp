@@ -1,0 +1,93 @@
+// The PC simulator as a user meets it: the time from pressing Run to the
+// first simulated millisecond (generate User.c, compile it with tcc, start
+// the sandboxed child, run 1 ms), and how many simulated seconds the sample
+// line follower runs per real second at full speed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/app/open_program.h"
+#include "core/context/app_context.h"
+#include "core/simulation/session.h"
+#include "core/simulation/world_file.h"
+#include "core/support/process.h"
+
+namespace {
+
+using namespace flowtile;
+
+const std::string kSamples = std::string(FLOWTILE_SOURCE_DIR) + "/data/Simulation/";
+const std::string kKit = std::string(FLOWTILE_SOURCE_DIR) + "/kit/";
+
+struct LineRing {
+    app::AppContext ctx;
+    simulation::World world;
+    bool ok = false;
+    LineRing() {
+        app::startApplication(ctx, std::string(FLOWTILE_PORTABLE_DIR) + "/flowtile",
+                              "/tmp/flowtile-bench-simulation.ini");
+        ctx.settings.codeStyle = false;
+        auto w = simulation::readWorldFile(kSamples + "line-ring.ftw");
+        ok = w.ok() && app::openIntoMain(ctx, kSamples + "LineRing.Fwt", false);
+        if (ok) world = *w;
+    }
+};
+
+void BM_TimeToFirstSimulatedMs(benchmark::State& state) {
+    LineRing ring;
+    if (!ring.ok) {
+        state.SkipWithError("the line ring sample cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        simulation::WorkFolder folder;
+        auto prepared =
+            simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher());
+        if (!prepared) {
+            state.SkipWithError(prepared.failure().reason.c_str());
+            return;
+        }
+        simulation::Simulator sim(simulation::simulatorConfig(ring.ctx, ring.world));
+        if (!sim.start(prepared->executable, folder.path()).ok()) {
+            state.SkipWithError("the child did not start");
+            return;
+        }
+        sim.runUntil(1000);
+        benchmark::DoNotOptimize(sim.robot().pose());
+    }
+}
+BENCHMARK(BM_TimeToFirstSimulatedMs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
+    constexpr double kSeconds = 20;
+    LineRing ring;
+    simulation::WorkFolder folder;
+    auto prepared =
+        ring.ok
+            ? simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher())
+            : support::Expected<simulation::PreparedRun>(support::Failure{{}, 0, 0, "no sample"});
+    if (!prepared) {
+        state.SkipWithError(prepared.failure().reason.c_str());
+        return;
+    }
+    double real = 0;
+    for (auto _ : state) {
+        simulation::Simulator sim(simulation::simulatorConfig(ring.ctx, ring.world));
+        const auto start = std::chrono::steady_clock::now();
+        if (!sim.start(prepared->executable, folder.path()).ok()) {
+            state.SkipWithError("the child did not start");
+            return;
+        }
+        sim.runUntil(static_cast<std::int64_t>(kSeconds * 1e6));
+        sim.stop();
+        real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["sim_s_per_s"] = kSeconds * static_cast<double>(state.iterations()) / real;
+}
+BENCHMARK(BM_LineFollowerSimulatedSecondsPerSecond)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,224 @@
+/*
+ * Simulator back end of the controller library: the user program runs in a
+ * child process of the PC simulator, and every library call reaches the
+ * simulator - over the channel (q_sim.h) when it needs an answer, through
+ * the shared page when it only drives something. The child owns no time: the clock
+ * (q_millis and everything it drives) moves only to the simulated time each
+ * reply carries, and the connector readings (gAD) are those the simulated
+ * world gives at that time.
+ *
+ * Built with Q_HOST (so every library call reports itself through q_trace,
+ * where it is charged) and Q_SIM (so q_lib.h declares the row marker).
+ */
+#include <string.h>
+#include <unistd.h>
+
+#include "q_internal.h"
+#include "q_sim.h"
+#include "q_sim_child.h"
+
+struct q_sim_page *q_sim_page;
+
+static uint32_t q_sim_budget_us = 1; /* time the child may spend before its next message */
+static uint32_t q_sim_spent_us;      /* time spent since the last message */
+static uint32_t q_sim_row_us = 1;    /* prices, from the last reply */
+static uint32_t q_sim_call_us = 1;
+static uint32_t q_sim_lcd_us = 1;
+static unsigned long q_sim_ms;       /* the millisecond the clock has reached */
+
+/* The simulator is gone or answered nonsense: nothing sensible remains. */
+static void q_sim_lost(void)
+{
+    _exit(Q_SIM_EXIT_LOST);
+}
+
+static void q_sim_fill(struct q_sim_request *m, uint32_t op, int a, int b, int c)
+{
+    int i;
+    memset(m, 0, sizeof *m);
+    m->op = op;
+    m->a = a;
+    m->b = b;
+    m->c = c;
+    m->spent_us = q_sim_spent_us;
+    q_sim_spent_us = 0;
+    for (i = 0; i < VAR_COUNT && i < Q_SIM_VARS; i++) m->vars[i] = gV[i];
+}
+
+static void q_sim_send(const struct q_sim_request *m)
+{
+    if (write(Q_SIM_CHANNEL_FD, m, sizeof *m) != (ssize_t)sizeof *m) q_sim_lost();
+}
+
+static long q_sim_ask_text(uint32_t op, int a, int b, int c, const char *text, int len)
+{
+    struct q_sim_request m;
+    struct q_sim_reply r;
+    unsigned long target;
+    int i;
+    q_sim_fill(&m, op, a, b, c);
+    if (len > Q_SIM_TEXT) len = Q_SIM_TEXT;
+    if (len > 0) memcpy(m.text, text, (size_t)len);
+    q_sim_send(&m);
+    if (read(Q_SIM_CHANNEL_FD, &r, sizeof r) != (ssize_t)sizeof r) q_sim_lost();
+    q_sim_budget_us = r.budget_us > 0 ? r.budget_us : 1;
+    q_sim_row_us = r.row_us;
+    q_sim_call_us = r.call_us;
+    q_sim_lcd_us = r.lcd_us;
+    for (i = 0; i < Q_CN_COUNT; i++) {
+        if (q_roles[i] == Q_ROLE_INPUT || q_roles[i] == Q_ROLE_INPUT2W) gAD[i] = r.ad[i];
+    }
+    /* The clock catches up with the simulated time a millisecond at a time,
+     * so the timers, the calendar clock and the protocol's ticks all see it. */
+    target = (unsigned long)(r.now_us / 1000u);
+    while (q_sim_ms < target) {
+        q_sim_ms++;
+        q_tick();
+    }
+    return r.value;
+}
+
+static long q_sim_ask(uint32_t op, int a, int b, int c)
+{
+    return q_sim_ask_text(op, a, b, c, NULL, 0);
+}
+
+/* Work that costs simulated time; the simulator hears of it once the budget is spent. */
+static void q_sim_spend(uint32_t us)
+{
+    q_sim_spent_us += us;
+    if (q_sim_spent_us >= q_sim_budget_us) q_sim_ask(Q_SIM_SYNC, 0, 0, 0);
+}
+
+/* ---- what sim_main.c uses ------------------------------------------------------ */
+
+void q_sim_hello(void)
+{
+    q_sim_ask(Q_SIM_HELLO, Q_SIM_VERSION, Q_CN_COUNT, Q_AD_FULL);
+}
+
+void q_sim_ready(void)
+{
+    q_sim_ask(Q_SIM_SYNC, 0, 0, 0);
+}
+
+void q_sim_end(uint32_t op, int status)
+{
+    struct q_sim_request m;
+    q_sim_fill(&m, op, status, 0, 0);
+    q_sim_send(&m);
+}
+
+void q_sim_serial(const char *data, int len)
+{
+    while (len > 0) {
+        int n = len > Q_SIM_TEXT ? Q_SIM_TEXT : len;
+        q_sim_ask_text(Q_SIM_TX, 0, n, 0, data, n);
+        data += n;
+        len -= n;
+    }
+}
+
+/* ---- the row marker and the call report -------------------------------------- */
+
+void q_sim_row(int slot, int row)
+{
+    q_sim_page->slot = slot;
+    q_sim_page->row = row;
+    q_sim_spend(q_sim_row_us);
+}
+
+/* Every library call reports itself here (Q_TRACE): the format's first word
+ * is its name. Entering it costs time, writing the LCD more. */
+void q_trace(const char *fmt, ...)
+{
+    uint32_t us = q_sim_call_us;
+    if (strncmp(fmt, "lcd_", 4) == 0) us += q_sim_lcd_us;
+    q_sim_spend(us);
+}
+
+/* ---- the back-end calls -------------------------------------------------------- */
+
+void q_port_init(void)
+{
+}
+
+void q_port_idle(void)
+{
+    q_sim_ask(Q_SIM_IDLE, 0, 0, 0);
+}
+
+void q_port_tx(const char *data, int len)
+{
+    q_sim_serial(data, len);
+}
+
+void q_port_motor(int channel, int speed)
+{
+    if (channel >= 0 && channel < 3) q_sim_page->motor[channel] = speed;
+}
+
+void q_port_pwm(const volatile UCHAR *pwm)
+{
+    int i;
+    for (i = 0; i < PWM_COUNT && i < 8; i++) q_sim_page->pwm[i] = pwm[i];
+}
+
+void q_port_led(int led, int on)
+{
+    if (led >= 0 && led < LED_COUNT && led < 8) q_sim_page->led[led] = (uint8_t)(on ? 1 : 0);
+}
+
+void q_port_lat(int cn, int level)
+{
+    if (cn >= 0 && cn < Q_CN_COUNT) q_sim_page->lat[cn] = (uint8_t)(level ? 1 : 0);
+}
+
+void q_port_servo(int cn, UINT us)
+{
+    if (cn >= 0 && cn < Q_CN_COUNT) q_sim_page->servo[cn] = (uint16_t)us;
+}
+
+void q_port_lcd(int line, const char *text16)
+{
+    int i;
+    if (line < 1 || line > 2) return;
+    for (i = 0; i < 16; i++) q_sim_page->lcd[line - 1][i] = text16[i];
+}
+
+int q_port_ad(int cn)
+{
+    return (int)q_sim_ask(Q_SIM_AD, cn, 0, 0);
+}
+
+int q_port_ping(int cn)
+{
+    return (int)q_sim_ask(Q_SIM_PING, cn, 0, 0);
+}
+
+int q_port_dir(int axis)
+{
+    return (int)q_sim_ask(Q_SIM_DIR, axis, 0, 0);
+}
+
+int q_port_sub_read(int board, UCHAR what, UCHAR index, long *value)
+{
+    *value = q_sim_ask(Q_SIM_SUB_READ, board, what, index);
+    return 0;
+}
+
+int q_port_sub_write(int board, UCHAR index, int value)
+{
+    q_sim_ask(Q_SIM_SUB_WRITE, board, index, value);
+    return 0;
+}
+
+/* Only the PC's monitor commands restart the board or start its loader, and
+ * no PC talks to a simulated board. */
+void q_port_reset(void)
+{
+}
+
+void q_port_enter_boot_loader(void)
+{
+}

@@ -1,0 +1,67 @@
+#include "core/download/failure_texts.h"
+
+#include "core/support/codepage.h"
+
+namespace flowtile::download {
+
+std::string downloadCauseText(int language, DownloadCause cause, const std::string& detail) {
+    struct Pair {
+        const char* ja;
+        const char* en;
+    };
+    // One "%s" each at most: the detail.
+    static const Pair kCauses[] = {
+        {"プログラムファイル %s を開けません。", "The program file %s cannot be opened."},
+        {"プログラムファイル %s は空です。もう一度ビルドして下さい。",
+         "The program file %s is empty. Please build the program again."},
+        {"プログラムファイル %s を読み込めませんでした。",
+         "The program file %s could not be read."},
+        {"HEXファイルが壊れています: %s", "The HEX file is damaged: %s"},
+        {"ロボットから応答がありません。", "The robot did not answer."},
+        {"ロボットがデータを受け付けませんでした (NAK %s 回)。",
+         "The robot refused the data (NAK, %s times)."},
+        {"ロボットからステータスの応答が届きませんでした。",
+         "The robot's status reply did not come."},
+        {"ロボットのステータス応答が壊れています (%s)。",
+         "The robot's status reply was damaged (%s)."},
+        {"ロボットのフラッシュメモリへの書き込みに失敗しました (%s、ステータス 0x44)。"
+         "ロボットのプログラムは不完全です。もう一度ダウンロードして下さい。",
+         "The robot could not write its flash memory at %s (status 0x44). The program on the "
+         "robot is incomplete: please download it again."},
+        {"ロボットがアドレス %s を受け付けませんでした (ステータス 0x43)。"
+         "プログラムがロボットのフラッシュメモリに収まりません。",
+         "The robot refused the flash address %s (status 0x43): the program does not fit the "
+         "robot's flash memory."},
+        {"ロボットのブートローダーがステータス %s を返しました。",
+         "The robot's boot loader answered with status %s."},
+        {"ロボットがHEXレコードを受け付けませんでした: アドレスが範囲外です (%s)。",
+         "The robot refused a HEX record: the address is out of range (%s)."},
+        {"ロボットがチェックサムエラーを返しました (%s)。",
+         "The robot reported a checksum error (%s)."},
+        {"転送中にロボットのローダーが再起動しました。",
+         "The robot's loader restarted during the transfer."},
+        {"%s との通信が切断されました。", "The connection to %s was lost."},
+    };
+    const Pair& p = kCauses[static_cast<int>(cause)];
+    std::string text = language == 1 ? p.en : p.ja;
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
+    // The detail (a path) is UTF-8 like the Japanese texts: all of it goes to the code page.
+    return app::utf8ToCp932(text);
+}
+
+bool causeMayBeTheLine(DownloadCause cause) {
+    switch (cause) {
+        case DownloadCause::NoAnswer:
+        case DownloadCause::Nak:
+        case DownloadCause::StatusTimeout:
+        case DownloadCause::StatusMalformed:
+        case DownloadCause::RecordChecksum:
+        case DownloadCause::LoaderRestarted:
+        case DownloadCause::LineLost:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace flowtile::download

@@ -1,0 +1,227 @@
+#include "core/simulation/child_build.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <regex>
+
+#include "core/codegen/build_runner.h"
+#include "core/simulation/texts.h"
+#include "core/support/process.h"
+#include "core/support/text_file.h"
+
+namespace flowtile::simulation {
+
+namespace {
+
+constexpr const char* kChildName = "user_sim";
+constexpr const char* kCompileLog = "compile.txt";
+constexpr int kCompileTimeoutMs = 60000;
+
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Names of the boards' special function registers and register macros: the
+// PIC18's (TRISB, PORTBbits, ADCON0, ...), the ARM's TivaWare-style "..._R"
+// macros and HWREG.
+bool isBoardRegister(const std::string& name) {
+    static const std::regex kPic(
+        "(TRIS|PORT|LAT)[A-E]|ADCON[0-2]|ADRES[HL]?|INTCON[23]?|T[0-3]CON|TMR[0-3][HL]?|"
+        "PI[RE][12]|IPR[12]|RCSTA|TXSTA|TXREG|RCREG|SPBRGH?|BAUDCON|OSC(CON|TUNE)|"
+        "CCP[12]CON|CCPR[12][HL]?|PR2|SSP(CON[12]|STAT|BUF|ADD)|EECON[12]|EEADR|EEDATA|"
+        "WDTCON|RCON|HLVDCON|CMCON|CVRCON|STATUS|WREG|BSR|FSR[0-2][HL]?|INDF[0-2]|"
+        "TBLPTR[ULH]?|TABLAT|PCLATH|PCLATU|STKPTR|PROD[HL]|R[A-E][0-7]");
+    static const std::regex kArm(
+        "(GPIO_PORT[A-Q]|SYSCTL|NVIC|ADC[01]|UART[0-7]|TIMER[0-5]|WTIMER[0-5]|I2C[0-3]|SSI[0-3]|"
+        "PWM[01]|QEI[01]|HIB|FLASH|UDMA|USB0|CAN[01]|COMP|EEPROM|WATCHDOG[01])_[A-Z0-9_]*_R");
+    if (name == "HWREG" || name == "HWREGB" || name == "HWREGH") return true;
+    // PORTBbits, INTCONbits: the bit fields of a PIC register.
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, "bits") == 0)
+        return std::regex_match(name.substr(0, name.size() - 4), kPic);
+    return std::regex_match(name, kPic) || std::regex_match(name, kArm);
+}
+
+// The name between the first pair of quotes ('x', `x', "x") of a message.
+std::string quotedName(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\'' && text[i] != '`' && text[i] != '"') continue;
+        size_t j = i + 1;
+        while (j < text.size() && isIdentChar(text[j])) ++j;
+        if (j > i + 1 && j < text.size() && (text[j] == '\'' || text[j] == '"'))
+            return text.substr(i + 1, j - i - 1);
+    }
+    return {};
+}
+
+// A compiler line that reports a fault: an error, or a symbol the linker
+// could not find (which gcc's linker reports without the word error).
+bool isErrorLine(const std::string& line) {
+    return line.find("error") != std::string::npos ||
+           line.find("undefined reference") != std::string::npos;
+}
+
+// The message of a compiler line after "file:line[:col]: error: " (or from
+// "undefined reference" on).
+std::string messagePart(const std::string& line) {
+    std::string m = line;
+    if (const auto ref = line.find("undefined reference"); ref != std::string::npos) {
+        m = line.substr(ref);
+    } else if (const auto at = line.find("error:"); at != std::string::npos) {
+        m = line.substr(at + 6);
+    }
+    const auto first = m.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : m.substr(first);
+}
+
+// The first User.c line (1-based) holding `name` as a whole word, 0 when none.
+int lineNaming(const std::vector<std::string>& fileLines, const std::string& name) {
+    for (size_t i = 0; i < fileLines.size(); ++i) {
+        const std::string& l = fileLines[i];
+        for (size_t at = l.find(name); at != std::string::npos; at = l.find(name, at + 1)) {
+            const bool left = at == 0 || !isIdentChar(l[at - 1]);
+            const bool right = at + name.size() >= l.size() || !isIdentChar(l[at + name.size()]);
+            if (left && right) return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool needsCp932Reading(const std::string& bytes) {
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (!lead) continue;
+        if (bytes[i + 1] == '\\') return true;
+        ++i;  // the trail byte
+    }
+    return false;
+}
+
+ChildCompiler findChildCompiler(bool needCp932) {
+    if (!needCp932) {
+        if (std::string tcc = app::findProgram("tcc"); !tcc.empty()) return {tcc, true};
+    }
+    if (std::string gcc = app::findProgram("gcc"); !gcc.empty()) return {gcc, false};
+    if (std::string cc = app::findProgram("cc"); !cc.empty()) return {cc, false};
+    return {};
+}
+
+std::vector<std::string> childCompileArgs(const ChildCompiler& compiler,
+                                          const codegen::BuildTarget& target,
+                                          const std::string& kitFolder, bool needCp932,
+                                          const std::string& output) {
+    const std::string common = kitFolder + "common/";
+    const std::string host = kitFolder + "host/";
+    std::vector<std::string> args;
+    if (compiler.tcc) {
+        args = {"-w"};
+    } else {
+        args = {"-std=gnu11", "-O1", "-w", "-fno-strict-aliasing"};
+        if (needCp932) {
+            args.push_back("-finput-charset=CP932");
+            args.push_back("-fexec-charset=CP932");
+        }
+    }
+    args.insert(args.end(), {"-DQ_HOST", "-DQ_SIM"});
+    if (!target.arm) {
+        args.push_back("-DQ_VAR_INT=short");  // the board's 16-bit int for A..P
+        if (target.subBoard) args.push_back("-DQ_SUB_BOARD_BUILD");
+    }
+    args.insert(args.end(), {"-I.", "-I" + common + "include", "-I" + common + "src", "-I" + host,
+                             "-o", output, "User.c", host + "sim_main.c", common + "src/q_core.c",
+                             common + "src/q_proto.c", host + "q_port_sim.c"});
+    return args;
+}
+
+std::string compileFailureText(int language, const std::vector<std::string>& lines,
+                               const codegen::LineMap& lineMap,
+                               const std::vector<std::string>& userCLines) {
+    // The first error; a compiler that said none is quoted by its first line.
+    std::string first;
+    for (const auto& l : lines) {
+        if (isErrorLine(l)) {
+            first = l;
+            break;
+        }
+    }
+    if (first.empty()) {
+        for (const auto& l : lines)
+            if (!l.empty()) {
+                first = l;
+                break;
+            }
+    }
+    const std::string message = messagePart(first);
+    const std::string name = quotedName(message);
+    int line = codegen::userCLineNumber(first);
+    // A link error names no line: the first line naming the symbol does.
+    if (line == 0 && !name.empty()) line = lineNaming(userCLines, name);
+    const codegen::LineOrigin origin = lineMap.at(line);
+    if (!origin.isRow()) return text(language, Text::CompileOther, message);
+    const std::string row = rowText(language, origin.slot, origin.row);
+    if (!name.empty() && isBoardRegister(name))
+        return text(language, Text::CompileRegister, row, name);
+    return text(language, Text::CompileError, row, message);
+}
+
+support::Expected<std::string> compileChild(const SimulationSource& source,
+                                            const std::string& kitFolder, int language,
+                                            app::ProcessLauncher& launcher) {
+    const std::string folder = source.target.buildFolder;
+    const support::Expected<std::string> read = app::readFileBytes(folder + "User.c");
+    if (!read)
+        return support::Failure{folder + "User.c", 0, 0,
+                                text(language, Text::CompilerFailed, "User.c")};
+    const std::string& bytes = *read;
+    const bool cp932 = needsCp932Reading(bytes);
+    // tcc first; when it fails, gcc too: its line numbers are exact (tcc may
+    // name the line after an error) and its messages clearer.
+    std::vector<ChildCompiler> compilers;
+    if (const ChildCompiler first = findChildCompiler(cp932); !first.path.empty()) {
+        compilers.push_back(first);
+        if (first.tcc) {
+            if (const ChildCompiler gcc = findChildCompiler(true); !gcc.path.empty())
+                compilers.push_back(gcc);
+        }
+    }
+    if (compilers.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
+
+    const std::string output = folder + kChildName;
+    const std::string logPath = folder + kCompileLog;
+    for (const ChildCompiler& compiler : compilers) {
+        ::unlink(output.c_str());
+        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log < 0)
+            return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
+        app::ProcessSpec spec;
+        spec.program = compiler.path;
+        spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);
+        spec.workingFolder = folder;
+        spec.environment = {{"LC_ALL", "C"}};
+        spec.stdoutFd = log;
+        spec.stderrMode = app::StderrMode::Merge;
+        auto started = launcher.start(spec);
+        ::close(log);
+        if (!started) {
+            return support::Failure{{}, 0, 0,
+                                    text(language, Text::CompilerFailed, started.failure().reason)};
+        }
+        app::Process& process = **started;
+        if (!process.wait(kCompileTimeoutMs)) {
+            process.kill();
+            return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, compiler.path)};
+        }
+        if (process.exitCode() == 0 && app::fileExists(output)) return output;
+    }
+
+    // The compiler's messages; an unreadable log leaves them out.
+    const support::Expected<std::string> log = app::readFileBytes(logPath, 1 << 20);
+    const std::string logBytes = log ? *log : std::string();
+    return support::Failure{folder + "User.c", 0, 0,
+                            compileFailureText(language, app::splitLines(logBytes), source.lineMap,
+                                               app::splitLines(bytes))};
+}
+
+}  // namespace flowtile::simulation

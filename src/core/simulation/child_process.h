@@ -1,0 +1,67 @@
+// The child process that runs the user program: started with the channel
+// (a SOCK_SEQPACKET socket, one message per read) on descriptor 3 and the
+// shared page on descriptor 4, an empty environment and nothing else open;
+// it dies with us. The simulator reads its messages, answers those that
+// ask, and reads the running row from the shared page whatever state the
+// child is in.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "core/simulation/child_protocol.h"
+#include "core/support/status.h"
+
+namespace flowtile::simulation {
+
+class ChildProcess {
+public:
+    // Starts `executable` with `folder` (ending in '/') as its working folder,
+    // where the shared page's file is made.
+    static support::Expected<std::unique_ptr<ChildProcess>> start(const std::string& executable,
+                                                                  const std::string& folder);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    enum class Wait {
+        Message,  // a whole message is in `out`
+        Timeout,  // nothing came within the time
+        Closed,   // the child closed the channel (it ended), or sent a malformed message
+    };
+    Wait receive(protocol::Request& out, int timeoutMs);
+    // False when the child is gone.
+    bool reply(const protocol::Reply& reply);
+
+    // The row the child marked last (slot -1 when none).
+    int slot() const;
+    int row() const;
+    // What the child wrote to the shared page; read it only while the child
+    // waits for a reply or has ended.
+    const volatile protocol::Page& page() const {
+        return *static_cast<const volatile protocol::Page*>(page_);
+    }
+
+    // Ends the child at once (SIGKILL) and waits for it.
+    void kill();
+    // Waits for the child to end (at most `timeoutMs`, then kills it); true
+    // when it ended by itself. Afterwards exitStatus() or termSignal() tell how.
+    bool waitEnd(int timeoutMs);
+    int exitStatus() const { return exitStatus_; }  // -1 when killed by a signal
+    int termSignal() const { return termSignal_; }  // 0 when it exited
+
+private:
+    ChildProcess() = default;
+    bool reap(bool block);
+
+    pid_t pid_ = -1;
+    int channel_ = -1;
+    void* page_ = nullptr;
+    int exitStatus_ = -1;
+    int termSignal_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace flowtile::simulation

@@ -1,0 +1,47 @@
+#include "core/simulation/session.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/context/app_context.h"
+#include "core/simulation/child_build.h"
+
+namespace flowtile::simulation {
+
+WorkFolder::WorkFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        (tmp && *tmp ? std::string(tmp) : std::string("/tmp")) + "/flowtile-sim-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern.data())) path_ = std::string(made) + "/";
+}
+
+WorkFolder::~WorkFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string simulationKitFolder(const app::AppContext& ctx) { return ctx.kitFolder() + "Build/"; }
+
+support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
+                                          const std::string& folder,
+                                          app::ProcessLauncher& launcher) {
+    auto source = writeSimulationSource(ctx, folder);
+    if (!source) return source.failure();
+    auto executable = compileChild(*source, kitFolder, ctx.language(), launcher);
+    if (!executable) return executable.failure();
+    return PreparedRun{std::move(*source), std::move(*executable)};
+}
+
+SimulatorConfig simulatorConfig(const app::AppContext& ctx, World world) {
+    SimulatorConfig c;
+    c.world = std::move(world);
+    c.arm = ctx.io.boardArm;
+    c.connectorCount = std::clamp(ctx.io.connectorCount, 0, kMaxConnectors);
+    for (size_t i = 0; i < c.roles.size(); ++i) c.roles[i] = ctx.io.role[i];
+    c.language = ctx.language();
+    return c;
+}
+
+}  // namespace flowtile::simulation

@@ -1,0 +1,53 @@
+// Getting a run ready: a private work folder, the simulation's User.c
+// generated and compiled there, and the simulator's configuration from the
+// live I/O set-up. Shared by flowtilec simulate and the simulator window.
+#pragma once
+
+#include <string>
+
+#include "core/simulation/markers.h"
+#include "core/simulation/simulator.h"
+#include "core/support/status.h"
+
+namespace flowtile::app {
+struct AppContext;
+class ProcessLauncher;
+}  // namespace flowtile::app
+
+namespace flowtile::simulation {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it
+// when this goes.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }  // ends in '/'
+
+private:
+    std::string path_;
+};
+
+// The folder holding the controller library's common/ and host/ parts: the
+// kit beside the program ("Build/").
+std::string simulationKitFolder(const app::AppContext& ctx);
+
+struct PreparedRun {
+    SimulationSource source;
+    std::string executable;
+};
+
+// Generates the current program's User.c with markers in `folder` and
+// compiles it; a failure's reason is the text for the user (a compile error
+// names the row).
+support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
+                                          const std::string& folder,
+                                          app::ProcessLauncher& launcher);
+
+// The simulator's configuration for the live board and I/O set-up.
+SimulatorConfig simulatorConfig(const app::AppContext& ctx, World world);
+
+}  // namespace flowtile::simulation

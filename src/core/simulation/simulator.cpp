@@ -1,0 +1,324 @@
+#include "core/simulation/simulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/model/io_config.h"
+#include "core/simulation/texts.h"
+
+namespace flowtile::simulation {
+
+namespace {
+
+constexpr std::size_t kSerialKeep = 64 * 1024;
+// What one message may charge: more is a child that wrote over its counters.
+constexpr std::int64_t kMaxSpentUs = 10'000'000;
+constexpr int kEndWaitMs = 2000;
+constexpr char kSubSensor = 'S', kSubVar = 'V', kSubTimer = 'T', kSubRole = 'R';
+
+// An ultrasonic echo: there and back at 343 m/s, or the sensor's time-out.
+std::int64_t echoUs(int mm) {
+    return mm > 0 ? 200 + static_cast<std::int64_t>(mm) * 2000 / 343 : 20000;
+}
+
+}  // namespace
+
+BoardTiming BoardTiming::forBoard(bool arm) {
+    // An 80 MHz Cortex-M4 against a 40 MHz PIC18 (10 MIPS, 16-bit arithmetic in software).
+    if (arm) return BoardTiming{5, 10, 10, 500, 1000};
+    return BoardTiming{40, 50, 30, 500, 2000};
+}
+
+Simulator::Simulator(SimulatorConfig config)
+    : config_(std::move(config)),
+      timing_(BoardTiming::forBoard(config_.arm)),
+      robot_(config_.world.robot) {
+    const auto& sensors = config_.world.robot.sensors;
+    for (size_t i = 0; i < sensors.size(); ++i) {
+        const int cn = sensors[i].connector;
+        if (cn >= 1 && cn <= kMaxConnectors)
+            sensorOf_[static_cast<size_t>(cn - 1)] = static_cast<int>(i) + 1;
+    }
+}
+
+Simulator::~Simulator() = default;
+
+support::Status Simulator::start(const std::string& executable, const std::string& folder) {
+    auto child = ChildProcess::start(executable, folder);
+    if (!child) return child.failure();
+    child_ = std::move(*child);
+    sample();  // time 0
+    return {};
+}
+
+void Simulator::setUserValue(int connector, int value) {
+    if (connector < 1 || connector > kMaxConnectors) return;
+    const int index = sensorOf_[static_cast<size_t>(connector - 1)];
+    if (index == 0) return;
+    config_.world.robot.sensors[static_cast<size_t>(index - 1)].value =
+        std::clamp(value, 0, fullScale());
+    readingsMs_ = -1;
+}
+
+const std::array<int, kMaxConnectors>& Simulator::readings() {
+    if (readingsMs_ == worldMs_) return readings_;
+    readingsMs_ = worldMs_;
+    const auto& sensors = config_.world.robot.sensors;
+    for (int cn = 0; cn < kMaxConnectors; ++cn) {
+        const int index = sensorOf_[static_cast<size_t>(cn)];
+        readings_[static_cast<size_t>(cn)] =
+            index == 0
+                ? 0
+                : readSensor(config_.world, robot_.pose(), sensors[static_cast<size_t>(index - 1)],
+                             fullScale(), static_cast<std::uint64_t>(worldMs_));
+    }
+    return readings_;
+}
+
+int Simulator::ping(int cn) {
+    if (cn < 0 || cn >= kMaxConnectors) return 0;
+    const int index = sensorOf_[static_cast<size_t>(cn)];
+    if (index == 0) return 0;
+    const SensorMount& s = config_.world.robot.sensors[static_cast<size_t>(index - 1)];
+    return s.kind == SensorKind::Ping ? pingDistance(config_.world, robot_.pose(), s) : 0;
+}
+
+void Simulator::advanceTo(std::int64_t us) {
+    while ((worldMs_ + 1) * 1000 <= us) {
+        robot_.step(config_.world, 0.001, motor_[0], motor_[1]);
+        ++worldMs_;
+        if (worldMs_ % kSampleMs == 0) sample();
+    }
+    nowUs_ = std::max(nowUs_, us);
+}
+
+void Simulator::charge(std::int64_t us) { advanceTo(nowUs_ + us); }
+
+void Simulator::sample() {
+    if (!onSample) return;
+    Sample s;
+    s.ms = worldMs_;
+    s.pose = robot_.pose();
+    if (child_) {
+        s.slot = child_->slot();
+        s.row = child_->row();
+    }
+    if (s.slot < 0 || s.slot >= 30 || s.row < 0) s.slot = s.row = -1;
+    s.motor = motor_;
+    const auto& r = readings();
+    for (int cn = 0; cn < kMaxConnectors; ++cn) {
+        const auto i = static_cast<size_t>(cn);
+        if (cn >= config_.connectorCount) continue;
+        switch (config_.roles[i]) {
+            case model::RoleOutput:
+                s.connector[i] = lat_[i];
+                break;
+            case model::RolePing:
+                s.connector[i] = ping(cn);
+                break;
+            case model::RoleServo:
+                s.connector[i] = servo_[i];
+                break;
+            default:
+                s.connector[i] = r[i];
+                break;
+        }
+    }
+    s.led = led_;
+    s.vars = vars_;
+    onSample(s);
+}
+
+void Simulator::readPage() {
+    const volatile protocol::Page& p = child_->page();
+    for (size_t i = 0; i < motor_.size(); ++i)
+        motor_[i] = std::clamp(static_cast<int>(p.motor[i]), -100, 100);
+    for (size_t i = 0; i < pwm_.size(); ++i) pwm_[i] = p.pwm[i];
+    for (size_t i = 0; i < led_.size(); ++i) led_[i] = p.led[i] ? 1 : 0;
+    for (size_t i = 0; i < lat_.size(); ++i) lat_[i] = p.lat[i] ? 1 : 0;
+    for (size_t i = 0; i < servo_.size(); ++i) servo_[i] = p.servo[i];
+    for (size_t line = 0; line < 2; ++line) {
+        std::string text(16, ' ');
+        bool written = false;
+        for (size_t i = 0; i < 16; ++i) {
+            text[i] = p.lcd[line][i];
+            written = written || text[i] != '\0';
+        }
+        if (written) lcd_[line] = text;
+    }
+}
+
+void Simulator::handle(const protocol::Request& m) {
+    using namespace protocol;
+    // The child waits for this message's reply (or has ended): what it drives
+    // is on the page as of now.
+    readPage();
+    charge(std::min<std::int64_t>(m.spentUs, kMaxSpentUs));
+    std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
+    Reply reply{};
+    auto index = [](std::int32_t v, int count) {
+        return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1);
+    };
+    switch (m.op) {
+        case Hello:
+            helloSeen_ = true;
+            if (m.a != kVersion) {
+                finish(Ending::Lost, protocol::kExitSetup);
+                return;
+            }
+            break;
+        case Sync:
+            break;
+        case Idle:
+            advanceTo((nowUs_ / 1000 + 1) * 1000);
+            break;
+        case Ad:
+            charge(timing_.adUs);
+            if (const size_t i = index(m.a, kMaxConnectors); i != size_t(-1))
+                reply.value = readings()[i];
+            break;
+        case Ping:
+            reply.value = ping(m.a);
+            charge(echoUs(reply.value));
+            break;
+        case Dir:
+            charge(timing_.busUs);
+            reply.value =
+                m.a == 0
+                    ? static_cast<int>(std::floor(compassDeg(config_.world, robot_.pose()))) % 360
+                    : 0;
+            break;
+        case SubRead:
+            charge(timing_.busUs);
+            if (m.a >= 1 && m.a <= 8) {
+                if (m.b == kSubVar && m.c >= 0 && m.c < simulation::kVars)
+                    reply.value = subVars_[static_cast<size_t>(m.a)][static_cast<size_t>(m.c)];
+                else if (m.b == kSubTimer)
+                    reply.value = static_cast<std::int32_t>(nowUs_ / 1000);
+                else if (m.b == kSubRole)
+                    reply.value = model::RoleInput;
+                else if (m.b == kSubSensor)
+                    reply.value = 0;
+            }
+            break;
+        case SubWrite:
+            charge(timing_.busUs);
+            if (m.a >= 1 && m.a <= 8 && m.b >= 0 && m.b < simulation::kVars)
+                subVars_[static_cast<size_t>(m.a)][static_cast<size_t>(m.b)] = m.c;
+            break;
+        case Tx:
+            serial_.append(m.text, static_cast<size_t>(std::clamp(m.b, 0, kText)));
+            if (serial_.size() > kSerialKeep) serial_.erase(0, serial_.size() - kSerialKeep);
+            break;
+        case End:
+            finish(Ending::Returned, 0);
+            return;
+        case Exit:
+            finish(Ending::Exited, m.a);
+            return;
+        case Forbidden:
+            finish(Ending::Forbidden, m.a);
+            return;
+        default:
+            finish(Ending::Lost, -1);  // not a message of this protocol
+            return;
+    }
+    if (!helloSeen_) {
+        finish(Ending::Lost, -1);
+        return;
+    }
+    const auto& r = readings();
+    std::copy(r.begin(), r.end(), reply.ad);
+    reply.nowUs = static_cast<std::uint64_t>(nowUs_);
+    // Until the next millisecond: then the child comes back, so the world it
+    // reads is never more than a millisecond old.
+    reply.budgetUs = static_cast<std::uint32_t>((nowUs_ / 1000 + 1) * 1000 - nowUs_);
+    reply.rowUs = static_cast<std::uint32_t>(timing_.rowUs);
+    reply.callUs = static_cast<std::uint32_t>(timing_.callUs);
+    reply.lcdUs = static_cast<std::uint32_t>(timing_.lcdUs);
+    if (!child_->reply(reply)) childGone();
+}
+
+void Simulator::runUntil(std::int64_t us) {
+    while (running() && nowUs_ < us) {
+        protocol::Request m;
+        switch (child_->receive(m, kHangMs)) {
+            case ChildProcess::Wait::Message:
+                handle(m);
+                break;
+            case ChildProcess::Wait::Timeout:
+                finish(Ending::Hung, 0);
+                break;
+            case ChildProcess::Wait::Closed:
+                childGone();
+                break;
+        }
+    }
+}
+
+void Simulator::stop(bool byUser) {
+    if (running()) finish(byUser ? Ending::Stopped : Ending::LimitReached, 0);
+}
+
+void Simulator::childGone() {
+    if (outcome_.ending != Ending::Running) return;
+    child_->waitEnd(kEndWaitMs);
+    if (child_->termSignal() != 0) {
+        finish(Ending::Crashed, child_->termSignal());
+    } else {
+        finish(Ending::Lost, child_->exitStatus());
+    }
+}
+
+void Simulator::finish(Ending ending, int detail) {
+    if (outcome_.ending != Ending::Running) return;
+    outcome_.ending = ending;
+    outcome_.detail = detail;
+    outcome_.slot = child_ ? child_->slot() : -1;
+    outcome_.row = child_ ? child_->row() : -1;
+    if (outcome_.slot < 0 || outcome_.slot >= 30 || outcome_.row < 0)
+        outcome_.slot = outcome_.row = -1;
+    const int lang = config_.language;
+    const std::string row = rowText(lang, outcome_.slot, outcome_.row);
+    switch (ending) {
+        case Ending::Returned:
+            outcome_.text = text(lang, Text::EndReturned);
+            child_->waitEnd(kEndWaitMs);
+            break;
+        case Ending::Exited:
+            outcome_.text = text(lang, Text::EndExit, std::to_string(detail));
+            child_->waitEnd(kEndWaitMs);
+            break;
+        case Ending::LimitReached:
+        case Ending::Stopped:
+            outcome_.text =
+                text(lang, ending == Ending::Stopped ? Text::EndStopped : Text::EndLimit);
+            child_->kill();
+            break;
+        case Ending::Forbidden:
+            outcome_.text = text(lang, Text::Forbidden, row, forbiddenWhat(lang, detail));
+            child_->kill();
+            break;
+        case Ending::Crashed:
+            outcome_.text = text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            break;
+        case Ending::Hung:
+            outcome_.text = text(lang, Text::Hung, row);
+            child_->kill();
+            break;
+        case Ending::Lost:
+            if (detail == protocol::kExitSetup)
+                outcome_.text = text(lang, Text::SetupFailed);
+            else if (!helloSeen_)
+                outcome_.text = text(lang, Text::NotStarted, std::to_string(detail));
+            else
+                outcome_.text = text(lang, Text::ChildLost, row, std::to_string(detail));
+            child_->kill();
+            break;
+        case Ending::Running:
+            break;
+    }
+}
+
+}  // namespace flowtile::simulation

@@ -1,0 +1,151 @@
+// The simulator: owns simulated time, the world and the robot, and runs the
+// user program's child process against them. The child owns no time: it
+// counts its rows and library calls at the board's prices (BoardTiming, sent
+// with every reply) and reports that time with its next message, which it
+// must send before its budget (up to the next millisecond) is spent;
+// readings and waits are messages of their own, waits moving the clock to
+// the next millisecond. The world advances in fixed steps of 1 ms as the
+// clock passes them. So a run depends only on the program, the world and the
+// seed - never on the machine's speed - and can go as fast as the machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/simulation/child_process.h"
+#include "core/simulation/robot.h"
+#include "core/simulation/world.h"
+#include "core/support/status.h"
+
+namespace flowtile::simulation {
+
+// What running costs on a board (microseconds of simulated time).
+struct BoardTiming {
+    int rowUs;   // one row's statement
+    int callUs;  // entering a library call
+    int adUs;    // an analogue reading (get_ad)
+    int busUs;   // an I2C transfer: the direction sensor, a sub board
+    int lcdUs;   // writing the LCD
+    static BoardTiming forBoard(bool arm);
+};
+
+inline constexpr int kMaxConnectors = 20;
+inline constexpr int kLeds = 6;
+inline constexpr int kVars = 16;
+inline constexpr int kSampleMs = 10;
+inline constexpr int kHangMs = 1000;  // real time without a word from the child
+
+enum class Ending {
+    Running,
+    Returned,      // user_main returned
+    Exited,        // the program called exit()
+    LimitReached,  // the simulated time limit
+    Stopped,       // the user stopped the run
+    Forbidden,     // a system call the sandbox refused
+    Crashed,       // a signal ended the child
+    Hung,          // no word from the child for kHangMs of real time
+    Lost,          // the child ended without a word, or broke the protocol
+};
+
+struct Outcome {
+    Ending ending = Ending::Running;
+    int slot = -1;  // the row running at the end (slot -1: none)
+    int row = -1;
+    int detail = 0;    // exit status, system call number or signal
+    std::string text;  // for the user, in the code page
+    // The program did not end the way a program may end.
+    bool failed() const {
+        return ending == Ending::Forbidden || ending == Ending::Crashed || ending == Ending::Hung ||
+               ending == Ending::Lost;
+    }
+};
+
+// The state every kSampleMs of simulated time (and at 0).
+struct Sample {
+    std::int64_t ms = 0;
+    Pose pose;
+    int slot = -1;
+    int row = -1;                                 // 0-based; -1 none
+    std::array<int, 3> motor{};                   // left, right, extra (percent)
+    std::array<int, kMaxConnectors> connector{};  // what each connector shows
+    std::array<int, kLeds> led{};
+    std::array<int, kVars> vars{};
+};
+
+struct SimulatorConfig {
+    World world;
+    bool arm = true;
+    int connectorCount = 20;
+    std::array<int, kMaxConnectors> roles{};  // model::ConnectorRole per connector
+    int language = 1;
+};
+
+class Simulator {
+public:
+    explicit Simulator(SimulatorConfig config);
+    ~Simulator();
+
+    // Starts the child program (compiled by compileChild) in `folder`.
+    support::Status start(const std::string& executable, const std::string& folder);
+    // Runs the program until simulated time reaches `us` or the run ends.
+    void runUntil(std::int64_t us);
+    // Ends a run that is still going: the limit was reached, or (byUser)
+    // the user stopped it.
+    void stop(bool byUser = false);
+
+    bool running() const { return outcome_.ending == Ending::Running && child_ != nullptr; }
+    const Outcome& outcome() const { return outcome_; }
+    std::int64_t nowUs() const { return nowUs_; }
+    const Robot& robot() const { return robot_; }
+    const World& world() const { return config_.world; }
+    const std::array<std::string, 2>& lcd() const { return lcd_; }
+    const std::string& serialOutput() const { return serial_; }
+    // Variables A..P as the program last reported them; motors; LEDs.
+    const std::array<int, kVars>& vars() const { return vars_; }
+    const std::array<int, 3>& motors() const { return motor_; }
+    const std::array<int, kLeds>& leds() const { return led_; }
+    int fullScale() const { return config_.arm ? 4095 : 1023; }
+
+    // A switch or potentiometer set by the user.
+    void setUserValue(int connector, int value);
+
+    // Called with every sample (every kSampleMs of simulated time, and at 0).
+    std::function<void(const Sample&)> onSample;
+
+private:
+    void handle(const protocol::Request& m);
+    void readPage();
+    void charge(std::int64_t us);
+    void advanceTo(std::int64_t us);
+    void sample();
+    const std::array<int, kMaxConnectors>& readings();
+    int ping(int connector);
+    void finish(Ending ending, int detail);
+    void childGone();
+
+    SimulatorConfig config_;
+    BoardTiming timing_;
+    Robot robot_;
+    std::unique_ptr<ChildProcess> child_;
+    Outcome outcome_;
+    std::int64_t nowUs_ = 0;
+    std::int64_t worldMs_ = 0;
+    std::array<int, kMaxConnectors> sensorOf_{};  // index into the robot's sensors + 1, 0 none
+    std::array<int, kMaxConnectors> readings_{};
+    std::int64_t readingsMs_ = -1;
+    std::array<int, 3> motor_{};
+    std::array<int, 6> pwm_{};
+    std::array<int, kLeds> led_{};
+    std::array<int, kMaxConnectors> lat_{};
+    std::array<int, kMaxConnectors> servo_{};
+    std::array<int, kVars> vars_{};
+    std::array<std::array<int, kVars>, 9> subVars_{};
+    std::array<std::string, 2> lcd_;
+    std::string serial_;
+    bool helloSeen_ = false;
+};
+
+}  // namespace flowtile::simulation

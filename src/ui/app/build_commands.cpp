@@ -1,0 +1,107 @@
+#include "ui/app/build_commands.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "core/context/app_context.h"
+#include "core/model/program_store.h"
+#include "core/support/process.h"
+#include "ui/app/main_window.h"
+#include "ui/build/build_window.h"
+#include "ui/common/qt_text.h"
+#include "ui/editor/code_editor.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/print/print_view.h"
+
+namespace flowtile::ui {
+
+BuildCommands::BuildCommands(MainWindow& main, app::ProcessLauncher* launcher)
+    : QObject(&main), main_(main) {
+    window_ =
+        new BuildWindow(main.context(), launcher ? *launcher : app::systemProcessLauncher(), &main);
+    window_->onErrorPlace = [this](const codegen::ErrorPlace& place) { showErrorPlace(place); };
+    window_->onBuildFolderChanged = [this] { refreshBuildPathItem(); };
+}
+
+void BuildCommands::build() {
+    // The C text in the editor is what gets saved and built.
+    if (ProgWindow* w = main_.programWindow(0)) w->syncTextToCore();
+    app::runBuildCommand(main_.fileCommands(), *window_, downloadHandOver);
+}
+
+void BuildCommands::chooseBuildFolder() { window_->chooseBatchFile(); }
+
+QString BuildCommands::buildFolderText() const {
+    return fromPath(model::folderPart(main_.context().settings.batchFile));
+}
+
+void BuildCommands::refreshBuildPathItem() {
+    if (QAction* item = main_.action(QStringLiteral("mmBuildPathName")))
+        item->setText(buildFolderText());
+    // Saving the settings reports "Ini:NG" in the main status bar.
+    if (QLabel* panel = main_.statusPanel(0)) panel->setText(fromCp(main_.context().mainStatus0));
+}
+
+void BuildCommands::showErrorPlace(const codegen::ErrorPlace& place) {
+    if (!app::showErrorPlace(main_.editor(), place)) return;
+    ProgWindow* w = main_.programWindow(place.slot);
+    if (!w) return;
+    if (place.kind == codegen::ErrorPlace::Kind::TextLine) {
+        CodeEditor* memo = w->memo();
+        const QTextBlock block = memo->document()->findBlockByNumber(place.row);
+        if (!block.isValid()) return;
+        memo->setTextCursor(QTextCursor(block));
+        memo->centerCursor();
+        memo->setFocus();
+        return;
+    }
+    w->canvas()->setSelectedRow(place.row);
+    w->canvas()->setFocus();
+}
+
+namespace {
+PrintSource currentSource(MainWindow& main) {
+    app::AppContext& ctx = main.context();
+    PrintSource source;
+    source.codeText = ctx.codeStyle();
+    source.slot = source.codeText ? 0 : ctx.store.currentProgram;
+    if (QAction* grid = main.action(QStringLiteral("mmGrid"))) source.grid = grid->isChecked();
+    if (source.codeText)
+        if (ProgWindow* w = main.programWindow(0)) w->syncTextToCore();
+    return source;
+}
+}  // namespace
+
+void BuildCommands::print() {
+    app::AppContext& ctx = main_.context();
+    if (!ctx.store.isOpen(ctx.store.currentProgram)) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, &main_);
+    dlg.setObjectName(QStringLiteral("dlgPrinter"));
+    if (dlg.exec() != QDialog::Accepted) return;
+    printListing(printer, ctx, currentSource(main_));
+}
+
+void BuildCommands::printPreview() {
+    app::AppContext& ctx = main_.context();
+    if (!ctx.store.isOpen(ctx.store.currentProgram)) return;
+    const PrintSource source = currentSource(main_);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, &main_);
+    dlg.setObjectName(QStringLiteral("dlgPrintPreview"));
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [&ctx, source](QPrinter* p) { printListing(*p, ctx, source); });
+    dlg.exec();
+}
+
+QString printPreviewCaption(int language) {
+    return language == 1 ? QStringLiteral("Print Preview...") : QStringLiteral("印刷プレビュー...");
+}
+
+}  // namespace flowtile::ui

@@ -1,0 +1,233 @@
+// The PIC hex-loader download: the HEX reader, the loader names each product
+// takes, and the transfer against a loader in the test process.
+#include "core/download/loader_lines.h"
+#include "core/download/pic_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/download/hex_file.h"
+#include "download_fixture.h"
+
+namespace flowtile::download {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+const std::string kExt = ":020000040000FA";
+const std::string kData = ":100100000102030405060708090A0B0C0D0E0F1067";
+const std::string kEnd = ":00000001FF";
+
+TEST(HexFile, RecordsAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"CR LF", kExt + "\r\n" + kData + "\r\n" + kEnd + "\r\n", {kExt, kData, kEnd}},
+        {"LF only", kExt + "\n" + kData + "\n" + kEnd + "\n", {kExt, kData, kEnd}},
+        {"no final line end", kExt + "\r\n" + kEnd, {kExt, kEnd}},
+        {"blank lines", "\r\n" + kData + "\r\n\r\n" + kEnd, {kData, kEnd}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto records = readHexRecords(bytesOf(c.file), "User.Hex");
+        ASSERT_TRUE(records.ok());
+        std::vector<std::string> texts;
+        for (const auto& r : *records) texts.push_back(r.text);
+        EXPECT_EQ(texts, c.records);
+        if (!records->empty()) {
+            EXPECT_LE(records->back().endOffset, c.file.size());
+        }
+    }
+}
+
+TEST(HexFile, DamagedFilesNameTheLine) {
+    struct Case {
+        std::string file;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {kExt + "\r\n" + ":100100000102030405060708090A0B0C0D0E0F1066\r\n", 2,
+         "bad record checksum"},
+        {kExt + "\r\nhello\r\n" + kEnd, 2, "not a HEX record"},
+        {kExt + "\n\n" + ":1001000001020304G5060708090A0B0C0D0E0F1067", 3, "not a HEX record"},
+        {":02010", 1, "record too short or odd length"},
+        {":0400000001020300\r\n", 1, "byte count does not match the record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto records = readHexRecords(bytesOf(c.file), "User.Hex");
+        ASSERT_FALSE(records.ok());
+        EXPECT_EQ(records.failure().line, c.line);
+        EXPECT_EQ(records.failure().reason, c.reason);
+        EXPECT_EQ(records.failure().file, "User.Hex");
+    }
+}
+
+TEST(HexFile, AddressDigits) {
+    EXPECT_EQ(recordAddress(kData), 0x0100u);
+    EXPECT_EQ(recordAddress(kExt), 0u);
+    EXPECT_EQ(recordAddress(":1001G0"), std::nullopt);
+    EXPECT_EQ(recordAddress(":10"), std::nullopt);
+    EXPECT_TRUE(isEndRecord(kEnd));
+    EXPECT_FALSE(isEndRecord(kData));
+}
+
+TEST(LoaderNames, EachProductTakesItsOwn) {
+    struct Case {
+        const char* line;
+        int profile;
+        bool mcu2620;
+        bool named, accepted;
+    } cases[] = {
+        {"KS5X Loader2620 V1.0", model::ProfileKS5X, true, true, true},
+        {"Pelta Loader2620", model::ProfileKS5X, true, true, false},
+        {"Pelta Loader2620", model::ProfilePelta, true, true, true},
+        {"NB Loader2520", model::ProfileNimbus, true, true, false},
+        {"NB Loader2620", model::ProfileNimbus, true, true, true},
+        {"NB Loader2520", model::ProfileNimbusK, false, true, true},
+        {"NB-101 Loader2520", model::ProfileVantor, false, true, true},
+        {"Loader2520", model::ProfileNimbus, false, true, false},
+        {"Loader2420", model::ProfilePelta, false, true, false},
+        {"Please send [.hex] file.", model::ProfileKS5X, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LoaderMatch m = matchLoader(c.line, c.profile, c.mcu2620);
+        EXPECT_EQ(m.named, c.named);
+        EXPECT_EQ(m.accepted, c.accepted);
+    }
+}
+
+// The hex loader: banner and question after "Reset", "." per good record.
+struct FakePicLoader {
+    std::string banner = "KS5X Loader2620";
+    bool silent = false;
+    bool checksumErrorAt2 = false;
+    std::vector<std::string> records;
+    std::string line;
+    bool ran = false;
+    std::string onBytes(const std::string& bytes) {
+        std::string out;
+        for (char c : bytes) {
+            if (line.empty() && c == 'y') {
+                out += "\r\nPlease send [.hex] file.\r\n";
+                continue;
+            }
+            if (line.empty() && c == 'R' && !records.empty()) {
+                ran = true;
+                continue;
+            }
+            if (c != '\r') {
+                line += c;
+                continue;
+            }
+            if (line == "Reset") {
+                out += banner + "\r\nUpdate?(y/n):";
+            } else if (!line.empty() && line[0] == ':') {
+                records.push_back(line);
+                out += checksumErrorAt2 && records.size() == 2 ? "Checksum error\r\n" : ".";
+            }
+            line.clear();
+        }
+        return silent ? std::string() : out;
+    }
+};
+
+struct PicFixture : testing::DownloadFixture {
+    FakePicLoader loader;
+    PicFixture() : DownloadFixture(false) {
+        ctx.profile = model::ProfileKS5X;
+        ctx.io.mcu2620 = true;
+        attach([this](const std::string& bytes) { return loader.onBytes(bytes); });
+    }
+    // Start sends "Reset"; the loader's lines come while the clock runs.
+    void runUntilClosedOr(std::uint64_t ms) {
+        const std::uint64_t end = pump.now + ms;
+        while (pump.now < end && view.closedWith == 0 && window.outcome == DownloadOutcome::None) {
+            link.waitMs(10);
+            if (view.timerRunning) window.autoStartTimer();
+        }
+    }
+};
+
+TEST_F(PicFixture, ThreeRecordsArriveEachWithItsReply) {
+    writeFile("User.Hex", kExt + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    EXPECT_EQ(port.written, "Reset\r");
+    runUntilClosedOr(5000);
+    EXPECT_EQ(loader.records, (std::vector<std::string>{kExt, kData, kEnd}));
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+    EXPECT_EQ(window.status0, " 0x0100");
+    EXPECT_EQ(window.status1, "KS5X Loader2620");
+    EXPECT_TRUE(loader.ran);  // "R" after the transfer
+    EXPECT_EQ(view.closedWith, 1);
+    EXPECT_EQ(view.calls.front(), "chime");
+    EXPECT_TRUE(std::find(logLines().begin(), logLines().end(), kData) != logLines().end());
+}
+
+TEST_F(PicFixture, PowerOnRunSendsNoR) {
+    window.pwrOnRun = true;
+    writeFile("User.Hex", kData + "\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    runUntilClosedOr(5000);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+    EXPECT_FALSE(loader.ran);
+}
+
+TEST_F(PicFixture, WrongLoaderIsRefused) {
+    loader.banner = "Pelta Loader2620";
+    writeFile("User.Hex", kData + "\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    runUntilClosedOr(3000);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes[0].text, "Pelta Loader2620");
+    EXPECT_EQ(ui.boxes[0].caption, "Can't Download");
+    EXPECT_EQ(window.state, DownloadState::Refused);
+    EXPECT_EQ(view.closedWith, 2);
+    EXPECT_TRUE(loader.records.empty());
+}
+
+TEST_F(PicFixture, LoaderThatNeverAnswersAfterTheFirstRecord) {
+    writeFile("User.Hex", kData + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    link.waitMs(300);  // banner, question, ready
+    loader.silent = true;
+    runUntilClosedOr(5000);
+    EXPECT_EQ(loader.records.size(), 1u);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_NE(std::find(logLines().begin(), logLines().end(), "Ack Tout!"), logLines().end());
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().caption, "Error");
+    EXPECT_FALSE(loader.ran);
+}
+
+TEST_F(PicFixture, ChecksumErrorFailsTheTransfer) {
+    loader.checksumErrorAt2 = true;
+    writeFile("User.Hex", kExt + "\r\n" + kData + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    runUntilClosedOr(8000);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_EQ(loader.records.size(), 2u);
+}
+
+TEST_F(PicFixture, DamagedFileIsReportedBeforeAnyRecordIsSent) {
+    writeFile("User.Hex", kExt + "\r\n:10010000zz\r\n" + kEnd + "\r\n");
+    window.formShow();
+    window.startClicked();
+    runUntilClosedOr(3000);
+    EXPECT_TRUE(loader.records.empty());
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    EXPECT_EQ(window.status1, "HEX error (line 2)");
+}
+
+}  // namespace
+}  // namespace flowtile::download

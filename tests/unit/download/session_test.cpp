@@ -1,0 +1,111 @@
+// The download window's model: the ready step and auto start, the terminal
+// form, cancel, the send line's history and the time-out fields.
+#include <gtest/gtest.h>
+
+#include "core/download/download_session.h"
+#include "download_fixture.h"
+
+namespace flowtile::download {
+namespace {
+
+struct WindowFixture : testing::DownloadFixture {
+    testing::FakeArmLoader loader;
+    WindowFixture() {
+        attach([this](const std::string& bytes) { return loader.onBytes(bytes); });
+        writeFile("User.bin", testing::patternImage(1100));
+    }
+};
+
+TEST_F(WindowFixture, StartChimesPromptsAndStartsAfterTheTimer) {
+    window.formShow();
+    EXPECT_EQ(window.state, DownloadState::Idle);
+    EXPECT_TRUE(window.msg1.visible);
+    EXPECT_FALSE(window.autoStartVisible);  // ARM board
+    EXPECT_EQ(window.portText,
+              "/dev/ttyUSB0\x81\x46"
+              "115200bps");
+    window.startClicked();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"chime", "timer"}));
+    EXPECT_EQ(window.msg2.colour, LabelColour::Blue);
+    EXPECT_FALSE(window.msg1.visible);
+    EXPECT_TRUE(port.written.empty());  // nothing before the timer
+    window.autoStartTimer();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+}
+
+TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
+    window.formShow();
+    window.statusBarDoubleClicked();
+    EXPECT_TRUE(window.expanded);
+    EXPECT_TRUE(window.autoStartEnabled);
+    window.setAutoStart(false);
+    window.startClicked();
+    EXPECT_EQ(window.state, DownloadState::Transfer);
+    EXPECT_FALSE(view.timerRunning);
+    EXPECT_TRUE(port.written.empty());
+    window.startClicked();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+    // The terminal form stays open: Close caption, message 70.
+    EXPECT_EQ(view.closedWith, 0);
+    EXPECT_FALSE(window.startEnabled);
+    window.statusBarDoubleClicked();
+    EXPECT_FALSE(window.expanded);
+    EXPECT_TRUE(window.autoStartChecked);
+    EXPECT_FALSE(window.autoStartEnabled);
+}
+
+TEST_F(WindowFixture, CancelClosesWhenIdleAndOnlyAsksDuringATransfer) {
+    window.formShow();
+    window.progressVisible = true;
+    window.cancelClicked();
+    EXPECT_TRUE(window.cancelRequest);
+    EXPECT_EQ(view.closedWith, 0);
+    window.progressVisible = false;
+    window.cancelClicked();
+    EXPECT_EQ(view.closedWith, 2);
+}
+
+TEST_F(WindowFixture, SendLineKeepsOneEntryPerText) {
+    window.formShow();
+    window.sendText = "S0:1";
+    window.sendClicked();
+    window.sendClicked();
+    window.sendText = "Ver";
+    window.sendEnter();
+    EXPECT_EQ(window.sendHistory, (std::vector<std::string>{"S0:1", "Ver"}));
+    EXPECT_EQ(port.written, "S0:1\rS0:1\r");
+}
+
+TEST_F(WindowFixture, EmptiedTimeOutFieldsGiveOneHundred) {
+    window.formShow();
+    EXPECT_EQ(window.ackTimeoutText, "1000");
+    window.ackTimeoutText = "";
+    window.sendTimeoutText = "12x";
+    EXPECT_EQ(window.ackTimeoutValue(), 100);
+    window.formClose();
+    EXPECT_EQ(ctx.settings.ackTimeout, 100);
+    EXPECT_EQ(ctx.settings.sendTimeout, 100);
+    EXPECT_EQ(window.state, DownloadState::Closed);
+}
+
+TEST_F(WindowFixture, BinaryModeShowsReceivedLinesAsHex) {
+    window.formShow();
+    window.sendModeDoubleClicked();
+    port.receive("OK\r\n");
+    pump.advance(200);
+    link.service();
+    EXPECT_EQ(window.logLines().back(), " 4Fh 4Bh");
+}
+
+TEST_F(WindowFixture, LostLineClosesTheWindow) {
+    window.formShow();
+    port.errors = serial::kErrIoe;
+    pump.advance(200);
+    link.service();
+    EXPECT_EQ(view.closedWith, 2);
+    EXPECT_EQ(window.state, DownloadState::Closed);
+    EXPECT_FALSE(link.opened());
+}
+
+}  // namespace
+}  // namespace flowtile::download
