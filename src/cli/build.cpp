@@ -12,8 +12,6 @@ namespace flowtile::cli {
 
 namespace {
 
-constexpr const char* kUsage = "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]";
-
 // The build's message boxes on standard output, "<caption>: <text>" in UTF-8.
 class BuildConsoleUi : public app::UiPort {
 public:
@@ -36,13 +34,12 @@ public:
 int runBuild(int argc, char** argv) {
     CoreOptions options;
     std::string file;
-    if (const auto status = readFileCommandLine("build", kUsage, argc, argv, options, file))
+    if (const auto status = readFileCommandLine("build", kBuildUsage, argc, argv, options, file))
         return *status;
 
     app::AppContext ctx;
     BuildConsoleUi ui;
-    ctx.ui = &ui;
-    startCore(ctx, options);
+    startCore(ctx, ui, options);
     ctx.settings.codeStyle = false;  // a program file is an icon program
     if (!openMainOrReport(ctx, file)) return kExitError;
     if (ctx.store.at(0).count() == 0) {

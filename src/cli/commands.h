@@ -1,5 +1,7 @@
 // flowtilec commands. Each command lives in its own file and is listed in the
-// dispatch table of main.cpp; argv[0] of a command is the command's name.
+// dispatch table of main.cpp; argv[0] of a command is the command's name. Its
+// usage line is written once, here: `flowtilec --help` lists it and the
+// command prints it on a usage error.
 #pragma once
 
 #include <functional>
@@ -15,19 +17,32 @@ struct AppContext;
 
 namespace flowtile::cli {
 
-// flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]
+inline constexpr const char* kListUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]";
 int runList(int argc, char** argv);
-// flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]
+
+inline constexpr const char* kGenerateUsage =
+    "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]";
 int runGenerate(int argc, char** argv);
-// flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]
+
+inline constexpr const char* kBuildUsage = "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]";
 int runBuild(int argc, char** argv);
-// flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] ...
+
+inline constexpr const char* kDownloadUsage =
+    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
+    "[--flash-size BYTES] [--pwron-run]";
 int runDownload(int argc, char** argv);
-// flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]
+
+inline constexpr const char* kPortsUsage =
+    "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]";
 int runPorts(int argc, char** argv);
-// flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]
+
+inline constexpr const char* kMonitorUsage =
+    "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
 int runMonitor(int argc, char** argv);
-// flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until S] [--speed X|max] [--trace F] [--seed N] ...
+
+inline constexpr const char* kSimulateUsage =
+    "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
+    "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
 int runSimulate(int argc, char** argv);
 
 // Exit statuses shared by the commands.
@@ -62,7 +77,10 @@ int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const ch
 // Path of the running executable (from /proc/self/exe).
 std::string executablePath();
 
-// Starts the application core as the desktop app does, with the options.
+// Starts the application core as the desktop app does, with the options; its
+// message boxes go to `ui`. Every command starts the core this way.
+void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options);
+// The same with the UI port the caller already put into ctx.ui.
 void startCore(app::AppContext& ctx, const CoreOptions& options);
 
 // Prints the usage line of a command to stderr and returns kExitUsage.

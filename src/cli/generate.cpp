@@ -11,10 +11,6 @@
 
 namespace flowtile::cli {
 
-namespace {
-constexpr const char* kUsage = "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]";
-}
-
 int runGenerate(int argc, char** argv) {
     CoreOptions options;
     std::string file;
@@ -24,7 +20,7 @@ int runGenerate(int argc, char** argv) {
         if (arg != "--out" && arg.rfind("--out=", 0) != 0) return OwnOption::NotMine;
         if (arg == "--out") {
             if (i + 1 >= count) {
-                usageError(kUsage, "--out needs a folder");
+                usageError(kGenerateUsage, "--out needs a folder");
                 return OwnOption::Bad;
             }
             out = args[++i];
@@ -32,20 +28,19 @@ int runGenerate(int argc, char** argv) {
             out = arg.substr(6);
         }
         if (out.empty()) {
-            usageError(kUsage, "--out needs a folder");
+            usageError(kGenerateUsage, "--out needs a folder");
             return OwnOption::Bad;
         }
         return OwnOption::Taken;
     };
     if (const auto status =
-            readFileCommandLine("generate", kUsage, argc, argv, options, file, takeOut))
+            readFileCommandLine("generate", kGenerateUsage, argc, argv, options, file, takeOut))
         return *status;
-    if (out.empty()) return usageError(kUsage, "generate needs --out DIR");
+    if (out.empty()) return usageError(kGenerateUsage, "generate needs --out DIR");
 
     app::AppContext ctx;
     ConsoleUi ui;
-    ctx.ui = &ui;
-    startCore(ctx, options);
+    startCore(ctx, ui, options);
     if (!openMainOrReport(ctx, file)) return kExitError;
 
     std::error_code ec;

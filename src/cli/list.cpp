@@ -8,20 +8,15 @@
 
 namespace flowtile::cli {
 
-namespace {
-constexpr const char* kUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]";
-}
-
 int runList(int argc, char** argv) {
     CoreOptions options;
     std::string file;
-    if (const auto status = readFileCommandLine("list", kUsage, argc, argv, options, file))
+    if (const auto status = readFileCommandLine("list", kListUsage, argc, argv, options, file))
         return *status;
 
     app::AppContext ctx;
     ConsoleUi ui;
-    ctx.ui = &ui;
-    startCore(ctx, options);
+    startCore(ctx, ui, options);
     if (!openMainOrReport(ctx, file)) return kExitError;
     const model::Program& main = ctx.store.at(0);
     for (int r = 0; r < main.count(); ++r) {

@@ -13,22 +13,17 @@ struct Command {
     const char* usage;
 };
 
+using namespace flowtile::cli;
+
 // One entry per command; each command is implemented in its own file.
 constexpr Command kCommands[] = {
-    {"list", flowtile::cli::runList, "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]"},
-    {"generate", flowtile::cli::runGenerate,
-     "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]"},
-    {"build", flowtile::cli::runBuild, "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]"},
-    {"download", flowtile::cli::runDownload,
-     "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
-     "[--flash-size BYTES] [--pwron-run]"},
-    {"ports", flowtile::cli::runPorts,
-     "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]"},
-    {"monitor", flowtile::cli::runMonitor,
-     "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]"},
-    {"simulate", flowtile::cli::runSimulate,
-     "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
-     "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]"},
+    {"list", runList, kListUsage},
+    {"generate", runGenerate, kGenerateUsage},
+    {"build", runBuild, kBuildUsage},
+    {"download", runDownload, kDownloadUsage},
+    {"ports", runPorts, kPortsUsage},
+    {"monitor", runMonitor, kMonitorUsage},
+    {"simulate", runSimulate, kSimulateUsage},
 };
 
 int usage() {

@@ -15,7 +15,6 @@ namespace flowtile::cli {
 
 namespace {
 
-constexpr const char* kUsage = "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
 // After standard input ends, replies still coming are printed for this long.
 constexpr int kDrainMs = 500;
 // How long a stream may gather before the next read.
@@ -37,14 +36,9 @@ public:
 int runMonitor(int argc, char** argv) {
     CoreOptions options;
     SerialConsole console;
-    for (int i = 1; i < argc; ++i) {
-        int used = takeCoreOption(argc, argv, i, options);
-        if (used == 0) used = takeSerialOption(argc, argv, i, console);
-        if (used < 0) return usageError(kUsage);
-        if (used == 0) return usageError(kUsage, std::string("unknown argument '") + argv[i] + "'");
-        i += used - 1;
-    }
-    if (console.portOverride.empty()) return usageError(kUsage, "--port is needed");
+    if (const auto status = readSerialCommandLine(kMonitorUsage, argc, argv, options, console))
+        return *status;
+    if (console.portOverride.empty()) return usageError(kMonitorUsage, "--port is needed");
     console.start(options);
     serial::Link& link = *console.link;
     PrintLines printer;

@@ -12,9 +12,6 @@ namespace flowtile::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]";
-
 // Progress on standard error, one line per port tried.
 class ConsoleSearch : public serial::SearchView {
 public:
@@ -37,17 +34,14 @@ int runPorts(int argc, char** argv) {
     CoreOptions options;
     SerialConsole console;
     bool search = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--search") == 0) {
-            search = true;
-            continue;
-        }
-        int used = takeCoreOption(argc, argv, i, options);
-        if (used == 0) used = takeSerialOption(argc, argv, i, console);
-        if (used < 0) return usageError(kUsage);
-        if (used == 0) return usageError(kUsage, std::string("unknown argument '") + argv[i] + "'");
-        i += used - 1;
-    }
+    const auto takeSearch = [&search](int, char** args, int& i) {
+        if (std::strcmp(args[i], "--search") != 0) return OwnOption::NotMine;
+        search = true;
+        return OwnOption::Taken;
+    };
+    if (const auto status =
+            readSerialCommandLine(kPortsUsage, argc, argv, options, console, takeSearch))
+        return *status;
     if (!search) {
         for (const std::string& port : serial::listSerialPorts()) std::printf("%s\n", port.c_str());
         if (!console.portOverride.empty()) std::printf("%s\n", console.portOverride.c_str());

@@ -6,8 +6,7 @@
 namespace flowtile::cli {
 
 void SerialConsole::start(const CoreOptions& options) {
-    ctx.ui = &ui;
-    startCore(ctx, options);
+    startCore(ctx, ui, options);
     if (!portOverride.empty()) ctx.settings.portName = portOverride;
     if (baudOverride > 0) ctx.settings.baudRate = baudOverride;
     link = std::make_unique<serial::Link>(ctx, port, pump);
@@ -35,6 +34,25 @@ int takeSerialOption(int argc, char** argv, int i, SerialConsole& console) {
         console.baudOverride = *baud;
     }
     return used;
+}
+
+std::optional<int> readSerialCommandLine(const char* usageLine, int argc, char** argv,
+                                         CoreOptions& options, SerialConsole& console,
+                                         const OwnOptionHandler& ownOption) {
+    for (int i = 1; i < argc; ++i) {
+        if (ownOption) {
+            const OwnOption own = ownOption(argc, argv, i);
+            if (own == OwnOption::Bad) return kExitUsage;
+            if (own == OwnOption::Taken) continue;
+        }
+        int used = takeCoreOption(argc, argv, i, options);
+        if (used == 0) used = takeSerialOption(argc, argv, i, console);
+        if (used < 0) return usageError(usageLine);
+        if (used == 0)
+            return usageError(usageLine, std::string("unknown argument '") + argv[i] + "'");
+        i += used - 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace flowtile::cli

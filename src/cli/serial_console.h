@@ -37,4 +37,12 @@ std::optional<int> parseBaud(const std::string& value);
 // Takes --port and --baud at argv[i] (see takeCoreOption for the result).
 int takeSerialOption(int argc, char** argv, int i, SerialConsole& console);
 
+// The command line of a serial command: the core options, --port and --baud,
+// and the command's own options (through ownOption); any other argument is a
+// usage error. Returns the status to exit with when the line is wrong (after
+// printing why), nothing when it is good.
+std::optional<int> readSerialCommandLine(const char* usageLine, int argc, char** argv,
+                                         CoreOptions& options, SerialConsole& console,
+                                         const OwnOptionHandler& ownOption = {});
+
 }  // namespace flowtile::cli

@@ -23,9 +23,6 @@ namespace flowtile::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
-    "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
 constexpr int kExitStopped = 3;
 constexpr int kExitInterrupted = 130;
 constexpr double kDefaultUntilS = 60;
@@ -76,7 +73,7 @@ int runSimulate(int argc, char** argv) {
             count, args, i, {"--world", "--until", "--speed", "--trace", "--seed"}, name, value);
         if (used == 0) return OwnOption::NotMine;
         if (used < 0) {
-            usageError(kUsage);
+            usageError(kSimulateUsage);
             return OwnOption::Bad;
         }
         i += used - 1;
@@ -87,7 +84,7 @@ int runSimulate(int argc, char** argv) {
         } else if (name == "--until") {
             if (!parseDouble(value, opt.untilS) || opt.untilS <= 0 || opt.untilS > kMaxUntilS) {
                 usageError(
-                    kUsage,
+                    kSimulateUsage,
                     "--until takes seconds of simulated time, more than 0 and at most a week");
                 return OwnOption::Bad;
             }
@@ -95,26 +92,27 @@ int runSimulate(int argc, char** argv) {
             if (value == "max") {
                 opt.speed = 0;
             } else if (!parseDouble(value, opt.speed) || opt.speed <= 0 || opt.speed > 1e6) {
-                usageError(kUsage, "--speed takes a factor of real time (1 = real time) or max");
+                usageError(kSimulateUsage,
+                           "--speed takes a factor of real time (1 = real time) or max");
                 return OwnOption::Bad;
             }
         } else {
             const auto r = std::from_chars(value.data(), value.data() + value.size(), opt.seed);
             if (r.ec != std::errc() || r.ptr != value.data() + value.size()) {
-                usageError(kUsage, "--seed takes a whole number");
+                usageError(kSimulateUsage, "--seed takes a whole number");
                 return OwnOption::Bad;
             }
             opt.haveSeed = true;
         }
         return OwnOption::Taken;
     };
-    if (const auto status = readFileCommandLine("simulate", kUsage, argc, argv, core, file, own))
+    if (const auto status =
+            readFileCommandLine("simulate", kSimulateUsage, argc, argv, core, file, own))
         return *status;
 
     app::AppContext ctx;
     ConsoleUi ui;
-    ctx.ui = &ui;
-    startCore(ctx, core);
+    startCore(ctx, ui, core);
     ctx.settings.codeStyle = false;  // a program file is an icon program
     if (!openMainOrReport(ctx, file)) return kExitError;
     if (ctx.store.at(0).count() == 0) {

@@ -83,11 +83,16 @@ std::string executablePath() {
     return std::string(buf, static_cast<size_t>(n));
 }
 
-void startCore(app::AppContext& ctx, const CoreOptions& options) {
+void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options) {
+    ctx.ui = &ui;
     // The tool shares the desktop app's settings file (flowtile.ini, beside
     // them or in the user's configuration folder).
     app::startApplication(ctx, model::folderPart(executablePath()) + "flowtile", options.ini);
     if (options.language >= 0) ctx.settings.language = options.language;
+}
+
+void startCore(app::AppContext& ctx, const CoreOptions& options) {
+    startCore(ctx, *ctx.ui, options);
 }
 
 int usageError(const char* usageLine, const std::string& why) {

@@ -8,17 +8,18 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/context/app_context.h"
 #include "core/app/open_program.h"
-#include "core/context/program_window.h"
-#include "core/support/text_file.h"
 #include "core/codegen/build_target.h"
 #include "core/codegen/code_library.h"
+#include "core/context/app_context.h"
+#include "core/context/message_ids.h"
+#include "core/context/program_window.h"
 #include "core/dialogs/repeat_dialog.h"
 #include "core/document/captions.h"
-#include "core/editor/editing.h"
 #include "core/document/program_loading.h"
+#include "core/editor/editing.h"
 #include "core/model/program_file.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::app {
 
@@ -70,7 +71,7 @@ std::string historyName(const std::string& name, const LocalTime& time, bool cod
 std::string buildSaveModeText(const AppContext& ctx) {
     int m = ctx.settings.buildSavePolicy;
     if (m < 0 || m > 2) m = 1;
-    return "Mode : " + ctx.msg(16 + m);
+    return "Mode : " + ctx.msg(kMsgSavePolicyFirst + m);
 }
 
 // A program that is neither modified nor has rows shows empty status panels
@@ -106,7 +107,8 @@ bool FileCommands::askDiscard(int message) {
     bool anyModified = false;
     for (int s = 0; s < kProgramSlots; ++s) anyModified |= store.isOpen(s) && store.at(s).modified;
     if (anyModified) {
-        const Answer a = ctx.ui->ask(ctx.msg(message), ctx.msg(43), Icon::Question, Buttons::YesNo);
+        const Answer a = ctx.ui->ask(ctx.msg(message), ctx.msg(kMsgWarningCaption), Icon::Question,
+                                     Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     return true;
@@ -382,7 +384,7 @@ bool FileCommands::saveBeforeBuild() {
             char buf[1024];
             std::snprintf(buf, sizeof buf, "%s Modified. Please Reload File.",
                           model::fileNamePart(path).c_str());
-            ctx.ui->ask(buf, ctx.msg(43), Icon::Question, Buttons::Ok);
+            ctx.ui->ask(buf, ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::Ok);
             return false;
         }
         std::string name = path;
@@ -436,8 +438,9 @@ bool FileCommands::closeQuery() {
     model::ProgramStore& store = ctx.store;
     for (int s = 0; s < kProgramSlots; ++s) {
         if (!store.isOpen(s) || !hasContent(ctx, s) || !store.at(s).modified) continue;
-        const Answer a = ctx.ui->ask(store.at(s).caption + ctx.msg(kMsgSaveChangesOf), ctx.msg(43),
-                                     Icon::Question, Buttons::YesNoCancel);
+        const Answer a =
+            ctx.ui->ask(store.at(s).caption + ctx.msg(kMsgSaveChangesOf),
+                        ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::YesNoCancel);
         if (a == Answer::Yes) {
             store.setCurrent(s);
             save();
@@ -458,8 +461,8 @@ bool FileCommands::switchToFlowtile() {
     store.setCurrent(0);
     Program& main = store.at(0);
     if (main.modified) {
-        const Answer a =
-            ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(43), Icon::Question, Buttons::YesNo);
+        const Answer a = ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
+                                     Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     ctx.settings.codeStyle = false;
@@ -486,8 +489,8 @@ bool FileCommands::switchToCode() {
         unsaved |= store.isOpen(s) && store.at(s).modified && hasContent(ctx, s);
     }
     if (unsaved) {
-        const Answer a =
-            ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(43), Icon::Question, Buttons::YesNo);
+        const Answer a = ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
+                                     Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     ctx.settings.codeStyle = true;

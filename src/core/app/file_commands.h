@@ -29,8 +29,6 @@ struct LocalTime {
 using Clock = std::function<LocalTime()>;
 LocalTime systemClock();
 
-// Message numbers of the file commands.
-
 // "%s_#%03d-%s%s": the name without extension (and without an earlier
 // history suffix), the counter (earlier + 1), "yymmdd-hhnnss" and ".Fwt"
 // (or ".c" in the C-Code style). Keeps the folder.

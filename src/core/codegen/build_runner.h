@@ -22,7 +22,8 @@ class ProcessLauncher;
 
 namespace flowtile::codegen {
 
-// Message numbers of the build window.
+// Literal texts and the error file of the build window (its numbered
+// messages are in message_ids.h).
 inline constexpr const char* kProcessError = "Prosess Error!";
 inline constexpr const char* kBuildWindowCaption = "Flowtile Build";
 inline constexpr const char* kErrorFileName = "err.txt";

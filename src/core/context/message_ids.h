@@ -15,6 +15,18 @@ inline constexpr int kMsgConfirmNew = 41;
 inline constexpr int kMsgStyleDiscard = 42;
 inline constexpr int kMsgDiscardChanges = 189;  // before Open, and closing a program window
 inline constexpr int kMsgReplaceFile = 192;     // file name + message 192, caption message 43
+inline constexpr int kMsgMadeForKs5Up = 138;    // product warnings when a file is opened
+inline constexpr int kMsgMadeForKs5 = 139;
+inline constexpr int kMsgMadeForRv4 = 140;
+
+// ---- save-before-build and set-up questions ------------------------------------------
+inline constexpr int kMsgSaveBeforeBuild = 15;     // group title; Project submenu
+inline constexpr int kMsgSavePolicyFirst = 16;     // 16..18: overwrite, confirm, history
+inline constexpr int kMsgResetSetup = 34;          // the set-up question
+inline constexpr int kMsgSetupPolicyGroup = 35;    // its group title
+inline constexpr int kMsgSetupPolicyFirst = 36;    // 36..38: keep, default, ask
+inline constexpr int kMsgApplyChoice = 45;         // stores the ticked choice as the setting
+inline constexpr int kMsgOverwriteAndBuild = 147;  // the save-before-build question
 
 // ---- build window -------------------------------------------------------------------
 inline constexpr int kMsgBuildOk = 53;        // btnOk caption
@@ -59,6 +71,25 @@ inline constexpr int kMsgPlacementRefused = 122;  // caption message 43, OK, war
 inline constexpr int kMsgConfirmDelete = 123;     // caption message 44, Yes/No, warning
 
 // ---- command dialogs ----------------------------------------------------------------
+inline constexpr int kMsgMotor = 80;  // group titles of the command dialogs
+inline constexpr int kMsgWait = 81;   // the timer dialog for a wait
+inline constexpr int kMsgLed = 82;
+inline constexpr int kMsgLcd = 83;
+inline constexpr int kMsgTimer = 84;  // the timer dialog for a timer start
+inline constexpr int kMsgVariableCommand = 85;
+inline constexpr int kMsgRepeat = 91;
+inline constexpr int kMsgMotor3ch = 165;
+inline constexpr int kMsgExtraMotor = 166;
+inline constexpr int kMsgConditionGroup = 104;  // the condition chooser's group title
+inline constexpr int kMsgConditionFirst = 105;  // 105..112: its buttons in order
+inline constexpr int kMsgSensor = 107;          // also the sensor dialog's group title
+inline constexpr int kMsgTimerCondition = 108;  // also the timer dialog for a condition
+inline constexpr int kMsgTimes = 127;           // unit after the repeat count
+inline constexpr int kMsgOpenToEdit = 128;      // sub-program dialog check box
+inline constexpr int kMsgOperator = 132;        // variable dialog labels
+inline constexpr int kMsgValue = 133;
+inline constexpr int kMsgAngle = 135;  // direction dialog labels
+inline constexpr int kMsgTolerance = 136;
 inline constexpr int kMsgComment = 125;  // comment label
 inline constexpr int kMsgSeconds = 126;
 inline constexpr int kMsgVariable = 130;  // the word for variable

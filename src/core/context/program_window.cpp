@@ -1,6 +1,7 @@
 #include "core/context/program_window.h"
 
 #include "core/context/app_context.h"
+#include "core/context/message_ids.h"
 
 namespace flowtile::app {
 
@@ -9,8 +10,8 @@ bool closeProgramWindow(AppContext& ctx, int slot) {
     model::ProgramStore& store = ctx.store;
     if (!store.isOpen(slot)) return true;
     if (store.at(slot).modified) {
-        const Answer a =
-            ctx.ui->ask(ctx.msg(kMsgDiscardChanges), ctx.msg(43), Icon::Question, Buttons::YesNo);
+        const Answer a = ctx.ui->ask(ctx.msg(kMsgDiscardChanges), ctx.msg(kMsgWarningCaption),
+                                     Icon::Question, Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     store.destroyProgram(slot);

@@ -1,7 +1,8 @@
-// Constant tables and value domains shared by the command dialogs, the
-// captions and the code generator, and the framework rules every command
-// dialog follows (comment field, value steppers, value-source lists, I/O
-// board selectors, refusals).
+// What the command dialogs share beyond the model's command tables: the
+// value-source lists that need a message text (the word for a variable), and
+// the refusal of an OK or a file pick with the box it shows. The constant
+// tables, value domains, steppers and board selectors are in
+// model/command_tables.h.
 #pragma once
 
 #include <array>
@@ -21,7 +22,6 @@ struct IoConfig;
 }
 
 namespace flowtile::dialogs {
-
 
 // ---- value-source lists ----------------------------------------------------------
 // Timer and sensor dialogs: entry 0 = the constant text, 1..16 "%s %c" of

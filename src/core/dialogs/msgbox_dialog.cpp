@@ -13,13 +13,13 @@ int MsgBoxDialog::policy(const app::AppContext& ctx) const {
 void MsgBoxDialog::load(const app::AppContext& ctx, int dialogTag) {
     tag = dialogTag == 0 ? 0 : 1;
     if (tag == 0) {
-        message = 147;
-        groupMessage = 15;
-        radioMessages = {16, 17, 18};
+        message = kMsgOverwriteAndBuild;
+        groupMessage = kMsgSaveBeforeBuild;
+        radioMessages = {kMsgSavePolicyFirst, kMsgSavePolicyFirst + 1, kMsgSavePolicyFirst + 2};
     } else {
-        message = 34;
-        groupMessage = 35;
-        radioMessages = {36, 37, 38};
+        message = kMsgResetSetup;
+        groupMessage = kMsgSetupPolicyGroup;
+        radioMessages = {kMsgSetupPolicyFirst, kMsgSetupPolicyFirst + 1, kMsgSetupPolicyFirst + 2};
     }
     ticked = std::clamp(policy(ctx), 0, 2);
     updateEnabled = false;

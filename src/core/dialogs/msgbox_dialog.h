@@ -18,9 +18,7 @@ struct MsgBoxDialog {
     int groupMessage = 0;  // pnlMsg
     std::array<int, 3> radioMessages{};
     int ticked = 0;  // radio button ticked (0..2)
-    bool updateEnabled = false;
-
-    static constexpr int kUpdateMessage = 45;
+    bool updateEnabled = false;  // btnUpdate, captioned kMsgApplyChoice
 
     void load(const app::AppContext& ctx, int tag);
     void tick(int index);

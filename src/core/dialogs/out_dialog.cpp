@@ -1,6 +1,7 @@
 #include "core/dialogs/out_dialog.h"
 
 #include "core/context/app_context.h"
+#include "core/context/message_ids.h"
 #include "core/model/io_config.h"
 
 namespace flowtile::dialogs {
@@ -50,7 +51,7 @@ std::optional<Refusal> OutDialog::accept(app::AppContext& ctx) {
     if (c < 0) {
         Refusal r;
         r.message = kMsgNoOutput;
-        r.captionMessage = 43;
+        r.captionMessage = kMsgWarningCaption;
         r.icon = app::Icon::Warning;
         return r;
     }

@@ -1,11 +1,11 @@
 #include "core/dialogs/timer_dialog.h"
 
-#include "core/document/captions.h"
-
 #include <algorithm>
 
 #include "core/context/app_context.h"
 #include "core/context/editor_port.h"
+#include "core/context/message_ids.h"
+#include "core/document/captions.h"
 #include "core/model/fields.h"
 
 namespace flowtile::dialogs {
@@ -37,13 +37,13 @@ void TimerDialog::load(const app::AppContext& ctx) {
 int TimerDialog::groupMessage() const {
     switch (mode) {
         case Mode::Condition:
-            return 108;
+            return kMsgTimerCondition;
         case Mode::Wait:
-            return 81;
+            return kMsgWait;
         case Mode::TimerStart:
-            return 84;
+            return kMsgTimer;
     }
-    return 81;
+    return kMsgWait;
 }
 
 void TimerDialog::refreshTimeEntry(const app::AppContext& ctx) {

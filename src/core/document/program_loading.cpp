@@ -1,6 +1,7 @@
 #include "core/document/program_loading.h"
 
 #include "core/context/app_context.h"
+#include "core/context/message_ids.h"
 #include "core/document/captions.h"
 #include "core/model/program_file.h"
 
@@ -19,9 +20,9 @@ constexpr int kRowsPerDispatch = 64;
 // Message number of the product warning for a title line, 0 for none.
 int productWarning(const std::string& title) {
     if (title.find("KS5X") != std::string::npos) return 0;
-    if (title.find("KS5-UP") != std::string::npos) return 138;
-    if (title.find("KS5") != std::string::npos) return 139;
-    if (title.find("RV4") != std::string::npos) return 140;
+    if (title.find("KS5-UP") != std::string::npos) return kMsgMadeForKs5Up;
+    if (title.find("KS5") != std::string::npos) return kMsgMadeForKs5;
+    if (title.find("RV4") != std::string::npos) return kMsgMadeForRv4;
     return 0;
 }
 

@@ -18,8 +18,6 @@ struct AppContext;
 
 namespace flowtile::editor {
 
-// Message numbers used by the editor.
-
 // The editing menu items in their order.
 enum MenuItem : int { pmCnd = 0, pmCut, pmCopy, pmPaste, pmDel, pmErase, pmCancel };
 

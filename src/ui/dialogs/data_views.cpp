@@ -181,7 +181,7 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     model_.load(ctx_);
 
     auto* v = baseLayout(base_);
-    auto* group = new QGroupBox(fromCp(ctx_.msg(85)), base_);
+    auto* group = new QGroupBox(fromCp(ctx_.msg(flowtile::kMsgVariableCommand)), base_);
     group->setObjectName(QStringLiteral("pnlVar"));
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(4);
@@ -194,8 +194,8 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     };
     label(flowtile::kMsgVariable, "lblVar1", 1);
     label(flowtile::kMsgVariable, "lblVar2", 4);
-    label(132, "lblOpe2", 5);
-    QLabel* lblValue = label(133, "lblValue", 6);
+    label(flowtile::kMsgOperator, "lblOpe2", 5);
+    QLabel* lblValue = label(flowtile::kMsgValue, "lblValue", 6);
     lblValue->setToolTip(QString::fromUtf8(
         "\xe3\x82\xbb\xe3\x83\xb3\xe3\x82\xb5\xe3\x83\xbc\xe3\x81\xa8\xe6\xaf\x94\xe8\xbc\x83"
         "\xe3\x81\x99\xe3\x82\x8b\xe5\xa0\xb4\xe5\x90\x88\xe3\x81\xaf\xef\xbc\x91\xef\xbc\x90"

@@ -27,7 +27,7 @@ ConditionView::ConditionView(app::AppContext& ctx, QWidget* parent)
 int ConditionView::run(const QRect& icon) {
     model_.load(ctx_);
     auto* v = baseLayout(base_);
-    auto* group = new QGroupBox(fromCp(ctx_.msg(104)), base_);
+    auto* group = new QGroupBox(fromCp(ctx_.msg(flowtile::kMsgConditionGroup)), base_);
     group->setObjectName(QStringLiteral("pnlCondition"));
     auto* gv = new QVBoxLayout(group);
     gv->setSpacing(4);
@@ -39,7 +39,7 @@ int ConditionView::run(const QRect& icon) {
         int order = 0;
         while (order < 8 && dialogs::ConditionDialog::kButtonValues[order] != kind) ++order;
         auto* b = glyphButton(QString::fromLatin1(conditionGlyph(kind)),
-                              fromCp(ctx_.msg(105 + order)), group);
+                              fromCp(ctx_.msg(flowtile::kMsgConditionFirst + order)), group);
         b->setObjectName(QString::fromLatin1(order < 8 ? names[order] : "btnBall"));
         b->setMinimumWidth(170);
         connect(b, &QPushButton::clicked, this, [this, kind] { done(model_.choose(ctx_, kind)); });
@@ -57,7 +57,7 @@ int ConditionView::run(const QRect& icon) {
 RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     model_.load(ctx_);
     auto* v = baseLayout(base_);
-    auto* group = new QGroupBox(fromCp(ctx_.msg(91)), base_);
+    auto* group = new QGroupBox(fromCp(ctx_.msg(flowtile::kMsgRepeat)), base_);
     group->setObjectName(QStringLiteral("pnlRepeat"));
     auto* g = new QGridLayout(group);
     auto* icon = new QLabel(group);
@@ -87,7 +87,7 @@ RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
         udl->addWidget(b);
     }
     g->addWidget(ud, 0, 2);
-    auto* unit = new QLabel(fromCp(ctx_.msg(127)), group);
+    auto* unit = new QLabel(fromCp(ctx_.msg(flowtile::kMsgTimes)), group);
     unit->setObjectName(QStringLiteral("lblRepeat"));
     g->addWidget(unit, 0, 3);
     g->setColumnStretch(4, 1);
@@ -131,7 +131,7 @@ SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* 
     pnlFname_->setFrameShadow(QFrame::Sunken);
     pnlFname_->setMinimumWidth(180);
     pnlFname_->setStyleSheet(QStringLiteral("background: white; padding: 2px; font-weight: bold;"));
-    ckEdit_ = new QCheckBox(fromCp(ctx_.msg(128)), group);
+    ckEdit_ = new QCheckBox(fromCp(ctx_.msg(flowtile::kMsgOpenToEdit)), group);
     ckEdit_->setObjectName(QStringLiteral("ckEdit"));
     ckEdit_->setChecked(model_.editTicked);
     lblCmt_ = new QLabel(fromCp(ctx_.msg(flowtile::kMsgComment)), group);

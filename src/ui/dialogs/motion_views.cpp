@@ -178,7 +178,8 @@ static QGroupBox* motorGroup(const QString& title, const QString& name, QWidget*
 SpeedView::SpeedView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frmSpeed"));
     model_.load(ctx_);
-    auto* group = motorGroup(fromCp(ctx_.msg(80)), QStringLiteral("gbMotor"), base_);
+    auto* group =
+        motorGroup(fromCp(ctx_.msg(flowtile::kMsgMotor)), QStringLiteral("gbMotor"), base_);
     auto* h = new QHBoxLayout(group);
     h->setSpacing(10);
     h->addWidget(addColumn(LeftChannel, QStringLiteral("L")));
@@ -206,7 +207,8 @@ void SpeedView::redraw() {
 Motor3chView::Motor3chView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frm3chMotor"));
     model_.load(ctx_);
-    auto* group = motorGroup(fromCp(ctx_.msg(165)), QStringLiteral("gb3chMotor"), base_);
+    auto* group =
+        motorGroup(fromCp(ctx_.msg(flowtile::kMsgMotor3ch)), QStringLiteral("gb3chMotor"), base_);
     auto* h = new QHBoxLayout(group);
     h->setSpacing(10);
     h->addWidget(addColumn(LeftChannel, QStringLiteral("L")));
@@ -218,7 +220,8 @@ Motor3chView::Motor3chView(app::AppContext& ctx, QWidget* parent) : MotorView(ct
 ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frmExMotor"));
     model_.load(ctx_);
-    auto* group = motorGroup(fromCp(ctx_.msg(166)), QStringLiteral("gbExMotor"), base_);
+    auto* group =
+        motorGroup(fromCp(ctx_.msg(flowtile::kMsgExtraMotor)), QStringLiteral("gbExMotor"), base_);
     auto* h = new QHBoxLayout(group);
     h->setSpacing(10);
     auto* icon = new QLabel(group);

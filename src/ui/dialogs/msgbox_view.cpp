@@ -43,7 +43,7 @@ MsgBoxView::MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent)
             update_->setEnabled(model_.updateEnabled);
         });
     }
-    update_ = new QPushButton(fromCp(ctx_.msg(dialogs::MsgBoxDialog::kUpdateMessage)), group);
+    update_ = new QPushButton(fromCp(ctx_.msg(flowtile::kMsgApplyChoice)), group);
     update_->setObjectName(QStringLiteral("btnUpdate"));
     update_->setEnabled(model_.updateEnabled);
     update_->setAutoDefault(false);

@@ -141,7 +141,7 @@ SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(pare
     setProperty("dialogName", QStringLiteral("frmSensor"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
-    auto* group = makeGroup(fromCp(ctx_.msg(107)), "pnlSensor", base_);
+    auto* group = makeGroup(fromCp(ctx_.msg(flowtile::kMsgSensor)), "pnlSensor", base_);
     auto* gv = new QVBoxLayout(group);
     auto* top = new QHBoxLayout;
     gv->addLayout(top);
@@ -337,7 +337,7 @@ DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
         int steps[4];
     };
     const Column cols[2] = {
-        {135,
+        {flowtile::kMsgAngle,
          "lblJudge",
          "tBarJudge",
          "cmbJudge",
@@ -345,7 +345,7 @@ DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
          30,
          {"btnUp30Deg", "btnUp01Deg", "btnDown01Deg", "btnDown30Deg"},
          {30, 1, -1, -30}},
-        {136,
+        {flowtile::kMsgTolerance,
          "lblLimit",
          "tBarLimit",
          "cmbLimit",
@@ -516,7 +516,7 @@ LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     setProperty("dialogName", QStringLiteral("frmLed"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
-    auto* group = makeGroup(fromCp(ctx_.msg(82)), "pnlLed", base_);
+    auto* group = makeGroup(fromCp(ctx_.msg(flowtile::kMsgLed)), "pnlLed", base_);
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(8);
     btnIcon_ = iconButton("btnIcon", group);
@@ -569,7 +569,7 @@ LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     setProperty("dialogName", QStringLiteral("frmLcd"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
-    auto* group = makeGroup(fromCp(ctx_.msg(83)), "pnlLcd", base_);
+    auto* group = makeGroup(fromCp(ctx_.msg(flowtile::kMsgLcd)), "pnlLcd", base_);
     auto* g = new QGridLayout(group);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(2);
