@@ -80,8 +80,6 @@ std::string executablePath();
 // Starts the application core as the desktop app does, with the options; its
 // message boxes go to `ui`. Every command starts the core this way.
 void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options);
-// The same with the UI port the caller already put into ctx.ui.
-void startCore(app::AppContext& ctx, const CoreOptions& options);
 
 // Prints the usage line of a command to stderr and returns kExitUsage.
 int usageError(const char* usageLine, const std::string& why = {});

@@ -23,9 +23,7 @@ namespace flowtile::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
-    "[--flash-size BYTES] [--pwron-run]";
+constexpr const char* kUsage = kDownloadUsage;
 
 // How long a PIC board may take to show its loader after "Reset".
 constexpr int kLoaderWaitMs = 15000;
@@ -183,8 +181,7 @@ int runDownload(int argc, char** argv) {
 
     app::AppContext ctx;
     DownloadConsoleUi ui;
-    ctx.ui = &ui;
-    startCore(ctx, options);
+    startCore(ctx, ui, options);
     if (!board.empty()) ctx.io.boardArm = board == "arm";
     ctx.settings.portName = port;
     if (baud > 0) ctx.settings.baudRate = baud;

@@ -91,10 +91,6 @@ void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options
     if (options.language >= 0) ctx.settings.language = options.language;
 }
 
-void startCore(app::AppContext& ctx, const CoreOptions& options) {
-    startCore(ctx, *ctx.ui, options);
-}
-
 int usageError(const char* usageLine, const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "flowtilec: %s\n", why.c_str());
     std::fprintf(stderr, "usage: %s\n", usageLine);

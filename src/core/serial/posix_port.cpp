@@ -18,6 +18,7 @@
 
 #include "core/serial/port_users.h"
 #include "core/serial/posix_baud.h"
+#include "core/support/paths.h"
 
 namespace flowtile::serial {
 
@@ -93,8 +94,7 @@ void PosixPort::askLowLatency(int fd, const std::string& device) {
         restoreFlags_ = flags;
         return;
     }
-    const auto slash = device.find_last_of('/');
-    const std::string name = slash == std::string::npos ? device : device.substr(slash + 1);
+    const std::string name = support::splitPath(device).name;
     advice_ = "The adapter on " + device +
               " may hold replies back for up to 16 ms; for faster downloads set its latency "
               "timer to 1 ms: echo 1 | sudo tee /sys/bus/usb-serial/devices/" +

@@ -36,9 +36,9 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
 }  // namespace
 
 int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
-    const QString ext = QString::fromStdString(download::imageExtension(link.armBoard()));
-    const QString path = QFileDialog::getOpenFileName(
-        parent, {}, fromPath(ctx.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, {}, fromPath(ctx.userFolder),
+                                     qtFilters(download::imageFilter(link.armBoard())).join(";;"));
     if (path.isEmpty()) return 0;
     return showDownload(ctx, link, parent, toPath(path), false);
 }

@@ -246,11 +246,8 @@ void DownloadWindow::closeWindow(int modalResult) {
 }
 
 std::string DownloadWindow::chooseImage(const std::string& filter) {
-    // "Program (*.bin)|*.bin|All Files (*.*)|*.*" in the dialog's own form.
-    const QString ext = QString::fromStdString(download::imageExtension(model_.armBoard()));
-    Q_UNUSED(filter);
-    const QString path = QFileDialog::getOpenFileName(
-        this, {}, fromPath(ctx_.userFolder), QString("Program (*%1);;All Files (*)").arg(ext));
+    const QString path = QFileDialog::getOpenFileName(this, {}, fromPath(ctx_.userFolder),
+                                                      qtFilters(filter).join(";;"));
     return path.isEmpty() ? std::string() : toPath(path);
 }
 
