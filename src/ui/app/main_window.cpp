@@ -23,7 +23,7 @@
 
 #include "core/app/open_program.h"
 #include "core/context/program_window.h"
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 #include "ui/app/build_commands.h"
 #include "ui/app/workspace.h"
 #include "ui/common/glyphs.h"

@@ -262,7 +262,7 @@ int GraphWindow::run() {
 }
 
 void GraphWindow::refresh() {
-    const tools::GraphWindow& m = model_;
+    const tools::GraphRecorder& m = model_;
     const tools::GraphCaptions& c = m.captions;
     rdoWired_->setText(fromCp(c.wired));
     rdoWireless_->setText(fromCp(c.wireless));

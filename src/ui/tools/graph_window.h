@@ -1,5 +1,5 @@
 // GraphWindow (frmGraph): the modal sensor graph, a view over the core's
-// tools::GraphWindow. It draws
+// tools::GraphRecorder. It draws
 // the model on a Qt chart — its axes and the 20 connectors' lines, decimated
 // to the pixel columns of the visible span, painted straight into the plot
 // area and redrawn at most every 16 ms — forwards clicks, runs the start,
@@ -13,7 +13,7 @@
 #include <array>
 
 #include "core/tools/graph_plot.h"
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 
 class QCheckBox;
 class QChart;
@@ -34,7 +34,7 @@ class GraphWindow : public QDialog, private tools::GraphView {
 public:
     GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~GraphWindow() override;
-    tools::GraphWindow& model() { return model_; }
+    tools::GraphRecorder& model() { return model_; }
     // Shows the window modally: opening first, the closing sequence after.
     int run();
     // Redraws the chart from the buffer now (plotChanged() schedules it).
@@ -64,7 +64,7 @@ private:
 
     app::AppContext& ctx_;
     serial::Link& link_;
-    tools::GraphWindow model_;
+    tools::GraphRecorder model_;
     QTimer plotTimer_;
     QSoundEffect chime_;
     tools::PlotLines plotPoints_;  // reused from one redraw to the next

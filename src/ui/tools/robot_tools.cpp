@@ -1,6 +1,6 @@
 #include "ui/tools/robot_tools.h"
 
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 #include "ui/tools/clock_window.h"
 #include "ui/tools/graph_window.h"
 #include "ui/tools/monitor_window.h"

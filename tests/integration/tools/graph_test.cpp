@@ -13,7 +13,7 @@
 #include "core/serial/poll_pump.h"
 #include "core/serial/posix_port.h"
 #include "core/support/text_file.h"
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 #include "link_wait.h"
 #include "serial/fakes.h"
 #include "vboard_process.h"
@@ -39,7 +39,7 @@ struct GraphIntegration : ::testing::Test {
     serial::PosixPort port;
     serial::PollPump pump;
     serial::Link link{ctx, port, pump};
-    GraphWindow graph{ctx, link};
+    GraphRecorder graph{ctx, link};
     View view;
     std::string folder;
 

@@ -1,4 +1,4 @@
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 
 #include <cstdio>
 
@@ -33,21 +33,21 @@ std::string seriesTitle(int channel) {
     return text;
 }
 
-GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
+GraphRecorder::GraphRecorder(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
     shown.fill(true);
 }
 
-GraphWindow::~GraphWindow() = default;
+GraphRecorder::~GraphRecorder() = default;
 
-void GraphWindow::refresh() {
+void GraphRecorder::refresh() {
     if (view_) view_->refresh();
 }
 
-void GraphWindow::plotChanged() {
+void GraphRecorder::plotChanged() {
     if (view_) view_->plotChanged();
 }
 
-void GraphWindow::formActivate() {
+void GraphRecorder::formActivate() {
     if (state == WindowState::Closed) {
         state = WindowState::Open;
         started = false;
@@ -79,13 +79,13 @@ void GraphWindow::formActivate() {
     refresh();
 }
 
-void GraphWindow::clearData() {
+void GraphRecorder::clearData() {
     buffer_.clear();
     axis = {};
     plotChanged();
 }
 
-void GraphWindow::adjustAxis() {
+void GraphRecorder::adjustAxis() {
     if (buffer_.empty()) {
         axis = {};
         return;
@@ -93,13 +93,13 @@ void GraphWindow::adjustAxis() {
     axis = timeAxisRange(spanIndex, buffer_[0].ms, buffer_[buffer_.size() - 1].ms);
 }
 
-void GraphWindow::wiredChosen(bool on) {
+void GraphRecorder::wiredChosen(bool on) {
     if (!optionsEnabled) return;
     wired = on;
     refresh();
 }
 
-void GraphWindow::dispStartClicked() {
+void GraphRecorder::dispStartClicked() {
     if (record != RecordState::Idle) {
         stop();
         return;
@@ -134,7 +134,7 @@ void GraphWindow::dispStartClicked() {
     }
 }
 
-void GraphWindow::onBoardStart() {
+void GraphRecorder::onBoardStart() {
     const RecordState entry = record;
     startCaption = ctx_.msg(kMsgGraphStop);
     started = true;
@@ -150,7 +150,7 @@ void GraphWindow::onBoardStart() {
     refresh();
 }
 
-void GraphWindow::stop() {
+void GraphRecorder::stop() {
     link_.sendLine("S0:0");
     startCaption = ctx_.msg(kMsgGraphStart);
     record = RecordState::Idle;
@@ -159,7 +159,7 @@ void GraphWindow::stop() {
     if (saveToFile) saveRecording();
 }
 
-bool GraphWindow::addSample(const GraphValues& values) {
+bool GraphRecorder::addSample(const GraphValues& values) {
     if (!buffer_.append(clock(), values)) return false;
     if (buffer_.full() && saveToFile) saveRecording();
     adjustAxis();
@@ -167,13 +167,13 @@ bool GraphWindow::addSample(const GraphValues& values) {
     return true;
 }
 
-void GraphWindow::onSample(const std::string& display) {
+void GraphRecorder::onSample(const std::string& display) {
     if (buffer_.full()) return;
     const auto values = wired ? decodeWiredSample(display) : decodeWirelessSample(display);
     if (values) addSample(*values);
 }
 
-void GraphWindow::spanChosen(int index) {
+void GraphRecorder::spanChosen(int index) {
     if (index < 0 || index >= kSpanCount) return;
     spanIndex = index;
     if (record == RecordState::Recording) {
@@ -182,17 +182,17 @@ void GraphWindow::spanChosen(int index) {
     }
 }
 
-void GraphWindow::connectorToggled(int channel, bool on) {
+void GraphRecorder::connectorToggled(int channel, bool on) {
     if (channel < 0 || channel >= kGraphChannels) return;
     shown[static_cast<std::size_t>(channel)] = on;
     plotChanged();
 }
 
-void GraphWindow::showFault(const support::Failure& failure) {
+void GraphRecorder::showFault(const support::Failure& failure) {
     ctx_.ui->ask(failure.reason, kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
 }
 
-void GraphWindow::showProblems(const LoadResult& result, const std::string& path) {
+void GraphRecorder::showProblems(const LoadResult& result, const std::string& path) {
     if (result.problems.empty()) return;
     std::string text =
         ctx_.language() == 1
@@ -210,7 +210,7 @@ void GraphWindow::showProblems(const LoadResult& result, const std::string& path
     ctx_.ui->ask(text, kFileErrorCaption, app::Icon::Warning, app::Buttons::Ok);
 }
 
-bool GraphWindow::saveRecording() {
+bool GraphRecorder::saveRecording() {
     std::string path = status1;
     if (path.empty()) return false;
     for (;;) {
@@ -225,13 +225,13 @@ bool GraphWindow::saveRecording() {
     }
 }
 
-void GraphWindow::fileSelClicked() {
+void GraphRecorder::fileSelClicked() {
     if (!view_) return;
     const std::string path = view_->chooseOpenPath(kGraphOpenFilter, ctx_.settings.graphDataFolder);
     if (!path.empty()) openFile(path);
 }
 
-void GraphWindow::openFile(const std::string& path) {
+void GraphRecorder::openFile(const std::string& path) {
     clearData();
     const LoadResult result =
         extensionOf(path) == ".dat" ? loadDatFile(path, buffer_) : loadCsvFile(path, buffer_);
@@ -252,7 +252,7 @@ void GraphWindow::openFile(const std::string& path) {
     showProblems(result, path);
 }
 
-void GraphWindow::csvClicked() {
+void GraphRecorder::csvClicked() {
     if (!view_) return;
     const std::string path = view_->chooseOpenPath(kGraphCsvFilter, ctx_.settings.graphDataFolder);
     if (path.empty()) return;
@@ -274,7 +274,7 @@ void GraphWindow::csvClicked() {
                  app::Buttons::Ok);
 }
 
-void GraphWindow::commSetClicked() {
+void GraphRecorder::commSetClicked() {
     if (!optionsEnabled) return;
     link_.comClose();
     link_.comSetupActive = true;
@@ -287,7 +287,7 @@ void GraphWindow::commSetClicked() {
     refresh();
 }
 
-bool GraphWindow::closeQuery() {
+bool GraphRecorder::closeQuery() {
     if (!saveToFile || record != RecordState::Recording) return true;
     switch (ctx_.ui->ask(ctx_.msg(kMsgGraphSaveOnClose), ctx_.msg(kMsgWarningCaption),
                          app::Icon::Question, app::Buttons::YesNoCancel)) {
@@ -301,7 +301,7 @@ bool GraphWindow::closeQuery() {
     }
 }
 
-void GraphWindow::formClose() {
+void GraphRecorder::formClose() {
     if (started && link_.opened()) {
         for (int i = 0; i < kGraphChannels; ++i) {
             if (ctx_.io.role[static_cast<std::size_t>(i)] != model::RoleOutput) continue;
@@ -320,7 +320,7 @@ void GraphWindow::formClose() {
     state = WindowState::Closed;
 }
 
-bool GraphWindow::closeOnDisconnect() {
+bool GraphRecorder::closeOnDisconnect() {
     if (state != WindowState::Open) return false;
     // The line is gone; what was recorded for a file is still written.
     if (saveToFile && record != RecordState::Idle && !buffer_.empty()) saveRecording();
@@ -330,7 +330,7 @@ bool GraphWindow::closeOnDisconnect() {
     return true;
 }
 
-std::string GraphWindow::proposedPicturePath() const {
+std::string GraphRecorder::proposedPicturePath() const {
     return joinPath(ctx_.settings.graphDataFolder, recordingFileName(clock(), ".png"));
 }
 

@@ -1,7 +1,7 @@
 // The sensor graph's model over the scripted port and the fake clock: the
 // start dialog and its file name, the board's banner and stream, stop and
 // save, the close query and closing sequence, files, and a lost line.
-#include "core/tools/graph_window.h"
+#include "core/tools/graph_recorder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -66,7 +66,7 @@ struct GraphFixture : ::testing::Test {
     FakePort port;
     FakePump pump;
     serial::Link link{ctx, port, pump};
-    GraphWindow graph{ctx, link};
+    GraphRecorder graph{ctx, link};
     View view;
     std::string folder;
     GraphTime now{2018, 2, 8, 14, 5, 9, 0};

@@ -1,12 +1,12 @@
-// The sensor graph's model (TfrmGraph without its widgets): the sample
-// buffer, the start button's states, the link choice, the time span, the
-// status panels and the captions, with every click as a method. The receive
-// side hands it the board's lines (GraphTarget); the Qt window draws it and
-// forwards its events. ARM board only.
+// The sensor graph's recorder, the model of the graph window without its
+// widgets: the sample buffer, the start button's state, the link choice, the
+// time span, the status panels and the captions, with every click as a
+// method. Its route (GraphRoute) takes the board's lines; the Qt window
+// (ui/tools/graph_window) draws it and forwards its events. ARM board only.
 //
-// States of the start button (btnDispStart): 0 idle, 1 waiting for the
-// board's banner ("Reset" was sent), 2 recording (the stream was switched on
-// with "S0:1").
+// The start button's state (RecordState): idle; waiting for the board's
+// banner ("Reset" was sent); recording (the stream was switched on with
+// "S0:1").
 #pragma once
 
 #include <array>
@@ -80,12 +80,12 @@ struct GraphCaptions {
     std::string picture;  // the picture button (no message of its own)
 };
 
-class GraphWindow : public GraphRoute {
+class GraphRecorder : public GraphRoute {
 public:
-    GraphWindow(app::AppContext& ctx, serial::Link& link);
-    ~GraphWindow() override;
-    GraphWindow(const GraphWindow&) = delete;
-    GraphWindow& operator=(const GraphWindow&) = delete;
+    GraphRecorder(app::AppContext& ctx, serial::Link& link);
+    ~GraphRecorder() override;
+    GraphRecorder(const GraphRecorder&) = delete;
+    GraphRecorder& operator=(const GraphRecorder&) = delete;
 
     void setView(GraphView* view) { view_ = view; }
     app::AppContext& context() { return ctx_; }
