@@ -40,12 +40,7 @@ int runBuild(int argc, char** argv) {
     app::AppContext ctx;
     BuildConsoleUi ui;
     startCore(ctx, ui, options);
-    ctx.settings.codeStyle = false;  // a program file is an icon program
-    if (!openMainOrReport(ctx, file)) return kExitError;
-    if (ctx.store.at(0).count() == 0) {
-        std::fprintf(stderr, "flowtilec build: %s has no rows to build\n", file.c_str());
-        return kExitError;
-    }
+    if (!openIconProgramOrReport(ctx, file, "build", "build")) return kExitError;
 
     codegen::BuildRunner runner(ctx, app::systemProcessLauncher());
     runner.sleepMs = nullptr;  // no progress bar to fill

@@ -103,5 +103,9 @@ std::optional<int> readFileCommandLine(const char* command, const char* usageLin
 // Opens FILE into Main; on failure prints Main's status text to stderr and
 // returns false.
 bool openMainOrReport(app::AppContext& ctx, const std::string& file);
+// Opens FILE into Main as an icon program that has rows; otherwise says why
+// ("flowtilec COMMAND: FILE has no rows to VERB") and returns false.
+bool openIconProgramOrReport(app::AppContext& ctx, const std::string& file, const char* command,
+                             const char* verb);
 
 }  // namespace flowtile::cli

@@ -113,12 +113,7 @@ int runSimulate(int argc, char** argv) {
     app::AppContext ctx;
     ConsoleUi ui;
     startCore(ctx, ui, core);
-    ctx.settings.codeStyle = false;  // a program file is an icon program
-    if (!openMainOrReport(ctx, file)) return kExitError;
-    if (ctx.store.at(0).count() == 0) {
-        std::fprintf(stderr, "flowtilec simulate: %s has no rows to run\n", file.c_str());
-        return kExitError;
-    }
+    if (!openIconProgramOrReport(ctx, file, "simulate", "run")) return kExitError;
     const int lang = ctx.language();
 
     simulation::World world = simulation::defaultWorld();

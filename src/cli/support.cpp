@@ -131,4 +131,13 @@ bool openMainOrReport(app::AppContext& ctx, const std::string& file) {
     return false;
 }
 
+bool openIconProgramOrReport(app::AppContext& ctx, const std::string& file, const char* command,
+                             const char* verb) {
+    ctx.settings.codeStyle = false;  // a program file is an icon program
+    if (!openMainOrReport(ctx, file)) return false;
+    if (ctx.store.at(0).count() > 0) return true;
+    std::fprintf(stderr, "flowtilec %s: %s has no rows to %s\n", command, file.c_str(), verb);
+    return false;
+}
+
 }  // namespace flowtile::cli

@@ -38,37 +38,15 @@ TEST_F(ArmFixture, BoardInItsLoaderGetsBothPassesAndTheReset) {
 
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
     EXPECT_EQ(flashDiffers(image), -1);
-    const std::vector<std::string> expected = {"ping",
-                                               "ping",
-                                               "download 10240 1500",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 60",
-                                               "status",
-                                               "download 10240 1024",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 240",
-                                               "status",
-                                               "data 64",
-                                               "status",
-                                               "reset"};
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "ping",   "ping",     "download 10240 1500",
+        "status", "data 240", "status", "data 240", "status", "data 240", "status", "data 240",
+        "status", "data 240", "status", "data 240", "status", "data 60",  "status",
+        "download 10240 1024",
+        "status", "data 240", "status", "data 240", "status", "data 240", "status", "data 240",
+        "status", "data 64",  "status", "reset"};
+    // clang-format on
     EXPECT_EQ(loader.events, expected);
     EXPECT_FALSE(loader.syncLost);
 
