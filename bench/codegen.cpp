@@ -67,7 +67,7 @@ std::string fwtFile(int rows) {
 
 struct Fixture {
     fs::path dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
 
     Fixture() {
         dir = fs::temp_directory_path() / ("flowtile_bench_codegen_" + std::to_string(::getpid()));
@@ -79,7 +79,7 @@ struct Fixture {
         for (int n = 1; n <= model::kMaxSubProgram; ++n) {
             // A sub-program that could not be written fails the run, naming it.
             static_cast<void>(
-                app::writeFileAtomic(ctx.userFolder + "Sub" + std::to_string(n) + ".Fwt", sub));
+                support::writeFileAtomic(ctx.userFolder + "Sub" + std::to_string(n) + ".Fwt", sub));
         }
         ctx.store.openProgram(0);
         model::Program& main = ctx.store.at(0);

@@ -85,7 +85,7 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
             state.SkipWithError("flowtile-vboard did not start");
             return;
         }
-        app::AppContext ctx;
+        context::AppContext ctx;
         ctx.settings.portName = board.path();
         ctx.io.boardArm = t.arm;
         CountingPort port;

@@ -24,7 +24,7 @@ void BM_PasteHalfIntoHalfFullProgram(benchmark::State& state) {
     editor::NullEditorPort port;
     for (auto _ : state) {
         state.PauseTiming();
-        app::AppContext ctx;
+        context::AppContext ctx;
         ctx.store.openProgram(0);
         fill(ctx.store.at(0), 500);
         editor::Editor ed(ctx, port);
@@ -40,7 +40,7 @@ void BM_CutLargeBlock(benchmark::State& state) {
     editor::NullEditorPort port;
     for (auto _ : state) {
         state.PauseTiming();
-        app::AppContext ctx;
+        context::AppContext ctx;
         ctx.store.openProgram(0);
         Program& p = ctx.store.at(0);
         appendRow(p, While, cell::InfiniteLoop);

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     const double baseMiB = peakResidentMiB();
 
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     ctx.settings.language = 1;
     ctx.settings.graphDataFolder = dir.path().toStdString() + "/";
     serial::PosixPort port;

@@ -28,7 +28,7 @@ struct Folder {
 };
 
 // A realistic mix of rows: blocks, moves, waits, LEDs and comments.
-void fillProgram(app::AppContext& ctx, int rows) {
+void fillProgram(context::AppContext& ctx, int rows) {
     ctx.store.openProgram(0);
     model::Program& p = ctx.store.at(0);
     const int pattern[][3] = {
@@ -47,7 +47,7 @@ void fillProgram(app::AppContext& ctx, int rows) {
 
 void BM_WriteProgram(benchmark::State& state) {
     Folder dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     fillProgram(ctx, static_cast<int>(state.range(0)));
     const std::string file = dir.path + "Bench.Fwt";
     for (auto _ : state) {
@@ -58,7 +58,7 @@ BENCHMARK(BM_WriteProgram)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProgram(benchmark::State& state) {
     Folder dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     fillProgram(ctx, static_cast<int>(state.range(0)));
     const std::string file = dir.path + "Bench.Fwt";
     if (!document::writeProgram(ctx, 0, file)) state.SkipWithError("write failed");

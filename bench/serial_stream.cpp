@@ -25,9 +25,10 @@ using namespace flowtile;
 constexpr int kSeconds = 10;
 constexpr double kWireBytesPerSecond = 115200.0 / 10.0;
 
-struct SilentUi : app::UiPort {
-    app::Answer ask(const std::string&, const std::string&, app::Icon, app::Buttons) override {
-        return app::Answer::Ok;
+struct SilentUi : context::UiPort {
+    context::Answer ask(const std::string&, const std::string&, context::Icon,
+                        context::Buttons) override {
+        return context::Answer::Ok;
     }
 };
 
@@ -85,7 +86,7 @@ void stream(benchmark::State& state, bool monitorOpen) {
             state.SkipWithError("flowtile-vboard did not start");
             return;
         }
-        app::AppContext ctx;
+        context::AppContext ctx;
         SilentUi ui;
         ctx.ui = &ui;
         ctx.settings.portName = board.path();

@@ -21,12 +21,12 @@ const std::string kSamples = std::string(FLOWTILE_SOURCE_DIR) + "/data/Simulatio
 const std::string kKit = std::string(FLOWTILE_SOURCE_DIR) + "/kit/";
 
 struct LineRing {
-    app::AppContext ctx;
+    context::AppContext ctx;
     simulation::World world;
     bool ok = false;
     LineRing() {
-        app::startApplication(ctx, std::string(FLOWTILE_PORTABLE_DIR) + "/flowtile",
-                              "/tmp/flowtile-bench-simulation.ini");
+        context::startApplication(ctx, std::string(FLOWTILE_PORTABLE_DIR) + "/flowtile",
+                                  "/tmp/flowtile-bench-simulation.ini");
         ctx.settings.codeStyle = false;
         auto w = simulation::readWorldFile(kSamples + "line-ring.ftw");
         ok = w.ok() && app::openIntoMain(ctx, kSamples + "LineRing.Fwt", false);
@@ -43,7 +43,7 @@ void BM_TimeToFirstSimulatedMs(benchmark::State& state) {
     for (auto _ : state) {
         simulation::WorkFolder folder;
         auto prepared =
-            simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher());
+            simulation::prepareRun(ring.ctx, kKit, folder.path(), support::systemProcessLauncher());
         if (!prepared) {
             state.SkipWithError(prepared.failure().reason.c_str());
             return;
@@ -65,7 +65,8 @@ void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
     simulation::WorkFolder folder;
     auto prepared =
         ring.ok
-            ? simulation::prepareRun(ring.ctx, kKit, folder.path(), app::systemProcessLauncher())
+            ? simulation::prepareRun(ring.ctx, kKit, folder.path(),
+                                     support::systemProcessLauncher())
             : support::Expected<simulation::PreparedRun>(support::Failure{{}, 0, 0, "no sample"});
     if (!prepared) {
         state.SkipWithError(prepared.failure().reason.c_str());

@@ -35,7 +35,7 @@ QApplication& application() {
 
 struct Scene {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     editor::NullEditorPort port;
     std::unique_ptr<editor::Editor> editor;
     std::unique_ptr<ui::ProgWindow> window;
@@ -44,7 +44,7 @@ struct Scene {
     Scene() {
         application();
         const std::string folder = dir.path().toStdString() + "/";
-        app::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini");
+        context::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini");
         // The language files of the source tree, beside this folder.
         const std::string data = model::folderPart(__FILE__) + "../data/";
         ctx.lang.LangFile[0] = data + "Japanese.Txt";

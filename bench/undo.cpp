@@ -28,7 +28,7 @@ void fill(Program& p) {
 
 struct Bench {
     editor::NullEditorPort port;
-    app::AppContext ctx;
+    context::AppContext ctx;
     editor::Editor ed{ctx, port};
     Bench() {
         ctx.store.openProgram(0);

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "gen.ini", reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
     const std::string file = fuzz::writeScratch(
         "gen.Fwt", reinterpret_cast<const uint8_t*>(program.data()), program.size());
-    app::AppContext ctx;
-    app::loadSettings(ctx.settings, ctx.io, ctx.profile, fuzz::scratchFolder(), ini);
+    context::AppContext ctx;
+    context::loadSettings(ctx.settings, ctx.io, ctx.profile, fuzz::scratchFolder(), ini);
     ctx.userFolder = fuzz::scratchFolder();
     ctx.store.openProgram(0);
     if (!document::readProgram(ctx, 0, file)) return 0;

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(exact.get()), size);
     (void)download::recordAddress(text);
 
-    app::AppContext ctx;
+    context::AppContext ctx;
     NoPort port;
     NoPump pump;
     serial::Link link(ctx, port, pump);

@@ -10,10 +10,10 @@
 using namespace flowtile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    app::LangTable table;
+    context::LangTable table;
     table.LangFile[0] = fuzz::writeScratch("Japanese.Txt", data, size);
     table.loadLanguage(0);
-    for (int n = 0; n < app::kMessageCount; ++n) (void)table.msg(0, n);
+    for (int n = 0; n < context::kMessageCount; ++n) (void)table.msg(0, n);
     const codegen::CodeLibrary lib =
         codegen::parseCodeLibrary(std::string(reinterpret_cast<const char*>(data), size));
     (void)lib;

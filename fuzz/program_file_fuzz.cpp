@@ -30,7 +30,7 @@ bool sameRows(const model::Program& a, const model::Program& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = fuzz::writeScratch("in.Fwt", data, size);
-    app::AppContext ctx;
+    context::AppContext ctx;
     ctx.userFolder = fuzz::scratchFolder();
     ctx.store.openProgram(0);
     model::appendRow(ctx.store.at(0), model::Wait, model::cell::Wait);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string copy = fuzz::scratchFolder() + "out.Fwt";
     if (!document::writeProgram(ctx, 0, copy)) std::abort();  // what was read must save
-    app::AppContext again;
+    context::AppContext again;
     again.userFolder = fuzz::scratchFolder();
     again.store.openProgram(0);
     if (!document::readProgram(again, 0, copy)) std::abort();

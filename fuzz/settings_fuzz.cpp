@@ -12,16 +12,16 @@ using namespace flowtile;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string ini = fuzz::writeScratch("flowtile.ini", data, size);
     const std::string folder = fuzz::scratchFolder();
-    app::AppSettings s;
+    context::AppSettings s;
     model::IoConfig io;
-    app::loadSettings(s, io, model::ProfileVantor, folder, ini);
+    context::loadSettings(s, io, model::ProfileVantor, folder, ini);
     if (s.tabSpaces < 0 || s.tabSpaces > 16) std::abort();
-    if (!app::saveSettings(s, io, ini)) return 0;
+    if (!context::saveSettings(s, io, ini)) return 0;
     const std::string first = fuzz::readScratch(ini);
-    app::AppSettings s2;
+    context::AppSettings s2;
     model::IoConfig io2;
-    app::loadSettings(s2, io2, model::ProfileVantor, folder, ini);
-    if (!app::saveSettings(s2, io2, ini)) std::abort();
+    context::loadSettings(s2, io2, model::ProfileVantor, folder, ini);
+    if (!context::saveSettings(s2, io2, ini)) std::abort();
     if (fuzz::readScratch(ini) != first) std::abort();
     return 0;
 }

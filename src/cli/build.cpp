@@ -13,19 +13,19 @@ namespace flowtile::cli {
 namespace {
 
 // The build's message boxes on standard output, "<caption>: <text>" in UTF-8.
-class BuildConsoleUi : public app::UiPort {
+class BuildConsoleUi : public context::UiPort {
 public:
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons buttons) override {
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon,
+                        context::Buttons buttons) override {
         if (caption.empty())
-            std::printf("%s\n", app::cp932ToUtf8(text).c_str());
+            std::printf("%s\n", support::cp932ToUtf8(text).c_str());
         else
-            std::printf("%s: %s\n", app::cp932ToUtf8(caption).c_str(),
-                        app::cp932ToUtf8(text).c_str());
+            std::printf("%s: %s\n", support::cp932ToUtf8(caption).c_str(),
+                        support::cp932ToUtf8(text).c_str());
         std::fflush(stdout);
-        return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
-                   ? app::Answer::Yes
-                   : app::Answer::Ok;
+        return (buttons == context::Buttons::YesNo || buttons == context::Buttons::YesNoCancel)
+                   ? context::Answer::Yes
+                   : context::Answer::Ok;
     }
 };
 
@@ -37,18 +37,18 @@ int runBuild(int argc, char** argv) {
     if (const auto status = readFileCommandLine("build", kBuildUsage, argc, argv, options, file))
         return *status;
 
-    app::AppContext ctx;
+    context::AppContext ctx;
     BuildConsoleUi ui;
     startCore(ctx, ui, options);
     if (!openIconProgramOrReport(ctx, file, "build", "build")) return kExitError;
 
-    codegen::BuildRunner runner(ctx, app::systemProcessLauncher());
+    codegen::BuildRunner runner(ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;  // no progress bar to fill
     runner.show();
     const codegen::RunOutcome outcome = runner.run();
     if (outcome == codegen::RunOutcome::Success) return kExitOk;
     for (const auto& line : runner.view.errorLines)
-        std::printf("%s\n", app::cp932ToUtf8(line).c_str());
+        std::printf("%s\n", support::cp932ToUtf8(line).c_str());
     std::fflush(stdout);
     return kExitError;
 }

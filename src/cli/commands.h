@@ -11,9 +11,9 @@
 
 #include "core/context/ui_port.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::cli {
 
@@ -52,10 +52,10 @@ inline constexpr int kExitUsage = 2;
 
 // Message boxes of the core, printed to stderr as "<caption>: <text>" in
 // UTF-8; every question is answered with its first button (OK / Yes).
-class ConsoleUi : public app::UiPort {
+class ConsoleUi : public context::UiPort {
 public:
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons buttons) override;
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons buttons) override;
 };
 
 // Options every command that starts the core understands.
@@ -79,7 +79,7 @@ std::string executablePath();
 
 // Starts the application core as the desktop app does, with the options; its
 // message boxes go to `ui`. Every command starts the core this way.
-void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options);
+void startCore(context::AppContext& ctx, context::UiPort& ui, const CoreOptions& options);
 
 // Prints the usage line of a command to stderr and returns kExitUsage.
 int usageError(const char* usageLine, const std::string& why = {});
@@ -102,10 +102,10 @@ std::optional<int> readFileCommandLine(const char* command, const char* usageLin
 
 // Opens FILE into Main; on failure prints Main's status text to stderr and
 // returns false.
-bool openMainOrReport(app::AppContext& ctx, const std::string& file);
+bool openMainOrReport(context::AppContext& ctx, const std::string& file);
 // Opens FILE into Main as an icon program that has rows; otherwise says why
 // ("flowtilec COMMAND: FILE has no rows to VERB") and returns false.
-bool openIconProgramOrReport(app::AppContext& ctx, const std::string& file, const char* command,
+bool openIconProgramOrReport(context::AppContext& ctx, const std::string& file, const char* command,
                              const char* verb);
 
 }  // namespace flowtile::cli

@@ -44,15 +44,15 @@ extern "C" void onInterrupt(int) {
     interrupted = 1;
 }
 
-class DownloadConsoleUi : public app::UiPort {
+class DownloadConsoleUi : public context::UiPort {
 public:
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons buttons) override {
-        std::fprintf(stderr, "\n%s%s%s\n", app::cp932ToUtf8(caption).c_str(),
-                     caption.empty() ? "" : ": ", app::cp932ToUtf8(text).c_str());
-        return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
-                   ? app::Answer::Yes
-                   : app::Answer::Ok;
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon,
+                        context::Buttons buttons) override {
+        std::fprintf(stderr, "\n%s%s%s\n", support::cp932ToUtf8(caption).c_str(),
+                     caption.empty() ? "" : ": ", support::cp932ToUtf8(text).c_str());
+        return (buttons == context::Buttons::YesNo || buttons == context::Buttons::YesNoCancel)
+                   ? context::Answer::Yes
+                   : context::Answer::Ok;
     }
 };
 
@@ -89,7 +89,7 @@ public:
     }
     void logAppended(const std::string& text) override {
         endProgressLine();
-        std::printf("%s\n", app::cp932ToUtf8(text).c_str());
+        std::printf("%s\n", support::cp932ToUtf8(text).c_str());
         std::fflush(stdout);
     }
     void startAutoStartTimer() override {
@@ -179,7 +179,7 @@ int runDownload(int argc, char** argv) {
     if (!board.empty() && board != "arm" && board != "pic")
         return usageError(kUsage, "--board takes arm or pic");
 
-    app::AppContext ctx;
+    context::AppContext ctx;
     DownloadConsoleUi ui;
     startCore(ctx, ui, options);
     if (!board.empty()) ctx.io.boardArm = board == "arm";

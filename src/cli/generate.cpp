@@ -38,7 +38,7 @@ int runGenerate(int argc, char** argv) {
         return *status;
     if (out.empty()) return usageError(kGenerateUsage, "generate needs --out DIR");
 
-    app::AppContext ctx;
+    context::AppContext ctx;
     ConsoleUi ui;
     startCore(ctx, ui, options);
     if (!openMainOrReport(ctx, file)) return kExitError;

@@ -26,7 +26,7 @@ void onInterrupt(int) { interrupted = 1; }
 class PrintLines : public serial::LineObserver {
 public:
     void onUnroutedLine(const std::string& display) override {
-        std::printf("%s\n", app::cp932ToUtf8(display).c_str());
+        std::printf("%s\n", support::cp932ToUtf8(display).c_str());
         std::fflush(stdout);
     }
 };
@@ -67,7 +67,7 @@ int runMonitor(int argc, char** argv) {
                     std::string line = typed.substr(0, end);
                     typed.erase(0, end + 1);
                     if (!line.empty() && line.back() == '\r') line.pop_back();
-                    link.sendLine(app::utf8ToCp932(line));
+                    link.sendLine(support::utf8ToCp932(line));
                 }
             }
         }

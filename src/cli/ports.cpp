@@ -59,11 +59,11 @@ int runPorts(int argc, char** argv) {
     link.comSetupActive = false;
     if (!result.found) {
         std::fprintf(stderr, "%s\n",
-                     app::cp932ToUtf8(serial::searchNotFoundText(language)).c_str());
+                     support::cp932ToUtf8(serial::searchNotFoundText(language)).c_str());
         return kExitError;
     }
     std::fprintf(stderr, "%s\n",
-                 app::cp932ToUtf8(serial::searchFoundText(language, result.portName)).c_str());
+                 support::cp932ToUtf8(serial::searchFoundText(language, result.portName)).c_str());
     std::printf("%s\n", result.portName.c_str());
     return std::fflush(stdout) == 0 ? kExitOk : kExitError;
 }

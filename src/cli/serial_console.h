@@ -17,7 +17,7 @@ namespace flowtile::cli {
 // The core, a console UI, the POSIX port, the pump and the link, set up alike
 // for every serial command.
 struct SerialConsole {
-    app::AppContext ctx;
+    context::AppContext ctx;
     ConsoleUi ui;
     serial::PosixPort port;
     serial::PollPump pump;

@@ -59,7 +59,7 @@ void sleepSeconds(double s) {
     }
 }
 
-std::string utf8(const std::string& cp932) { return app::cp932ToUtf8(cp932); }
+std::string utf8(const std::string& cp932) { return support::cp932ToUtf8(cp932); }
 
 }  // namespace
 
@@ -110,7 +110,7 @@ int runSimulate(int argc, char** argv) {
             readFileCommandLine("simulate", kSimulateUsage, argc, argv, core, file, own))
         return *status;
 
-    app::AppContext ctx;
+    context::AppContext ctx;
     ConsoleUi ui;
     startCore(ctx, ui, core);
     if (!openIconProgramOrReport(ctx, file, "simulate", "run")) return kExitError;
@@ -152,7 +152,7 @@ int runSimulate(int argc, char** argv) {
         return kExitError;
     }
     auto prepared = simulation::prepareRun(ctx, simulation::simulationKitFolder(ctx), folder.path(),
-                                           app::systemProcessLauncher());
+                                           support::systemProcessLauncher());
     if (!prepared) {
         std::fprintf(stderr, "flowtilec simulate: %s\n", utf8(prepared.failure().reason).c_str());
         if (trace) std::fclose(trace);

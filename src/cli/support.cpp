@@ -13,17 +13,17 @@
 
 namespace flowtile::cli {
 
-app::Answer ConsoleUi::ask(const std::string& text, const std::string& caption, app::Icon,
-                           app::Buttons buttons) {
-    const std::string shown = app::cp932ToUtf8(text);
+context::Answer ConsoleUi::ask(const std::string& text, const std::string& caption, context::Icon,
+                               context::Buttons buttons) {
+    const std::string shown = support::cp932ToUtf8(text);
     if (caption.empty()) {
         std::fprintf(stderr, "%s\n", shown.c_str());
     } else {
-        std::fprintf(stderr, "%s: %s\n", app::cp932ToUtf8(caption).c_str(), shown.c_str());
+        std::fprintf(stderr, "%s: %s\n", support::cp932ToUtf8(caption).c_str(), shown.c_str());
     }
-    return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
-               ? app::Answer::Yes
-               : app::Answer::Ok;
+    return (buttons == context::Buttons::YesNo || buttons == context::Buttons::YesNoCancel)
+               ? context::Answer::Yes
+               : context::Answer::Ok;
 }
 
 int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const char*> names,
@@ -83,11 +83,11 @@ std::string executablePath() {
     return std::string(buf, static_cast<size_t>(n));
 }
 
-void startCore(app::AppContext& ctx, app::UiPort& ui, const CoreOptions& options) {
+void startCore(context::AppContext& ctx, context::UiPort& ui, const CoreOptions& options) {
     ctx.ui = &ui;
     // The tool shares the desktop app's settings file (flowtile.ini, beside
     // them or in the user's configuration folder).
-    app::startApplication(ctx, model::folderPart(executablePath()) + "flowtile", options.ini);
+    context::startApplication(ctx, model::folderPart(executablePath()) + "flowtile", options.ini);
     if (options.language >= 0) ctx.settings.language = options.language;
 }
 
@@ -124,14 +124,14 @@ std::optional<int> readFileCommandLine(const char* command, const char* usageLin
     return std::nullopt;
 }
 
-bool openMainOrReport(app::AppContext& ctx, const std::string& file) {
+bool openMainOrReport(context::AppContext& ctx, const std::string& file) {
     // The failure goes to standard error once, not also as a message box.
     if (app::openIntoMain(ctx, file, false)) return true;
-    std::fprintf(stderr, "%s\n", app::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
+    std::fprintf(stderr, "%s\n", support::cp932ToUtf8(ctx.store.at(0).statusText).c_str());
     return false;
 }
 
-bool openIconProgramOrReport(app::AppContext& ctx, const std::string& file, const char* command,
+bool openIconProgramOrReport(context::AppContext& ctx, const std::string& file, const char* command,
                              const char* verb) {
     ctx.settings.codeStyle = false;  // a program file is an icon program
     if (!openMainOrReport(ctx, file)) return false;

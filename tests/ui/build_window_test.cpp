@@ -38,14 +38,14 @@ struct Box {
 };
 
 // Message boxes recorded instead of shown; the event pump is the real one.
-class RecordingUi : public app::UiPort {
+class RecordingUi : public context::UiPort {
 public:
     std::vector<Box> boxes;
     std::function<void()> onDispatch;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons) override {
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon,
+                        context::Buttons) override {
         boxes.push_back({text, caption});
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
     void dispatch() override {
         QCoreApplication::processEvents();
@@ -59,11 +59,11 @@ public:
 };
 
 bool write(const std::string& path, const std::string& bytes) {
-    return app::writeFileAtomic(path, bytes).ok();
+    return support::writeFileAtomic(path, bytes).ok();
 }
 
 std::string read(const std::string& path) {
-    const auto b = app::readFileBytes(path);
+    const auto b = support::readFileBytes(path);
     return b ? *b : std::string();
 }
 
@@ -82,7 +82,7 @@ bool processEnds(pid_t pid) {
 // folder, and message boxes recorded.
 struct Scene {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     RecordingUi ui;
     std::unique_ptr<MainWindow> main;
     BuildCommands* commands = nullptr;
@@ -90,7 +90,7 @@ struct Scene {
     std::string buildFolder;
     std::vector<int> handedOver;  // result flags given to the download
 
-    explicit Scene(app::ProcessLauncher* launcher = nullptr) {
+    explicit Scene(support::ProcessLauncher* launcher = nullptr) {
         test::startContext(ctx, dir);
         folder = dir.path().toStdString() + "/";
         buildFolder = folder + "Build/ARM/Build_V2.0.0/";

@@ -27,7 +27,7 @@ class ComWindowTest : public QObject {
 
     // Boxes answered Yes (the search's questions).
     struct Setup : ui::test::LinkSetup {
-        Setup() : LinkSetup(1, app::Answer::Yes) {}
+        Setup() : LinkSetup(1, context::Answer::Yes) {}
     };
 
 private slots:

@@ -42,7 +42,7 @@ private slots:
 
 void DataDialogsTest::timerWaitStepsAndVariable() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     setCommand(ctx, model::Wait, model::cell::Wait, 59500, 0);
@@ -95,7 +95,7 @@ void DataDialogsTest::timerWaitStepsAndVariable() {
 
 void DataDialogsTest::timerConditionAndStart() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
 
@@ -134,7 +134,7 @@ void DataDialogsTest::timerConditionAndStart() {
 
 void DataDialogsTest::varViewForwardsAndPreviews() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     ctx.io.setBoard(true);
@@ -197,7 +197,7 @@ void DataDialogsTest::varViewForwardsAndPreviews() {
 
 void DataDialogsTest::varBoardButtonsInMasterMode() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.subBoardMode = true;
     ctx.io.subBoardId = 0;
@@ -238,7 +238,7 @@ void DataDialogsTest::varBoardButtonsInMasterMode() {
 
 void DataDialogsTest::pictures() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     for (int lang : {0, 1}) {
         ctx.settings.language = lang;
@@ -269,7 +269,7 @@ void DataDialogsTest::pictures() {
 // the row, its caption and its C statement follow the dialogs.
 void DataDialogsTest::placedFromThePalette() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     MainWindow w(ctx);

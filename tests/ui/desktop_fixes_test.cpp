@@ -62,7 +62,7 @@ void chooseInNextMenu(const QString& item) {
 // The main window in the Flowtile style, shown for editing.
 struct Desk {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     std::unique_ptr<MainWindow> w;
     ProgWindow* main = nullptr;
 
@@ -120,7 +120,7 @@ void DesktopFixesTest::cascadeKeepsAWorkingSize() {
 
 void DesktopFixesTest::enterAcceptsAndEscapeCancelsEveryCommandDialog() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     startContext(ctx, dir);
     ctx.settings.language = 1;
     // Enter from a text box, a list and a number box accepts; Escape cancels.
@@ -159,7 +159,7 @@ void DesktopFixesTest::enterAcceptsAndEscapeCancelsEveryCommandDialog() {
 
 void DesktopFixesTest::boxesHoldOnlyWhatTheFileHolds() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     startContext(ctx, dir);
     setCommand(ctx, model::Var, model::cell::VarConst, 0, 5);
     VarView var(ctx);
@@ -199,7 +199,7 @@ void DesktopFixesTest::qtTextsFollowTheLanguage() {
 
 void DesktopFixesTest::subProgramPickerStartsOnTheFile() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     startContext(ctx, dir);
     QFile f(dir.path() + QStringLiteral("/Arm.Fwt"));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -224,7 +224,7 @@ void DesktopFixesTest::subProgramPickerStartsOnTheFile() {
 
 void DesktopFixesTest::panelsFollowAJustPlacedBlock() {
     Desk desk;
-    app::AppContext& ctx = desk.ctx;
+    context::AppContext& ctx = desk.ctx;
     MainWindow& w = *desk.w;
     ProgWindow* main = desk.main;
     QVERIFY(main);
@@ -247,7 +247,7 @@ void DesktopFixesTest::panelsFollowAJustPlacedBlock() {
 
 void DesktopFixesTest::rowShortcutsWorkAfterEveryMenuCommand() {
     Desk desk;
-    app::AppContext& ctx = desk.ctx;
+    context::AppContext& ctx = desk.ctx;
     MainWindow& w = *desk.w;
     ProgWindow* main = desk.main;
     QVERIFY(main);
@@ -287,7 +287,7 @@ void DesktopFixesTest::rowShortcutsWorkAfterEveryMenuCommand() {
 
 void DesktopFixesTest::mainWindowCascadesTranslatesAndSavesHistoryWithoutAsking() {
     Desk desk(1);
-    app::AppContext& ctx = desk.ctx;
+    context::AppContext& ctx = desk.ctx;
     MainWindow& w = *desk.w;
     QVERIFY(desk.main);
 

@@ -53,7 +53,7 @@ void EditorViewTest::rowGeometry() {
 namespace {
 struct Fixture {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     editor::NullEditorPort port;
     editor::Editor editor{ctx, port};
     Fixture(int rows) {

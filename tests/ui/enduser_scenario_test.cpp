@@ -84,7 +84,7 @@ QToolButton* palette(MainWindow& w, const char* name) {
 }
 
 // Everything a user sees of a row: kind, depth, values, caption and glyph.
-QStringList rowsOf(const app::AppContext& ctx, int slot) {
+QStringList rowsOf(const context::AppContext& ctx, int slot) {
     const model::Program& p = ctx.store.at(slot);
     QStringList out;
     for (int r = 0; r < p.count(); ++r) {
@@ -105,7 +105,7 @@ QStringList rowsOf(const app::AppContext& ctx, int slot) {
 
 struct Session {
     QTemporaryDir& dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     std::unique_ptr<MainWindow> w;
 
     Session(QTemporaryDir& d, bool codeStyleSaved, const QString& startFile = {}) : dir(d) {

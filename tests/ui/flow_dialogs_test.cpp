@@ -19,7 +19,7 @@ private slots:
 
 void FlowDialogsTest::fileNameBoxAndIconPickTheFile() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     startContext(ctx, dir);
     ctx.store.openProgram(0);
     setCommand(ctx, model::SubProg, model::cell::SubProg, 0, 0);

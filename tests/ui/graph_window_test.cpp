@@ -31,11 +31,12 @@ using namespace flowtile::ui::test;
 
 namespace {
 
-class ScriptedUi : public app::UiPort {
+class ScriptedUi : public context::UiPort {
 public:
-    app::Answer answer = app::Answer::Ok;
+    context::Answer answer = context::Answer::Ok;
     std::vector<std::string> texts;
-    app::Answer ask(const std::string& text, const std::string&, app::Icon, app::Buttons) override {
+    context::Answer ask(const std::string& text, const std::string&, context::Icon,
+                        context::Buttons) override {
         texts.push_back(text);
         return answer;
     }
@@ -84,7 +85,7 @@ class GraphWindowTest : public QObject {
 
     struct Setup {
         QTemporaryDir dir;
-        app::AppContext ctx;
+        context::AppContext ctx;
         ScriptedUi ui;
         std::unique_ptr<ui::LinkHost> host;
         explicit Setup(int language) {
@@ -92,9 +93,9 @@ class GraphWindowTest : public QObject {
             ctx.ui = &ui;
             ctx.settings.language = language;
             ctx.settings.graphDataFolder = dir.path().toStdString() + "/";
-            app::setGraphTitle(
-                ctx.settings, ctx.io,
-                language == 1 ? "Line tracer, run 3" : app::utf8ToCp932("ライントレース 3回目"));
+            context::setGraphTitle(ctx.settings, ctx.io,
+                                   language == 1 ? "Line tracer, run 3"
+                                                 : support::utf8ToCp932("ライントレース 3回目"));
             const char* names[] = {"Light L", "Light R", "Sonar", "Touch"};
             for (int i = 0; i < 4; ++i) ctx.io.name[static_cast<size_t>(i)] = names[i];
             host = std::make_unique<ui::LinkHost>(ctx);
@@ -155,7 +156,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString("Start"));
         QVERIFY(child<QPushButton>(w, "btnFileSel")->isEnabled());
-        const auto bytes = app::readFileBytes(s.file("run.dat").toStdString());
+        const auto bytes = support::readFileBytes(s.file("run.dat").toStdString());
         QVERIFY(bytes.ok());
         QCOMPARE(bytes->size(), w.model().samples().size() * tools::kDatRecordSize);
 
@@ -232,11 +233,11 @@ private slots:
         // Recording to a file: Cancel in the close query keeps the window.
         w.model().saveToFile = true;
         w.model().record = tools::RecordState::Recording;
-        s.ui.answer = app::Answer::Cancel;
+        s.ui.answer = context::Answer::Cancel;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(w.isVisible());
         QCOMPARE(s.ui.texts.size(), std::size_t{1});
-        s.ui.answer = app::Answer::No;
+        s.ui.answer = context::Answer::No;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         w.model().formClose();

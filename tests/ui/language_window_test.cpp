@@ -26,7 +26,7 @@ class LanguageWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
 
     // Both language files copied into the scratch folder, so saves stay there.
     void startWithOwnLanguageFiles() {

@@ -13,11 +13,11 @@
 namespace flowtile::ui::test {
 
 struct LinkSetup {
-    app::AppContext ctx;
+    context::AppContext ctx;
     serial::testing::RecordingUi ui;
     QTemporaryDir dir;
     std::unique_ptr<LinkHost> host;
-    explicit LinkSetup(int language, app::Answer answer = app::Answer::Ok) {
+    explicit LinkSetup(int language, context::Answer answer = context::Answer::Ok) {
         startContext(ctx, dir);
         ui.answer = answer;
         ctx.ui = &ui;

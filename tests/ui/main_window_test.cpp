@@ -47,7 +47,7 @@ void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr) 
     });
 }
 
-void addRow(app::AppContext& ctx, int slot) {
+void addRow(context::AppContext& ctx, int slot) {
     model::Program& p = ctx.store.at(slot);
     model::createRow(p, p.count(), model::Wait);
     p.items.back().cno = model::cell::Wait;
@@ -71,7 +71,7 @@ private slots:
 
 void MainWindowTest::paletteFollowsConfiguration() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
     w.show();
@@ -91,7 +91,7 @@ void MainWindowTest::paletteFollowsConfiguration() {
     ctx.palette.setupOption = true;
     ctx.io.advanced = true;
     ctx.io.hasOutput = true;
-    app::refreshPalette(ctx);
+    context::refreshPalette(ctx);
     w.refreshPalette();
     QCOMPARE(w.paletteWidget()->width(), 200);
     QVERIFY(paletteButton(w, "btnCode")->isVisibleTo(&w));
@@ -112,7 +112,7 @@ void MainWindowTest::paletteFollowsConfiguration() {
 
 void MainWindowTest::languageSwitchRelabelsEverything() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 0;
     MainWindow w(ctx);
@@ -144,7 +144,7 @@ void MainWindowTest::startFileOpensIntoMain() {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Robot.Fwt");
     {
-        app::AppContext scratch;
+        context::AppContext scratch;
         test::startContext(scratch, dir);
         scratch.store.openProgram(0);
         model::Program& p = scratch.store.at(0);
@@ -155,7 +155,7 @@ void MainWindowTest::startFileOpensIntoMain() {
         p.items[1].cno = model::Fwd;
         QVERIFY(document::writeProgram(scratch, 0, toPath(file)));
     }
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.userFolder = "/nowhere/";
     MainWindow w(ctx, file);
@@ -172,7 +172,7 @@ void MainWindowTest::startFileOpensIntoMain() {
     QVERIFY(!w.findChild<QToolButton*>(QStringLiteral("btnSave"))->isEnabled());
 
     // Dropping the file on a fresh window opens it the same way.
-    app::AppContext ctx2;
+    context::AppContext ctx2;
     test::startContext(ctx2, dir);
     MainWindow w2(ctx2);
     w2.show();
@@ -191,7 +191,7 @@ void MainWindowTest::startFileOpensIntoMain() {
 
 void MainWindowTest::paletteAndCanvasInsertIfBlock() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
     ProgWindow* main = test::showForEditing(w);
@@ -240,7 +240,7 @@ void MainWindowTest::paletteAndCanvasInsertIfBlock() {
 
 void MainWindowTest::closingAsksAndSavesSettings() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
     w.show();
@@ -264,7 +264,7 @@ void MainWindowTest::closingAsksAndSavesSettings() {
     QVERIFY(!ctx.store.isOpen(0));
 
     // A settings file that cannot be written shows "Ini:NG".
-    app::AppContext bad;
+    context::AppContext bad;
     test::startContext(bad, dir);
     bad.settingsPath = dir.path().toStdString() + "/missing/folder/flowtile.ini";
     MainWindow w2(bad);
@@ -276,7 +276,7 @@ void MainWindowTest::closingAsksAndSavesSettings() {
 
 void MainWindowTest::programWindowsCloseThroughTheStore() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
     w.show();
@@ -317,7 +317,7 @@ void MainWindowTest::programWindowsCloseThroughTheStore() {
 
 void MainWindowTest::codeStyleSwapsCanvasForText() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     MainWindow w(ctx);
     w.show();
@@ -357,7 +357,7 @@ void MainWindowTest::codeStyleSwapsCanvasForText() {
 
 void MainWindowTest::policyDialogUpdateShowsTheSettingsWrite() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settingsPath = dir.path().toStdString() + "/missing/folder/flowtile.ini";
     MainWindow w(ctx);

@@ -40,7 +40,7 @@ void choose(QWidget& w, const char* name, int entry) { pick(child<QComboBox>(w, 
 
 struct Context {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     Context() {
         test::startContext(ctx, dir);
         ctx.store.openProgram(0);
@@ -64,7 +64,7 @@ int runWith(const std::function<int()>& dialog, const std::function<void(QWidget
 // Runs the motion dialogs for the editor; the test scripts each run.
 class ScriptedPort : public editor::NullEditorPort {
 public:
-    explicit ScriptedPort(app::AppContext& ctx) : ctx_(ctx) {}
+    explicit ScriptedPort(context::AppContext& ctx) : ctx_(ctx) {}
     std::function<void(QWidget&)> act;
     int runDialog(editor::DialogRequest& req) override {
         const QRect icon(100, 100, 60, 40);
@@ -89,10 +89,10 @@ public:
     }
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
 };
 
-std::string statement(const app::AppContext& ctx, const model::FLOWTILE& r) {
+std::string statement(const context::AppContext& ctx, const model::FLOWTILE& r) {
     codegen::TextLines lines;
     codegen::statementLines(ctx, r, 0, lines);
     std::string all;
@@ -360,7 +360,7 @@ void MotionDialogsTest::screenshots() {
         auto save = [&](QWidget& w, const char* name) {
             w.show();
             w.adjustSize();
-            QTest::qWait(20);
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
             QVERIFY(w.grab().save(QString::fromLocal8Bit(folder) + "/" + name + suffix));
         };
         c.edit(model::Fwd, 50, 30, 0, lang == 0 ? "\x91\x4f\x90\x69" : "forward");

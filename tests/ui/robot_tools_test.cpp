@@ -196,7 +196,7 @@ private slots:
     }
 
     void mainWindowCommandsAreEnabled() {
-        app::AppContext ctx;
+        context::AppContext ctx;
         QTemporaryDir dir;
         ui::test::startContext(ctx, dir);
         ui::MainWindow w(ctx);

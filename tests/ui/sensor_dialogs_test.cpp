@@ -36,15 +36,15 @@ using namespace flowtile::ui::test;
 namespace {
 
 // Records the message boxes a dialog shows.
-class RecordingUi : public app::UiPort {
+class RecordingUi : public context::UiPort {
 public:
     std::vector<std::string> texts;
     std::vector<std::string> captions;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                    app::Buttons) override {
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon,
+                        context::Buttons) override {
         texts.push_back(text);
         captions.push_back(caption);
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
 };
 
@@ -65,7 +65,7 @@ private slots:
 
 void SensorDialogsTest::sensorViewForwards() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     ctx.io.setBoard(true);
@@ -122,7 +122,7 @@ void SensorDialogsTest::sensorViewForwards() {
 
 void SensorDialogsTest::sensorBoardsAndTouchMode() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.subBoardMode = true;
     ctx.io.subBoardId = 0;
@@ -164,7 +164,7 @@ void SensorDialogsTest::sensorBoardsAndTouchMode() {
 
 void SensorDialogsTest::directionView() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     setCommand(ctx, model::If, model::cell::Dir, 90015, 100000);
@@ -200,7 +200,7 @@ void SensorDialogsTest::directionView() {
 
 void SensorDialogsTest::outputViewAndItsRefusal() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     RecordingUi ui;
     ctx.ui = &ui;
@@ -245,7 +245,7 @@ void SensorDialogsTest::outputViewAndItsRefusal() {
 
 void SensorDialogsTest::ledView() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.setBoard(true);
     setCommand(ctx, model::GLedOff, model::cell::GLedOff, 0, 0);
@@ -274,7 +274,7 @@ void SensorDialogsTest::ledView() {
 
 void SensorDialogsTest::lcdView() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     RecordingUi ui;
     ctx.ui = &ui;
@@ -321,7 +321,7 @@ void SensorDialogsTest::lcdView() {
 
 void SensorDialogsTest::pictures() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.name[0] = "Ball";
     ctx.io.name[9] = "Sonar";
@@ -358,7 +358,7 @@ void SensorDialogsTest::pictures() {
 // cancelling and re-editing: the row, its caption and its C text follow.
 void SensorDialogsTest::placedFromThePalette() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.settings.language = 1;
     MainWindow w(ctx);

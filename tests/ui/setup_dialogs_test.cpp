@@ -33,16 +33,17 @@ using namespace flowtile::ui::test;
 namespace {
 
 // Answers the set-up question dialog as scripted and counts it.
-class ScriptedUi : public app::UiPort {
+class ScriptedUi : public context::UiPort {
 public:
-    app::Answer answer = app::Answer::Ok;
+    context::Answer answer = context::Answer::Ok;
     std::vector<int> tags;
     std::vector<std::string> boxes;
-    app::Answer ask(const std::string& text, const std::string&, app::Icon, app::Buttons) override {
+    context::Answer ask(const std::string& text, const std::string&, context::Icon,
+                        context::Buttons) override {
         boxes.push_back(text);
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
-    app::Answer messageDialog(int tag) override {
+    context::Answer messageDialog(int tag) override {
         tags.push_back(tag);
         return answer;
     }
@@ -91,7 +92,7 @@ private slots:
 
 void SetupDialogsTest::showsTheConfiguration() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.setupComment = "my robot";
     SetupView v(ctx);
@@ -118,7 +119,7 @@ void SetupDialogsTest::showsTheConfiguration() {
 
 void SetupDialogsTest::connectorMenuFollowsThePingChain() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     SetupView v(ctx);
     v.prepare();
@@ -150,7 +151,7 @@ void SetupDialogsTest::connectorMenuFollowsThePingChain() {
 
 void SetupDialogsTest::checkBoxesAndOkForwardToTheModel() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.io.setBoard(false);
     ctx.io.name[14] = "Keep";
@@ -189,7 +190,7 @@ void SetupDialogsTest::checkBoxesAndOkForwardToTheModel() {
 
 void SetupDialogsTest::cancelAndEscapeRestoreTheBoard() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     for (bool escape : {false, true}) {
         SetupView v(ctx);
@@ -211,7 +212,7 @@ void SetupDialogsTest::cancelAndEscapeRestoreTheBoard() {
 
 void SetupDialogsTest::defaultSetupAsksThroughTheQuestionDialog() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ScriptedUi ui;
     ctx.ui = &ui;
@@ -219,11 +220,11 @@ void SetupDialogsTest::defaultSetupAsksThroughTheQuestionDialog() {
     v.prepare();
     v.nameBox(0)->setText(QStringLiteral("typed"));
     v.connectorMenu(4)->findChild<QAction*>(QStringLiteral("ppOutput"))->trigger();
-    ui.answer = app::Answer::Cancel;
+    ui.answer = context::Answer::Cancel;
     v.defaultButton()->click();
     QCOMPARE(ui.tags, std::vector<int>{1});
     QCOMPARE(v.connectorPanel(4)->text(), QStringLiteral("Output"));
-    ui.answer = app::Answer::Ok;
+    ui.answer = context::Answer::Ok;
     v.defaultButton()->click();
     QCOMPARE(v.connectorPanel(4)->text(), QStringLiteral("Input"));
     QCOMPARE(v.nameBox(0)->text(), QStringLiteral("Ball"));
@@ -231,7 +232,7 @@ void SetupDialogsTest::defaultSetupAsksThroughTheQuestionDialog() {
 
 void SetupDialogsTest::setupButtonRunsTheDialogAndRefreshesThePalette() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ctx.palette.setupOption = true;
     MainWindow w(ctx);
@@ -289,7 +290,7 @@ void SetupDialogsTest::setupButtonRunsTheDialogAndRefreshesThePalette() {
 void SetupDialogsTest::screenshots() {
     if (qEnvironmentVariableIsEmpty("FLOWTILE_SCREENSHOTS")) QSKIP("no screenshot folder");
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     for (int lang : {0, 1}) {
         ctx.settings.language = lang;
@@ -335,7 +336,7 @@ void SetupDialogsTest::screenshots() {
 
 void SetupDialogsTest::codeDialogSplitsSelectsAndInserts() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     writeLibrary(dir);
     ScriptedUi ui;
@@ -400,7 +401,7 @@ void SetupDialogsTest::codeDialogSplitsSelectsAndInserts() {
 
 void SetupDialogsTest::codeDialogMissingLibrary() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     ScriptedUi ui;
     ctx.ui = &ui;
@@ -417,7 +418,7 @@ void SetupDialogsTest::codeDialogMissingLibrary() {
 
 void SetupDialogsTest::codeLibraryWindowInsertsIntoTheText() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     writeLibrary(dir);
     MainWindow w(ctx);
@@ -478,7 +479,7 @@ void SetupDialogsTest::libraryColumnWidthsByTab() {
 
 void SetupDialogsTest::codeRowFromThePaletteEditedAndCancelled() {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     test::startContext(ctx, dir);
     writeLibrary(dir);
     MainWindow w(ctx);
@@ -486,7 +487,7 @@ void SetupDialogsTest::codeRowFromThePaletteEditedAndCancelled() {
     w.firstActivation();
     ctx.palette.setupOption = true;
     ctx.io.advanced = true;
-    app::refreshPalette(ctx);
+    context::refreshPalette(ctx);
     w.refreshPalette();
     QToolButton* btnCode = w.paletteButton(paletteIndex("btnCode"));
     QVERIFY(btnCode->isVisibleTo(&w));

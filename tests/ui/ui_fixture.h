@@ -21,9 +21,9 @@
 
 namespace flowtile::ui::test {
 
-inline void startContext(app::AppContext& ctx, const QTemporaryDir& dir) {
+inline void startContext(context::AppContext& ctx, const QTemporaryDir& dir) {
     const std::string folder = dir.path().toStdString() + "/";
-    app::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini");
+    context::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini");
     ctx.lang.LangFile[0] = std::string(FLOWTILE_SOURCE_DIR) + "/data/Japanese.Txt";
     ctx.lang.LangFile[1] = std::string(FLOWTILE_SOURCE_DIR) + "/data/English.Txt";
     ctx.lang.loadLanguage(0);
@@ -102,7 +102,7 @@ inline void inNextMenu(std::function<QAction*(QMenu*)> pick) {
 }
 
 // The command a dialog opens with.
-inline void setCommand(app::AppContext& ctx, int sno, int cno, int val1, int val2, int val3 = 0,
+inline void setCommand(context::AppContext& ctx, int sno, int cno, int val1, int val2, int val3 = 0,
                        const std::string& cmt = {}) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.sno = sno;
@@ -126,13 +126,13 @@ inline void shoot(QWidget* w, const QString& name, const char* folderVariable = 
 
 // A picture of a freshly built dialog view over the edit command.
 template <class View>
-void shootView(app::AppContext& ctx, const QString& name) {
+void shootView(context::AppContext& ctx, const QString& name) {
     View v(ctx);
     shoot(&v, name);
 }
 
 // The first line of a row's C statement ("" when it has none).
-inline std::string firstStatementLine(const app::AppContext& ctx, const model::FLOWTILE& row) {
+inline std::string firstStatementLine(const context::AppContext& ctx, const model::FLOWTILE& row) {
     codegen::TextLines lines;
     codegen::statementLines(ctx, row, 0, lines);
     return lines.empty() ? std::string() : lines[0];

@@ -28,7 +28,7 @@ namespace {
 
 struct Session {
     QTemporaryDir dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     std::unique_ptr<MainWindow> w;
     ProgWindow* main = nullptr;
 

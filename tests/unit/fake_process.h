@@ -12,7 +12,7 @@
 
 namespace flowtile::testing {
 
-class FakeProcess : public app::Process {
+class FakeProcess : public support::Process {
 public:
     FakeProcess(int slices, bool* killed) : killed_(killed), left_(slices) {}
     bool isRunning() override { return left_ > 0; }
@@ -31,18 +31,19 @@ private:
     int left_;
 };
 
-class FakeLauncher : public app::ProcessLauncher {
+class FakeLauncher : public support::ProcessLauncher {
 public:
-    std::vector<app::ProcessSpec> started;
-    std::function<void(const app::ProcessSpec&)> work;
+    std::vector<support::ProcessSpec> started;
+    std::function<void(const support::ProcessSpec&)> work;
     bool failStart = false;
     int slices = 3;
     bool killed = false;  // whether the last process was killed
-    support::Expected<std::unique_ptr<app::Process>> start(const app::ProcessSpec& spec) override {
+    support::Expected<std::unique_ptr<support::Process>> start(
+        const support::ProcessSpec& spec) override {
         started.push_back(spec);
         if (failStart) return support::Failure{{}, 0, 0, "refused"};
         if (work) work(spec);
-        return std::unique_ptr<app::Process>(std::make_unique<FakeProcess>(slices, &killed));
+        return std::unique_ptr<support::Process>(std::make_unique<FakeProcess>(slices, &killed));
     }
 };
 

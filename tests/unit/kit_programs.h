@@ -125,7 +125,7 @@ inline ShellResult shell(const std::string& cmd) {
 }
 
 inline std::vector<std::string> lines(const std::string& bytes) {
-    std::vector<std::string> out = flowtile::app::splitLines(bytes);
+    std::vector<std::string> out = flowtile::support::splitLines(bytes);
     while (!out.empty() && out.back().empty()) out.pop_back();
     return out;
 }
@@ -141,7 +141,7 @@ inline std::string joined(const std::vector<std::string>& v) {
 class KitCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::support::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
         if (!haveCommand("cc")) GTEST_SKIP() << "no C compiler for the host back end";
         kit = dir / "Flow tile/Build/";
         std::filesystem::create_directories(kit);

@@ -18,7 +18,7 @@ bool runBuildCommand(FileCommands& files, BuildWindowPort& window,
 }
 
 bool showErrorPlace(editor::Editor& editor, const codegen::ErrorPlace& place) {
-    AppContext& ctx = editor.ctx;
+    context::AppContext& ctx = editor.ctx;
     model::ProgramStore& store = ctx.store;
     using Kind = codegen::ErrorPlace::Kind;
     if (place.kind == Kind::None || place.slot < 0 || place.slot >= model::kProgramSlots)

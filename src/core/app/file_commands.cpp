@@ -68,7 +68,7 @@ std::string historyName(const std::string& name, const LocalTime& time, bool cod
     return base + "_#" + number + "-" + stamp + styleExtension(codeStyle);
 }
 
-std::string buildSaveModeText(const AppContext& ctx) {
+std::string buildSaveModeText(const context::AppContext& ctx) {
     int m = ctx.settings.buildSavePolicy;
     if (m < 0 || m > 2) m = 1;
     return "Mode : " + ctx.msg(kMsgSavePolicyFirst + m);
@@ -76,7 +76,7 @@ std::string buildSaveModeText(const AppContext& ctx) {
 
 // A program that is neither modified nor has rows shows empty status panels
 // and the caption of a new window.
-static void refreshEmptyStatus(AppContext& ctx, int slot) {
+static void refreshEmptyStatus(context::AppContext& ctx, int slot) {
     Program& p = ctx.store.at(slot);
     const bool hasRows = (slot == 0 && ctx.codeStyle()) ? !p.textLines.empty() : p.count() > 0;
     if (!p.modified && !hasRows) {
@@ -87,7 +87,7 @@ static void refreshEmptyStatus(AppContext& ctx, int slot) {
 }
 
 // The Main program's count in the C-Code style: its text lines.
-static bool hasContent(const AppContext& ctx, int slot) {
+static bool hasContent(const context::AppContext& ctx, int slot) {
     const Program& p = ctx.store.at(slot);
     if (slot == 0 && ctx.codeStyle()) return !p.textLines.empty();
     return p.count() > 0;
@@ -107,9 +107,9 @@ bool FileCommands::askDiscard(int message) {
     bool anyModified = false;
     for (int s = 0; s < kProgramSlots; ++s) anyModified |= store.isOpen(s) && store.at(s).modified;
     if (anyModified) {
-        const Answer a = ctx.ui->ask(ctx.msg(message), ctx.msg(kMsgWarningCaption), Icon::Question,
-                                     Buttons::YesNo);
-        if (a != Answer::Yes) return false;
+        const context::Answer a = ctx.ui->ask(ctx.msg(message), ctx.msg(kMsgWarningCaption),
+                                              context::Icon::Question, context::Buttons::YesNo);
+        if (a != context::Answer::Yes) return false;
     }
     return true;
 }
@@ -125,10 +125,10 @@ void FileCommands::discardSubPrograms() {
     for (int s = 1; s < kProgramSlots; ++s) {
         if (!store.isOpen(s)) continue;
         store.at(s).modified = false;
-        closeProgramWindow(ctx, s);
+        context::closeProgramWindow(ctx, s);
     }
     store.setCurrent(0);
-    applySetupPolicy(ctx);
+    context::applySetupPolicy(ctx);
 }
 
 void FileCommands::clearAllPrograms() {
@@ -144,7 +144,7 @@ void FileCommands::clearAllPrograms() {
         p.modified = false;
         store.notifyRows(s);
         if (s != current) {
-            closeProgramWindow(ctx, s);
+            context::closeProgramWindow(ctx, s);
         } else {
             refreshEmptyStatus(ctx, s);
         }
@@ -177,7 +177,7 @@ bool FileCommands::newProgram(int message) {
 }
 
 void FileCommands::closing() {
-    saveSettings(ctx);
+    context::saveSettings(ctx);
     editor.clearClipboard();
     editor.history.clearAll();
     model::ProgramStore& store = ctx.store;
@@ -198,7 +198,7 @@ bool FileCommands::open() {
     req.initialPath =
         main.filePath.empty() ? std::string() : withExtension(main.filePath, styleExtension(code));
     req.folder = ctx.userFolder;
-    req.filter = code ? kCodeFilter : kFlowtileFilter;
+    req.filter = code ? context::kCodeFilter : context::kFlowtileFilter;
     req.defaultExtension = code ? "c" : "Fwt";
     const std::string path = editor.port.chooseOpenFile(req);
     if (path.empty()) {
@@ -214,15 +214,15 @@ bool FileCommands::openFile(const std::string& path) {
     editor.history.clearAll();
     if (ctx.codeStyle()) {
         Program& main = store.at(0);
-        const support::Expected<std::string> bytes = readFileBytes(path);
+        const support::Expected<std::string> bytes = support::readFileBytes(path);
         if (!bytes) {
             main.statusText = "Can't Open ... " + path;
             store.notifyStatus(0);
-            ctx.ui->ask(main.statusText, "Warning", Icon::Warning, Buttons::Ok);
+            ctx.ui->ask(main.statusText, "Warning", context::Icon::Warning, context::Buttons::Ok);
             return false;
         }
         store.setCurrent(0);
-        main.textLines = splitLines(*bytes);
+        main.textLines = support::splitLines(*bytes);
         main.clearRows();
         afterCodeFileChange(path);
         openDialogName = path;
@@ -242,7 +242,7 @@ bool FileCommands::openFile(const std::string& path) {
         store.notifyRows(s);
         if (s > 0) {
             p.modified = false;
-            closeProgramWindow(ctx, s);
+            context::closeProgramWindow(ctx, s);
         }
     }
     readIntoMain(ctx, path, *parsed);
@@ -274,7 +274,7 @@ void FileCommands::afterCodeFileChange(const std::string& path) {
 
 bool FileCommands::writeCodeText(const std::string& path) {
     Program& main = ctx.store.at(0);
-    if (!writeTextFileAtomic(path, main.textLines, true)) {
+    if (!support::writeTextFileAtomic(path, main.textLines, true)) {
         main.statusText = "Can't Save ... " + path;
         ctx.store.notifyStatus(0);
         return false;
@@ -285,7 +285,7 @@ bool FileCommands::writeCodeText(const std::string& path) {
 
 // After a sub-program was written under `fileName`: Main's call rows name it.
 // The rename is a change of Main's rows of its own (one undo step).
-static void afterSubProgramSaved(AppContext& ctx, editor::UndoHistory& history, int slot,
+static void afterSubProgramSaved(context::AppContext& ctx, editor::UndoHistory& history, int slot,
                                  const std::string& fileName) {
     if (slot <= 0 || !ctx.store.isOpen(0)) return;
     const editor::UndoHistory::Scope change(history, 0);
@@ -322,7 +322,7 @@ bool FileCommands::saveWithDialog(int slot) {
     editor::FileDialogRequest req;
     req.initialPath = withExtension(path, styleExtension(code));
     req.folder = ctx.userFolder;
-    req.filter = code ? kCodeFilter : kFlowtileFilter;
+    req.filter = code ? context::kCodeFilter : context::kFlowtileFilter;
     req.defaultExtension = code ? "c" : "Fwt";
     const bool history = ctx.settings.buildSavePolicy == 2;
     // The chosen file is not written in the history mode: ask about the
@@ -332,11 +332,11 @@ bool FileCommands::saveWithDialog(int slot) {
     if (chosen.empty()) return false;
     if (history) {
         chosen = historyName(chosen);
-        if (fileExists(chosen)) {
-            const Answer a =
-                ctx.ui->ask(model::fileNamePart(chosen) + ctx.msg(kMsgReplaceFile),
-                            ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::YesNo);
-            if (a != Answer::Yes) return false;
+        if (support::fileExists(chosen)) {
+            const context::Answer a = ctx.ui->ask(
+                model::fileNamePart(chosen) + ctx.msg(kMsgReplaceFile), ctx.msg(kMsgWarningCaption),
+                context::Icon::Question, context::Buttons::YesNo);
+            if (a != context::Answer::Yes) return false;
         }
     }
     if (code) {
@@ -362,9 +362,9 @@ bool FileCommands::save() {
 
 bool FileCommands::confirmOrHistory(std::string& name) {
     if (ctx.settings.buildSavePolicy == 1) {
-        const Answer a = ctx.ui->messageDialog(0);
+        const context::Answer a = ctx.ui->messageDialog(0);
         refreshBuildMode();
-        if (a != Answer::Ok) return false;
+        if (a != context::Answer::Ok) return false;
     }
     if (ctx.settings.buildSavePolicy == 2) name = historyName(name);
     return true;
@@ -384,7 +384,8 @@ bool FileCommands::saveBeforeBuild() {
             char buf[1024];
             std::snprintf(buf, sizeof buf, "%s Modified. Please Reload File.",
                           model::fileNamePart(path).c_str());
-            ctx.ui->ask(buf, ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::Ok);
+            ctx.ui->ask(buf, ctx.msg(kMsgWarningCaption), context::Icon::Question,
+                        context::Buttons::Ok);
             return false;
         }
         std::string name = path;
@@ -438,14 +439,14 @@ bool FileCommands::closeQuery() {
     model::ProgramStore& store = ctx.store;
     for (int s = 0; s < kProgramSlots; ++s) {
         if (!store.isOpen(s) || !hasContent(ctx, s) || !store.at(s).modified) continue;
-        const Answer a =
-            ctx.ui->ask(store.at(s).caption + ctx.msg(kMsgSaveChangesOf),
-                        ctx.msg(kMsgWarningCaption), Icon::Question, Buttons::YesNoCancel);
-        if (a == Answer::Yes) {
+        const context::Answer a = ctx.ui->ask(store.at(s).caption + ctx.msg(kMsgSaveChangesOf),
+                                              ctx.msg(kMsgWarningCaption), context::Icon::Question,
+                                              context::Buttons::YesNoCancel);
+        if (a == context::Answer::Yes) {
             store.setCurrent(s);
             save();
             if (store.at(s).modified) return false;
-        } else if (a == Answer::No) {
+        } else if (a == context::Answer::No) {
             continue;
         } else {
             store.setCurrent(s);
@@ -461,9 +462,10 @@ bool FileCommands::switchToFlowtile() {
     store.setCurrent(0);
     Program& main = store.at(0);
     if (main.modified) {
-        const Answer a = ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
-                                     Icon::Question, Buttons::YesNo);
-        if (a != Answer::Yes) return false;
+        const context::Answer a =
+            ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
+                        context::Icon::Question, context::Buttons::YesNo);
+        if (a != context::Answer::Yes) return false;
     }
     ctx.settings.codeStyle = false;
     editor.history.clearAll();
@@ -474,8 +476,8 @@ bool FileCommands::switchToFlowtile() {
     main.textFileTime = 0;
     store.notifyRows(0);
     refreshEmptyStatus(ctx, 0);
-    if (ctx.settings.setupPolicy != 0) applySetupPolicy(ctx);
-    refreshPalette(ctx);
+    if (ctx.settings.setupPolicy != 0) context::applySetupPolicy(ctx);
+    context::refreshPalette(ctx);
     return true;
 }
 
@@ -489,9 +491,10 @@ bool FileCommands::switchToCode() {
         unsaved |= store.isOpen(s) && store.at(s).modified && hasContent(ctx, s);
     }
     if (unsaved) {
-        const Answer a = ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
-                                     Icon::Question, Buttons::YesNo);
-        if (a != Answer::Yes) return false;
+        const context::Answer a =
+            ctx.ui->ask(ctx.msg(kMsgStyleDiscard), ctx.msg(kMsgWarningCaption),
+                        context::Icon::Question, context::Buttons::YesNo);
+        if (a != context::Answer::Yes) return false;
     }
     ctx.settings.codeStyle = true;
     for (int s = 1; s < kProgramSlots; ++s) {
@@ -500,8 +503,8 @@ bool FileCommands::switchToCode() {
     clearAllPrograms();
     ctx.palette.setupOption = true;
     startNewProgram();
-    if (ctx.settings.setupPolicy != 0) applySetupPolicy(ctx);
-    refreshPalette(ctx);
+    if (ctx.settings.setupPolicy != 0) context::applySetupPolicy(ctx);
+    context::refreshPalette(ctx);
     return true;
 }
 
@@ -514,7 +517,7 @@ void FileCommands::setupAccepted() {
         store.setModified(0, true);
         return;
     }
-    refreshPalette(ctx);
+    context::refreshPalette(ctx);
     if (store.isOpen(store.currentProgram)) store.setModified(store.currentProgram, true);
 }
 

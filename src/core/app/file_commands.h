@@ -14,9 +14,11 @@ namespace flowtile::editor {
 class Editor;
 }
 
-namespace flowtile::app {
-
+namespace flowtile::context {
 struct AppContext;
+}  // namespace flowtile::context
+
+namespace flowtile::app {
 
 struct LocalTime {
     int year = 2000;  // four digits
@@ -35,14 +37,14 @@ LocalTime systemClock();
 std::string historyName(const std::string& name, const LocalTime& time, bool codeStyle);
 
 // "Mode : " + message 16, 17 or 18 for BuildJob 0, 1, 2.
-std::string buildSaveModeText(const AppContext& ctx);
+std::string buildSaveModeText(const context::AppContext& ctx);
 
 class FileCommands {
 public:
     explicit FileCommands(editor::Editor& editor, Clock clock = systemClock);
 
     editor::Editor& editor;
-    AppContext& ctx;
+    context::AppContext& ctx;
     Clock clock;
     std::string saveDialogName;  // dlgSave's file name
     std::string openDialogName;  // dlgOpen's file name

@@ -20,8 +20,8 @@ std::string openName(const std::string& path) {
     return ec ? path : absolute.lexically_normal().string();
 }
 
-support::Expected<model::ParsedProgramFile> checkOpen(AppContext& ctx, const std::string& path,
-                                                      bool showBox) {
+support::Expected<model::ParsedProgramFile> checkOpen(context::AppContext& ctx,
+                                                      const std::string& path, bool showBox) {
     support::Expected<model::ParsedProgramFile> parsed =
         document::parseProgram(ctx, openName(path));
     if (!parsed) {
@@ -30,12 +30,12 @@ support::Expected<model::ParsedProgramFile> checkOpen(AppContext& ctx, const std
         model::Program& main = ctx.store.at(0);
         main.statusText = text;
         ctx.store.notifyStatus(0);
-        if (showBox) ctx.ui->ask(text, "Warning", Icon::Warning, Buttons::Ok);
+        if (showBox) ctx.ui->ask(text, "Warning", context::Icon::Warning, context::Buttons::Ok);
     }
     return parsed;
 }
 
-bool openIntoMain(AppContext& ctx, const std::string& path, bool showBox) {
+bool openIntoMain(context::AppContext& ctx, const std::string& path, bool showBox) {
     const support::Expected<model::ParsedProgramFile> parsed = checkOpen(ctx, path, showBox);
     if (!parsed) return false;
     model::ProgramStore& store = ctx.store;
@@ -46,12 +46,12 @@ bool openIntoMain(AppContext& ctx, const std::string& path, bool showBox) {
     store.clearProgram(0);
     main.cutChecked = false;
     main.copyChecked = false;
-    applySetupPolicy(ctx);
+    context::applySetupPolicy(ctx);
     readIntoMain(ctx, path, *parsed);
     return true;
 }
 
-void readIntoMain(AppContext& ctx, const std::string& path,
+void readIntoMain(context::AppContext& ctx, const std::string& path,
                   const model::ParsedProgramFile& parsed) {
     model::ProgramStore& store = ctx.store;
     store.setCurrent(0);
@@ -68,7 +68,7 @@ void readIntoMain(AppContext& ctx, const std::string& path,
     const std::string folder = absoluteFolder(document::completeProgramName(ctx, name));
     if (!folder.empty()) ctx.userFolder = folder;
     store.notifyRows(0);
-    refreshPalette(ctx);
+    context::refreshPalette(ctx);
 }
 
 std::string absoluteFolder(const std::string& path) {
@@ -77,7 +77,7 @@ std::string absoluteFolder(const std::string& path) {
     return model::folderPart(ec ? path : absolute.lexically_normal().string());
 }
 
-bool startInCodeStyle(const AppContext& ctx, const std::string& startFile) {
+bool startInCodeStyle(const context::AppContext& ctx, const std::string& startFile) {
     if (startFile.empty()) return ctx.codeStyle();
     const std::string name = model::fileNamePart(startFile);
     const size_t dot = name.rfind('.');

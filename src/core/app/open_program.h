@@ -8,9 +8,11 @@
 #include "core/model/program_file.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
-
+namespace flowtile::context {
 struct AppContext;
+}  // namespace flowtile::context
+
+namespace flowtile::app {
 
 // Parses `path` first; when it cannot be read nothing changes but Main's
 // status text, and (with `showBox`) a warning box names the file, the line
@@ -20,18 +22,19 @@ struct AppContext;
 // sub-program, resets Main's scroll position and modified flag, applies the
 // SetupDef policy, reads the file into Main and refreshes the palette; the
 // user folder becomes the file's folder. Returns whether the file was read.
-bool openIntoMain(AppContext& ctx, const std::string& path, bool showBox = true);
+bool openIntoMain(context::AppContext& ctx, const std::string& path, bool showBox = true);
 
 // The parse of an Open: the file `path` names, or the failure, already
 // shown (Main's status text and, with `showBox`, a warning box).
-support::Expected<model::ParsedProgramFile> checkOpen(AppContext& ctx, const std::string& path,
-                                                      bool showBox = true);
+support::Expected<model::ParsedProgramFile> checkOpen(context::AppContext& ctx,
+                                                      const std::string& path, bool showBox = true);
 
 // The common tail of every Flowtile-style Open, once the file is parsed and
 // the programs and the clipboard are cleared: Main becomes current with
 // scroll positions 0 and not modified; `parsed` is applied to Main; the user
 // folder becomes the file's folder; the palette is refreshed.
-void readIntoMain(AppContext& ctx, const std::string& path, const model::ParsedProgramFile& parsed);
+void readIntoMain(context::AppContext& ctx, const std::string& path,
+                  const model::ParsedProgramFile& parsed);
 
 // The name an Open reads for `path`: a file name with an extension but no
 // folder is made absolute (a file in the current folder); anything else is
@@ -46,6 +49,6 @@ std::string absoluteFolder(const std::string& path);
 // style, any other file is read as an icon program in the Flowtile style, so
 // that the style saved from the last run never shows a program file as text.
 // Without a start file the saved style (EdtStyle) holds.
-bool startInCodeStyle(const AppContext& ctx, const std::string& startFile);
+bool startInCodeStyle(const context::AppContext& ctx, const std::string& startFile);
 
 }  // namespace flowtile::app

@@ -15,7 +15,7 @@ static std::string entryKey(int i) { return "File" + std::to_string(i + 1); }
 void RecentFiles::load(const std::string& settingsPath) {
     settingsPath_ = settingsPath;
     paths_.clear();
-    IniDocument ini;
+    support::IniDocument ini;
     if (settingsPath.empty() || !ini.load(settingsPath)) return;
     for (int i = 0; i < kMaxEntries; ++i) {
         const std::string path = ini.getString(kSection, entryKey(i), "");
@@ -45,8 +45,8 @@ bool RecentFiles::save() const {
     if (settingsPath_.empty()) return true;
     // As with the settings themselves: a file that cannot be read or written
     // is left alone rather than replaced by our section only.
-    IniDocument ini;
-    if (fileExists(settingsPath_)) {
+    support::IniDocument ini;
+    if (support::fileExists(settingsPath_)) {
         if (!ini.load(settingsPath_) || ::access(settingsPath_.c_str(), W_OK) != 0) return false;
     }
     for (int i = 0; i < kMaxEntries; ++i) {

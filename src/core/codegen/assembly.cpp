@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kMaxCollectedCalls = 30;
 
 support::Expected<std::string> save(const std::string& path, const TextLines& lines) {
-    if (const support::Status written = app::writeTextFileAtomic(path, lines, true); !written)
+    if (const support::Status written = support::writeTextFileAtomic(path, lines, true); !written)
         return written.failure();
     return path;
 }
@@ -41,7 +41,7 @@ struct LiveValues {
     // names of the last sub-program behind in the user's configuration.
     std::array<std::string, model::kMaxConnectors> names;
 
-    explicit LiveValues(const app::AppContext& ctx)
+    explicit LiveValues(const context::AppContext& ctx)
         : currentProgram(ctx.store.currentProgram),
           boardArm(ctx.io.boardArm),
           connectorCount(ctx.io.connectorCount),
@@ -51,7 +51,7 @@ struct LiveValues {
           graphTitle(ctx.io.graphTitle),
           names(ctx.io.name) {}
 
-    void restore(app::AppContext& ctx) const {
+    void restore(context::AppContext& ctx) const {
         ctx.io.boardArm = boardArm;
         ctx.io.connectorCount = connectorCount;
         ctx.io.setupCellKind = setupCellKind;
@@ -66,7 +66,7 @@ struct LiveValues {
 // Variable texts take the build form while User.c is generated.
 class BuildRunningScope {
 public:
-    explicit BuildRunningScope(app::AppContext& ctx) : ctx_(ctx), saved_(ctx.buildRunning) {
+    explicit BuildRunningScope(context::AppContext& ctx) : ctx_(ctx), saved_(ctx.buildRunning) {
         ctx_.buildRunning = true;
     }
     ~BuildRunningScope() { ctx_.buildRunning = saved_; }
@@ -74,13 +74,13 @@ public:
     BuildRunningScope& operator=(const BuildRunningScope&) = delete;
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     bool saved_;
 };
 
 }  // namespace
 
-TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& options) {
+TextLines typeHeaderLines(const context::AppContext& ctx, const GenerateOptions& options) {
     const model::IoConfig& io = ctx.io;
     TextLines h;
     if (io.boardArm) {
@@ -154,14 +154,14 @@ TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& opt
     return h;
 }
 
-support::Expected<std::string> writeTypeHeader(const app::AppContext& ctx,
+support::Expected<std::string> writeTypeHeader(const context::AppContext& ctx,
                                                const BuildTarget& target, TextLines& memoBuild,
                                                const GenerateOptions& options) {
     memoBuild = typeHeaderLines(ctx, options);
     return save(target.buildFolder + target.headerName, memoBuild);
 }
 
-std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx) {
+std::vector<SubProgramCall> collectSubProgramCalls(const context::AppContext& ctx) {
     std::vector<SubProgramCall> calls;
     const auto& items = ctx.store.at(0).items;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -196,7 +196,7 @@ std::optional<support::Failure> checkCallNumbers(const std::vector<SubProgramCal
 
 }  // namespace
 
-support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTarget& target,
+support::Expected<std::string> assembleUserC(context::AppContext& ctx, const BuildTarget& target,
                                              TextLines& memoBuild, const GenerateOptions& options) {
     support::Expected<std::string> header = writeTypeHeader(ctx, target, memoBuild, options);
     if (!header) return header;
@@ -224,7 +224,7 @@ support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTa
                     const auto parsed = document::parseProgram(ctx, c.fileName);
                     if (!parsed) {
                         // An empty function would be a failure reported as success.
-                        app::closeProgramWindow(ctx, c.number);
+                        context::closeProgramWindow(ctx, c.number);
                         live.restore(ctx);
                         return buildError("Main row " + std::to_string(c.row) + ": sub-program " +
                                           std::to_string(c.number) + " (" +
@@ -235,7 +235,7 @@ support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTa
                 generateFunction(ctx, memoBuild, c.number, false, lineMap, &options.rowHook);
                 // Closed the ordinary way, so a window with unsaved changes
                 // asks first and is kept when the user declines.
-                app::closeProgramWindow(ctx, c.number);
+                context::closeProgramWindow(ctx, c.number);
             }
         }
     }

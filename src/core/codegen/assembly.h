@@ -9,9 +9,9 @@
 #include "core/codegen/statements.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::codegen {
 
@@ -29,12 +29,12 @@ struct GenerateOptions {
 
 // Every "#define" line of the type header, in order, for the live
 // configuration and product profile.
-TextLines typeHeaderLines(const app::AppContext& ctx, const GenerateOptions& options = {});
+TextLines typeHeaderLines(const context::AppContext& ctx, const GenerateOptions& options = {});
 
 // Clears `memoBuild`, fills it with the header lines and saves it as the
 // target's build folder + header name (CR LF, 8-bit bytes). The path written,
 // or why it could not be written.
-support::Expected<std::string> writeTypeHeader(const app::AppContext& ctx,
+support::Expected<std::string> writeTypeHeader(const context::AppContext& ctx,
                                                const BuildTarget& target, TextLines& memoBuild,
                                                const GenerateOptions& options = {});
 
@@ -46,7 +46,7 @@ struct SubProgramCall {
     std::string fileName;
     int row = 0;  // 1-based row of Main holding the first call
 };
-std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
+std::vector<SubProgramCall> collectSubProgramCalls(const context::AppContext& ctx);
 
 // Writes the type header, then builds User.c in `memoBuild` from the current
 // program and (when it is Main) the sub-programs Main calls, reading each
@@ -56,7 +56,7 @@ std::vector<SubProgramCall> collectSubProgramCalls(const app::AppContext& ctx);
 // is written - is a call of a sub-program number outside 1 to 29 or a called
 // sub-program whose file cannot be read (the reason names Main's row and the
 // file). The failure's text() is what a box says.
-support::Expected<std::string> assembleUserC(app::AppContext& ctx, const BuildTarget& target,
+support::Expected<std::string> assembleUserC(context::AppContext& ctx, const BuildTarget& target,
                                              TextLines& memoBuild,
                                              const GenerateOptions& options = {});
 

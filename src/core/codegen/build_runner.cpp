@@ -42,9 +42,9 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
 
 // Copies `from` over `to` without ever leaving a half-written `to`.
 support::Status copyFile(const std::string& from, const std::string& to) {
-    const support::Expected<std::string> bytes = app::readFileBytes(from);
+    const support::Expected<std::string> bytes = support::readFileBytes(from);
     if (!bytes) return bytes.status();
-    return app::writeFileAtomic(to, *bytes);
+    return support::writeFileAtomic(to, *bytes);
 }
 
 std::string absoluteFolder(const std::string& folder) {
@@ -122,18 +122,18 @@ ErrorLineInfo errorLineInfo(const std::string& text, int line, int column) {
     return info;
 }
 
-std::string boardStatusText(const app::AppContext& ctx) {
+std::string boardStatusText(const context::AppContext& ctx) {
     if (ctx.io.boardArm) return "TM4C1233";
     return ctx.io.mcu2620 ? "18F2620" : "18F2520";
 }
 
-std::string defaultBatchFile(const app::AppContext& ctx) {
-    return ctx.kitFolder() + (ctx.io.boardArm ? app::kArmBatchPath : app::kPicBatchPath);
+std::string defaultBatchFile(const context::AppContext& ctx) {
+    return ctx.kitFolder() + (ctx.io.boardArm ? context::kArmBatchPath : context::kPicBatchPath);
 }
 
 // ---- the window -------------------------------------------------------------------
 
-BuildRunner::BuildRunner(app::AppContext& ctx, app::ProcessLauncher& launcher)
+BuildRunner::BuildRunner(context::AppContext& ctx, support::ProcessLauncher& launcher)
     : ctx_(ctx), launcher_(launcher) {
     sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
@@ -169,9 +169,9 @@ RunOutcome BuildRunner::run() {
     abortRequested_ = false;
     target = chooseTarget(ctx_);
     view.programFilePath = ctx_.store.current().filePath;
-    if (target.buildFolder.empty() || !app::folderExists(target.buildFolder)) {
-        ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgWarningCaption), app::Icon::Warning,
-                     app::Buttons::Ok);
+    if (target.buildFolder.empty() || !support::folderExists(target.buildFolder)) {
+        ctx_.ui->ask(ctx_.msg(kMsgNoBuildFolder), ctx_.msg(kMsgWarningCaption),
+                     context::Icon::Warning, context::Buttons::Ok);
         ctx_.settings.batchFile = defaultBatchFile(ctx_);
         runBatchFileDialog();
         return RunOutcome::NoBuildFolder;
@@ -183,7 +183,8 @@ RunOutcome BuildRunner::run() {
 
     RunOutcome outcome;
     if (const support::Status generated = generate(); !generated) {
-        ctx_.ui->ask(generated.failure().text(), "File Error", app::Icon::Error, app::Buttons::Ok);
+        ctx_.ui->ask(generated.failure().text(), "File Error", context::Icon::Error,
+                     context::Buttons::Ok);
         // Nothing was compiled: no image of this build may be downloaded.
         view.Tag = 0;
         view.downLoad = false;
@@ -231,8 +232,8 @@ support::Status BuildRunner::generate() {
 bool BuildRunner::compile() {
     std::string first;
     {
-        if (const auto bytes = app::readFileBytes(ctx_.settings.batchFile)) {
-            const auto lines = app::splitLines(*bytes);
+        if (const auto bytes = support::readFileBytes(ctx_.settings.batchFile)) {
+            const auto lines = support::splitLines(*bytes);
             if (!lines.empty()) first = lines.front();
         }
     }
@@ -246,9 +247,9 @@ bool BuildRunner::compile() {
     const std::string errPath = folder + kErrorFileName;
     const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
+        ctx_.ui->ask(kProcessError, "", context::Icon::Error, context::Buttons::Ok);
     } else {
-        if (app::fileExists(image)) {
+        if (support::fileExists(image)) {
             // An old image that could not be deleted would pass for a fresh one.
             const std::string note = "Can't delete " + image + "\n";
             [[maybe_unused]] ssize_t w = ::write(fd, note.data(), note.size());
@@ -258,7 +259,7 @@ bool BuildRunner::compile() {
         ::close(fd);
     }
 
-    bool success = !abortRequested_ && app::fileExists(image) && fd >= 0;
+    bool success = !abortRequested_ && support::fileExists(image) && fd >= 0;
     if (success) {
         // Copy first: a download must never take an image the build did not copy.
         support::Status copied;
@@ -269,47 +270,49 @@ bool BuildRunner::compile() {
         }
         if (copied) {
             view.Tag = 1;
-            ctx_.ui->ask(ctx_.msg(kMsgBuildComplete), "Complete!", app::Icon::Information,
-                         app::Buttons::Ok);
+            ctx_.ui->ask(ctx_.msg(kMsgBuildComplete), "Complete!", context::Icon::Information,
+                         context::Buttons::Ok);
         } else {
-            ctx_.ui->ask("Can't Copy " + copied.failure().text(), "File Error", app::Icon::Error,
-                         app::Buttons::Ok);
+            ctx_.ui->ask("Can't Copy " + copied.failure().text(), "File Error",
+                         context::Icon::Error, context::Buttons::Ok);
             success = false;
         }
     }
     if (!success) {
         view.Tag = 0;
         view.downLoad = false;
-        ctx_.ui->ask(ctx_.msg(kMsgBuildFailed), "Warning!", app::Icon::Warning, app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(kMsgBuildFailed), "Warning!", context::Icon::Warning,
+                     context::Buttons::Ok);
     }
 
     setProgress(view.progress, false);
-    const support::Expected<std::string> errors = app::readFileBytes(errPath);
-    view.errorLines = errors ? app::splitLines(*errors) : std::vector<std::string>{};
+    const support::Expected<std::string> errors = support::readFileBytes(errPath);
+    view.errorLines = errors ? support::splitLines(*errors) : std::vector<std::string>{};
     return success;
 }
 
 void BuildRunner::runProcess(const std::string& folder, const std::string& path, int outFd) {
     const std::string batch = folder + target.batchName;
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.program = "sh";
     spec.args = {batch};
     spec.workingFolder = folder;
     spec.environment = {{"PATH", path}};
     spec.stdoutFd = outFd;
-    spec.stderrMode = target.redirectStderr ? app::StderrMode::Merge : app::StderrMode::Discard;
+    spec.stderrMode =
+        target.redirectStderr ? support::StderrMode::Merge : support::StderrMode::Discard;
 
-    support::Expected<std::unique_ptr<app::Process>> started =
+    support::Expected<std::unique_ptr<support::Process>> started =
         support::Failure{batch, 0, 0, std::strerror(ENOENT)};
-    if (app::fileExists(batch)) started = launcher_.start(spec);
+    if (support::fileExists(batch)) started = launcher_.start(spec);
     if (!started) {
         // Why it could not start goes to the error list too.
         const std::string note = "Can't start " + started.failure().text() + "\n";
         [[maybe_unused]] ssize_t w = ::write(outFd, note.data(), note.size());
-        ctx_.ui->ask(kProcessError, "", app::Icon::Error, app::Buttons::Ok);
+        ctx_.ui->ask(kProcessError, "", context::Icon::Error, context::Buttons::Ok);
         return;
     }
-    const std::unique_ptr<app::Process> process = std::move(*started);
+    const std::unique_ptr<support::Process> process = std::move(*started);
 
     int value = 0;
     setProgress(value, true);
@@ -360,7 +363,7 @@ void BuildRunner::chooseBatchFile(const std::string& path) {
     ctx_.settings.batchFile = path;
     target = chooseTarget(ctx_);
     view.status1 = target.buildFolder;
-    app::saveSettings(ctx_);
+    context::saveSettings(ctx_);
 }
 
 void BuildRunner::runBatchFileDialog() {

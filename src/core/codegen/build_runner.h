@@ -15,10 +15,12 @@
 #include "core/model/program_store.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
+}  // namespace flowtile::context
+namespace flowtile::support {
 class ProcessLauncher;
-}  // namespace flowtile::app
+}  // namespace flowtile::support
 
 namespace flowtile::codegen {
 
@@ -65,10 +67,10 @@ struct ErrorPlace {
 };
 
 // "TM4C1233", "18F2620" or "18F2520".
-std::string boardStatusText(const app::AppContext& ctx);
+std::string boardStatusText(const context::AppContext& ctx);
 
 // The default path batch file of the current board kind.
-std::string defaultBatchFile(const app::AppContext& ctx);
+std::string defaultBatchFile(const context::AppContext& ctx);
 
 // `path` with its extension (if any) replaced by `extension` (".bin", ".c" ...).
 using model::withExtension;
@@ -104,7 +106,7 @@ enum class RunOutcome {
 
 class BuildRunner {
 public:
-    BuildRunner(app::AppContext& ctx, app::ProcessLauncher& launcher);
+    BuildRunner(context::AppContext& ctx, support::ProcessLauncher& launcher);
 
     BuildView view;
     BuildTarget target;  // chosen when shown (and again by run)
@@ -157,8 +159,8 @@ private:
     void runProcess(const std::string& folder, const std::string& path, int outFd);
     void setProgress(int value, bool visible);
 
-    app::AppContext& ctx_;
-    app::ProcessLauncher& launcher_;
+    context::AppContext& ctx_;
+    support::ProcessLauncher& launcher_;
     bool abortRequested_ = false;
     bool running_ = false;
     bool generatedFromText_ = false;  // the last User.c was Main's C text

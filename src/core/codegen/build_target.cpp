@@ -4,7 +4,7 @@
 
 namespace flowtile::codegen {
 
-BuildTarget chooseTarget(const app::AppContext& ctx) {
+BuildTarget chooseTarget(const context::AppContext& ctx) {
     const model::IoConfig& io = ctx.io;
     BuildTarget t;
     t.arm = io.boardArm;

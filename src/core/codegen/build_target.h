@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::codegen {
 
@@ -24,7 +24,7 @@ struct BuildTarget {
 };
 
 // The target of the live configuration and settings.
-BuildTarget chooseTarget(const app::AppContext& ctx);
+BuildTarget chooseTarget(const context::AppContext& ctx);
 
 // "#include \"NAME\"" lines of a target, in order.
 std::vector<std::string> includeLines(const BuildTarget& target);

@@ -102,13 +102,13 @@ CodeLibrary parseCodeLibrary(const std::string& bytes) {
 }
 
 bool loadCodeLibrary(const std::string& path, CodeLibrary& lib) {
-    const support::Expected<std::string> bytes = app::readFileBytes(path);
+    const support::Expected<std::string> bytes = support::readFileBytes(path);
     if (!bytes) return false;
     lib = parseCodeLibrary(*bytes);
     return true;
 }
 
-std::string codeLibraryPath(const app::AppContext& ctx) {
+std::string codeLibraryPath(const context::AppContext& ctx) {
     return ctx.programFolder + (ctx.io.boardArm ? "C-CodeLibA.Txt" : "C-CodeLib.Txt");
 }
 
@@ -183,7 +183,8 @@ std::vector<std::string> cCodeTemplate(const BuildTarget& target, int tabSpaces)
     lines.push_back("void user_main(void)");
     lines.push_back("{");
     lines.push_back(
-        std::string(static_cast<size_t>(std::clamp(tabSpaces, 0, app::kMaxTabSpaces)), ' ') + ";");
+        std::string(static_cast<size_t>(std::clamp(tabSpaces, 0, context::kMaxTabSpaces)), ' ') +
+        ";");
     lines.push_back("}");
     lines.push_back(separatorLine());
     return lines;
@@ -201,11 +202,11 @@ void rewriteIncludes(std::vector<std::string>& lines, const BuildTarget& target)
 
 // ---- the window's model -------------------------------------------------------
 
-bool CodeLibraryModel::show(app::AppContext& ctx) {
+bool CodeLibraryModel::show(context::AppContext& ctx) {
     const bool loaded = loadCodeLibrary(codeLibraryPath(ctx), library);
     if (!loaded)
-        ctx.ui->ask(kLibraryOpenError, kLibraryOpenCaption, app::Icon::None,
-                    app::Buttons::OkCancel);
+        ctx.ui->ask(kLibraryOpenError, kLibraryOpenCaption, context::Icon::None,
+                    context::Buttons::OkCancel);
     if (!ctx.codeStyle()) {
         const CodeAndComment parts = splitCodeComment(ctx.store.editCommand.cmt);
         codeText = parts.code;
@@ -229,7 +230,7 @@ std::string CodeLibraryModel::selectedCode() const {
     return l[static_cast<size_t>(row)].code;
 }
 
-void CodeLibraryModel::insertEntry(app::AppContext& ctx, int textLine, int textColumn) {
+void CodeLibraryModel::insertEntry(context::AppContext& ctx, int textLine, int textColumn) {
     if (ctx.codeStyle()) {
         // No command is being edited in the C-Code style, so no ";" is dropped.
         const std::string text = libraryInsertText(selectedCode(), activeTab, 0);
@@ -250,7 +251,7 @@ void CodeLibraryModel::insertEntry(app::AppContext& ctx, int textLine, int textC
     codeCaret += static_cast<int>(text.size());
 }
 
-void CodeLibraryModel::accept(app::AppContext& ctx) const {
+void CodeLibraryModel::accept(context::AppContext& ctx) const {
     if (ctx.codeStyle()) return;
     ctx.store.editCommand.cmt = joinCodeComment(codeText, commentText);
 }

@@ -12,9 +12,9 @@
 
 #include "core/codegen/build_target.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::codegen {
 
@@ -58,7 +58,7 @@ bool loadCodeLibrary(const std::string& path, CodeLibrary& lib);
 
 // The library file of the board: program folder + "C-CodeLibA.Txt" (ARM)
 // or "C-CodeLib.Txt" (PIC).
-std::string codeLibraryPath(const app::AppContext& ctx);
+std::string codeLibraryPath(const context::AppContext& ctx);
 inline constexpr const char* kLibraryOpenError = "Can't Open C-CodeLib.Txt";
 inline constexpr const char* kLibraryOpenCaption = "File Error";
 
@@ -117,15 +117,15 @@ public:
     // box "Can't Open C-CodeLib.Txt" / "File Error" and the lists stay);
     // in the icon style also loads editCommand.cmt into the boxes and selects
     // the row it names. False when the file could not be read.
-    bool show(app::AppContext& ctx);
+    bool show(context::AppContext& ctx);
     void selectFromCode();
     // The Code of the selected row of the active tab, or empty.
     std::string selectedCode() const;
     // Icon style: inserts into the code box at the caret, caret after it.
     // C-Code style: inserts into the current program's text at (line, column).
-    void insertEntry(app::AppContext& ctx, int textLine = 0, int textColumn = 0);
+    void insertEntry(context::AppContext& ctx, int textLine = 0, int textColumn = 0);
     // OK in the icon style: stores the boxes into editCommand.cmt.
-    void accept(app::AppContext& ctx) const;
+    void accept(context::AppContext& ctx) const;
 };
 
 }  // namespace flowtile::codegen

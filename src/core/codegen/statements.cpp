@@ -119,15 +119,15 @@ const std::string& separatorLine() {
     return line;
 }
 
-void emitLine(const app::AppContext& ctx, TextLines& out, int depth, const std::string& text) {
-    const int unit = std::clamp(ctx.settings.tabSpaces, 0, app::kMaxTabSpaces);
+void emitLine(const context::AppContext& ctx, TextLines& out, int depth, const std::string& text) {
+    const int unit = std::clamp(ctx.settings.tabSpaces, 0, context::kMaxTabSpaces);
     const int levels = depth + 1 > 0 ? depth + 1 : 0;
     std::string line(static_cast<size_t>(unit) * static_cast<size_t>(levels), ' ');
     line += text;
     out.push_back(std::move(line));
 }
 
-void emitDeclarations(const app::AppContext& ctx, TextLines& out, int slot) {
+void emitDeclarations(const context::AppContext& ctx, TextLines& out, int slot) {
     const int k = countFor(ctx.store.at(slot));
     if (k == 0) return;
     std::string decl = "int ";
@@ -141,7 +141,7 @@ void emitDeclarations(const app::AppContext& ctx, TextLines& out, int slot) {
 
 namespace {
 
-bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal,
+bool statementText(const context::AppContext& ctx, const FLOWTILE& r, int forOrdinal,
                    std::string& text) {
     using namespace model;
     text.clear();
@@ -224,7 +224,7 @@ bool statementText(const app::AppContext& ctx, const FLOWTILE& r, int forOrdinal
 
 }  // namespace
 
-void statementLines(const app::AppContext& ctx, const FLOWTILE& rec, int forOrdinal,
+void statementLines(const context::AppContext& ctx, const FLOWTILE& rec, int forOrdinal,
                     TextLines& lines) {
     if (rec.sno == model::Pwm) {
         pwmStatements(rec, lines);
@@ -234,7 +234,7 @@ void statementLines(const app::AppContext& ctx, const FLOWTILE& rec, int forOrdi
     if (statementText(ctx, rec, forOrdinal, text)) lines.push_back(std::move(text));
 }
 
-std::string programNameLine(const app::AppContext& ctx, int slot) {
+std::string programNameLine(const context::AppContext& ctx, int slot) {
     const model::Program& p = ctx.store.at(slot);
     // The file the program was read from or saved to; the status text may
     // hold a failure note and never names the program.
@@ -244,7 +244,7 @@ std::string programNameLine(const app::AppContext& ctx, int slot) {
     return "// Program Name : " + name + ".C";
 }
 
-void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
+void generateFunction(const context::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
                       LineMap* lineMap, const RowHook* rowHook) {
     const model::Program& p = ctx.store.at(slot);
     out.push_back(separatorLine());

@@ -7,9 +7,9 @@
 
 #include "core/model/command.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::codegen {
 
@@ -22,17 +22,17 @@ using TextLines = std::vector<std::string>;
 const std::string& separatorLine();
 
 // Appends (depth + 1) indentation units (TAB_Spc_ spaces each) + text.
-void emitLine(const app::AppContext& ctx, TextLines& out, int depth, const std::string& text);
+void emitLine(const context::AppContext& ctx, TextLines& out, int depth, const std::string& text);
 
 // The loop-counter declaration line ("int n1,n2;" after one unit), only when
 // the program has at least one For row.
-void emitDeclarations(const app::AppContext& ctx, TextLines& out, int slot);
+void emitDeclarations(const context::AppContext& ctx, TextLines& out, int slot);
 
 // The C statement lines of one row (before indentation), `forOrdinal` being
 // the row's loop number when it is a For row. Kinds without a statement give
 // no line at all; a kind whose text comes out empty gives one empty line.
 // PWM rows give one line per changed channel and "pwm_out();".
-void statementLines(const app::AppContext& ctx, const model::FLOWTILE& rec, int forOrdinal,
+void statementLines(const context::AppContext& ctx, const model::FLOWTILE& rec, int forOrdinal,
                     TextLines& lines);
 
 // Sees the C lines of one row (before indentation) and may rewrite them; the
@@ -47,11 +47,11 @@ using RowHook =
 // statements always use the build form. With `lineMap`, the lines of each
 // row are recorded as coming from (slot, row); with `rowHook`, each row's
 // lines pass through it first.
-void generateFunction(const app::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
+void generateFunction(const context::AppContext& ctx, TextLines& out, int slot, bool mainFlag,
                       LineMap* lineMap = nullptr, const RowHook* rowHook = nullptr);
 
 // "// Program Name : " name: the program's file name without folder, its
 // extension changed to ".C".
-std::string programNameLine(const app::AppContext& ctx, int slot);
+std::string programNameLine(const context::AppContext& ctx, int slot);
 
 }  // namespace flowtile::codegen

@@ -4,7 +4,7 @@
 
 #include "core/context/install_paths.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::string& settingsPath) {
@@ -100,4 +100,4 @@ void applySetupPolicy(AppContext& ctx) {
     refreshPalette(ctx);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

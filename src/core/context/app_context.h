@@ -11,7 +11,7 @@
 #include "core/model/io_config.h"
 #include "core/model/program_store.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 // Which palette commands and shell controls the configuration offers.
 struct PaletteState {
@@ -76,4 +76,4 @@ void applyDefaultSetup(AppContext& ctx, int flag);
 // Policy 2 asks through the UI port's set-up question dialog.
 void applySetupPolicy(AppContext& ctx);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

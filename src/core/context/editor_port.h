@@ -1,7 +1,7 @@
 // What the program editor and the file commands ask of the desktop shell:
 // command dialogs, file dialogs, window showing, scrolling and the cursor.
 // The Qt application implements it; tests use a scripted fake. Message boxes
-// go through app::UiPort (AppContext::ui).
+// go through context::UiPort (AppContext::ui).
 #pragma once
 
 #include <string>

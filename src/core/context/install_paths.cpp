@@ -10,7 +10,7 @@
 #include "core/model/version.h"
 #include "core/support/text_file.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 namespace fs = std::filesystem;
 
@@ -108,7 +108,7 @@ InstallPaths resolveInstallPaths(const InstallInputs& in) {
 }
 
 std::string documentsFromUserDirs(const std::string& text, const std::string& home) {
-    for (const std::string& raw : splitLines(text)) {
+    for (const std::string& raw : support::splitLines(text)) {
         std::string line = raw;
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
@@ -137,13 +137,13 @@ InstallInputs gatherInstallInputs(const std::string& programFolder,
     in.settingsName = settingsName;
     in.programFolderWritable = writable(in.programFolder);
     const std::string beside = in.programFolder + settingsName;
-    in.settingsFileWritable = !fileExists(beside) || writable(beside);
+    in.settingsFileWritable = !support::fileExists(beside) || writable(beside);
     in.home = homeFolder();
     in.xdgConfigHome = environment("XDG_CONFIG_HOME");
     in.xdgDataHome = environment("XDG_DATA_HOME");
     if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
         !config.empty()) {
-        if (const auto dirs = readFileBytes(config + "user-dirs.dirs"))
+        if (const auto dirs = support::readFileBytes(config + "user-dirs.dirs"))
             in.documentsFolder = documentsFromUserDirs(*dirs, in.home);
     }
     return in;
@@ -159,12 +159,12 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     if (ec) {
         warnings.push_back("cannot make the settings folder for " + p.settingsPath + ": " +
                            ec.message());
-    } else if (!p.seedSettings.empty() && !fileExists(p.settingsPath) &&
-               fileExists(p.seedSettings)) {
+    } else if (!p.seedSettings.empty() && !support::fileExists(p.settingsPath) &&
+               support::fileExists(p.seedSettings)) {
         // A shipped file that cannot be read is named without a cause.
-        const support::Expected<std::string> seed = readFileBytes(p.seedSettings);
-        const support::Status copied =
-            seed ? writeFileAtomic(p.settingsPath, *seed) : support::Status(support::Failure{});
+        const support::Expected<std::string> seed = support::readFileBytes(p.seedSettings);
+        const support::Status copied = seed ? support::writeFileAtomic(p.settingsPath, *seed)
+                                            : support::Status(support::Failure{});
         if (!copied)
             warnings.push_back("cannot copy " + p.seedSettings + " to " + p.settingsPath + ": " +
                                copied.failure().reason);
@@ -173,15 +173,16 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     // The compiler kit: a build writes User.c and the image in the kit's
     // folder, so a writable copy serves; it is renewed when the version changes.
     const std::string shippedKit = withSlash(in.programFolder) + "Build";
-    if (p.kitBase != withSlash(in.programFolder) && folderExists(shippedKit)) {
+    if (p.kitBase != withSlash(in.programFolder) && support::folderExists(shippedKit)) {
         const std::string stamp = p.kitBase + "Build/.flowtile-version";
-        const support::Expected<std::string> version = readFileBytes(stamp);
+        const support::Expected<std::string> version = support::readFileBytes(stamp);
         if (!version || *version != FLOWTILE_VERSION) {
             std::string why;
             if (const support::Status copied = copyTree(shippedKit, p.kitBase + "Build", true);
                 !copied)
                 why = copied.failure().text();
-            else if (const support::Status stamped = writeFileAtomic(stamp, FLOWTILE_VERSION);
+            else if (const support::Status stamped =
+                         support::writeFileAtomic(stamp, FLOWTILE_VERSION);
                      !stamped)
                 why = stamped.failure().reason;
             if (!why.empty())
@@ -191,10 +192,11 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     }
 
     // The user folder: made once, with the shipped sample programs.
-    if (p.userFolder != withSlash(in.programFolder) + "User/" && !folderExists(p.userFolder)) {
+    if (p.userFolder != withSlash(in.programFolder) + "User/" &&
+        !support::folderExists(p.userFolder)) {
         const std::string shippedUser = withSlash(in.programFolder) + "User";
         std::string why;
-        if (folderExists(shippedUser)) {
+        if (support::folderExists(shippedUser)) {
             if (const support::Status copied = copyTree(shippedUser, p.userFolder, false); !copied)
                 why = copied.failure().text();
         } else if (!fs::create_directories(p.userFolder, ec) && ec) {
@@ -210,4 +212,4 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     return p;
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 // What the location rule looks at. Folders end in '/'; empty strings are
 // values the environment does not have.
@@ -49,4 +49,4 @@ InstallInputs gatherInstallInputs(const std::string& programFolder,
 // `warnings`, one line each.
 InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::string>& warnings);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 namespace {
 
@@ -82,4 +82,4 @@ void LanguageEditor::close() {
     copyColumn(1);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -9,7 +9,7 @@
 
 #include "core/context/messages.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 class LanguageEditor {
 public:
@@ -49,4 +49,4 @@ private:
     std::array<std::array<std::string, 2>, kRows> texts_{};
 };
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

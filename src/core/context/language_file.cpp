@@ -6,7 +6,7 @@
 #include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 namespace {
 
@@ -36,7 +36,8 @@ bool LangTable::loadLanguage(int index) {
     if (index < 0 || index > 1) return false;
     auto& table = LangMsg[static_cast<size_t>(index)];
     for (auto& m : table) m.clear();
-    const support::Expected<std::string> read = readFileBytes(LangFile[static_cast<size_t>(index)]);
+    const support::Expected<std::string> read =
+        support::readFileBytes(LangFile[static_cast<size_t>(index)]);
     if (!read) return false;
     const std::string& bytes = *read;
     // Any line end is accepted: CR LF, LF or a lone CR.
@@ -69,7 +70,7 @@ bool LangTable::saveLanguage(int index) const {
     }
     lines.push_back(separatorLine());
     const std::string& path = LangFile[static_cast<size_t>(index)];
-    return !path.empty() && writeTextFileAtomic(path, lines).ok();
+    return !path.empty() && support::writeTextFileAtomic(path, lines).ok();
 }
 
 const std::string& languageTitle(int index) {
@@ -77,4 +78,4 @@ const std::string& languageTitle(int index) {
     return titles[index == 1 ? 1 : 0];
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -1,6 +1,6 @@
 #include "core/context/messages.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 const std::string& LangTable::msg(int language, int number) const {
     static const std::string empty;
@@ -8,4 +8,4 @@ const std::string& LangTable::msg(int language, int number) const {
     return LangMsg[static_cast<size_t>(language)][static_cast<size_t>(number)];
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 constexpr int kMessageCount = 201;  // numbers 0..200; 1..199 can be loaded
 
@@ -24,4 +24,4 @@ public:
 // Column titles of the two languages, in the file code page (CP932).
 const std::string& languageTitle(int index);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -3,7 +3,7 @@
 #include "core/context/app_context.h"
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 bool closeProgramWindow(AppContext& ctx, int slot) {
     if (slot == 0) return false;
@@ -19,4 +19,4 @@ bool closeProgramWindow(AppContext& ctx, int slot) {
     return true;
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -2,7 +2,7 @@
 #pragma once
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 struct AppContext;
 
@@ -12,4 +12,4 @@ struct AppContext;
 // (slot 0) is never closed this way: false.
 bool closeProgramWindow(AppContext& ctx, int slot);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

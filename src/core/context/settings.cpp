@@ -2,7 +2,7 @@
 
 #include "core/model/program_store.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 ProfileChoice selectProfile(const std::string& title) {
     auto has = [&](const char* s) { return title.find(s) != std::string::npos; };
@@ -33,4 +33,4 @@ std::string settingsPathFor(const std::string& executablePath) {
     return folder + name + ".ini";
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -8,7 +8,7 @@
 #include "core/model/profile.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 using model::ProductProfile;
 
@@ -128,4 +128,4 @@ void profileConnectorDefaults(ProductProfile profile,
 // The settings file of an executable: its path with the extension ".ini".
 std::string settingsPathFor(const std::string& executablePath);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

@@ -8,7 +8,7 @@
 #include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string connectorKey(int index) { return "CN" + std::to_string(index + 1); }
 
 // A role is one decimal digit of the packed set-up, so only 0..9 is taken
 // from the file; anything else keeps the profile's role.
-int readRole(const IniDocument& ini, int index, int def) {
+int readRole(const support::IniDocument& ini, int index, int def) {
     const int role = ini.getInt(kIo, connectorKey(index), def);
     return role >= 0 && role <= 9 ? role : def;
 }
@@ -117,7 +117,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     const std::string batchFile = folders.kitBase + (io.boardArm ? kArmBatchPath : kPicBatchPath);
 
     // 2. An absent or unreadable file gives every default.
-    IniDocument ini;
+    support::IniDocument ini;
     static_cast<void>(ini.load(settingsPath));
 
     // 3-4. Serial line.
@@ -144,8 +144,8 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     s.language = ini.getInt(kLanguage, "LANG_NO_", d.language);
     s.languageFile[0] = ini.getString(kLanguage, "LANG_0__", japanese);
     s.languageFile[1] = ini.getString(kLanguage, "LANG_1__", english);
-    if (!fileExists(s.languageFile[0])) s.languageFile[0] = japanese;
-    if (!fileExists(s.languageFile[1])) s.languageFile[1] = english;
+    if (!support::fileExists(s.languageFile[0])) s.languageFile[0] = japanese;
+    if (!support::fileExists(s.languageFile[1])) s.languageFile[1] = english;
 
     // 7-8. Look of the main window, by profile.
     const ProfileDefaults pd = profileDefaults(profile);
@@ -189,8 +189,8 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
                              const std::string& settingsPath) {
     // Keys we do not own stay in the file, so an existing file that cannot be
     // read is not overwritten. A file the user made read-only stays as it is.
-    IniDocument ini;
-    if (fileExists(settingsPath)) {
+    support::IniDocument ini;
+    if (support::fileExists(settingsPath)) {
         if (!ini.load(settingsPath) || ::access(settingsPath.c_str(), W_OK) != 0)
             return support::Failure{settingsPath, 0, 0, "cannot read or write"};
     }
@@ -234,4 +234,4 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
     return ini.save(settingsPath);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

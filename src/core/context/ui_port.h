@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace flowtile::app {
+namespace flowtile::context {
 
 // Open/save dialog filters of the styles.
 inline constexpr const char* kFlowtileFilter = "Flowtile (*.Fwt)|*.Fwt|All Files (*.*)|*.*";
@@ -37,4 +37,4 @@ public:
     }
 };
 
-}  // namespace flowtile::app
+}  // namespace flowtile::context

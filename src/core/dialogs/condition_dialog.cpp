@@ -13,7 +13,7 @@ static int buttonKindOf(int cno) {
     return cno;
 }
 
-void ConditionDialog::load(const app::AppContext& ctx) {
+void ConditionDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     const model::IoConfig& io = ctx.io;
     buttons.clear();
@@ -33,7 +33,7 @@ void ConditionDialog::load(const app::AppContext& ctx) {
     }
 }
 
-int ConditionDialog::choose(app::AppContext& ctx, int kind) {
+int ConditionDialog::choose(context::AppContext& ctx, int kind) {
     ctx.store.editCommand.cno = kind;
     return editor::kDialogOk;
 }

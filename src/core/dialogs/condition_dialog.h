@@ -3,9 +3,9 @@
 
 #include <vector>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -20,9 +20,9 @@ struct ConditionDialog {
     // btnTimer, btnVar, btnCode, btnOut, btnDir (messages 105..112).
     static constexpr int kButtonValues[8] = {1, 34, 14, 30, 31, 33, 40, 15};
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
     // Clicking a button: editCommand.cno = kind, result OK.
-    int choose(app::AppContext& ctx, int kind);
+    int choose(context::AppContext& ctx, int kind);
 };
 
 }  // namespace flowtile::dialogs

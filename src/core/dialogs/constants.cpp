@@ -10,7 +10,7 @@
 namespace flowtile::dialogs {
 using namespace flowtile::model;
 
-std::vector<std::string> timerSourceList(const app::AppContext& ctx,
+std::vector<std::string> timerSourceList(const context::AppContext& ctx,
                                          const std::string& constantText) {
     std::vector<std::string> list{constantText};
     const std::string& word = ctx.msg(kMsgVariable);
@@ -18,14 +18,15 @@ std::vector<std::string> timerSourceList(const app::AppContext& ctx,
     return list;
 }
 
-std::vector<std::string> sensorSourceList(const app::AppContext& ctx,
+std::vector<std::string> sensorSourceList(const context::AppContext& ctx,
                                           const std::string& constantText) {
     std::vector<std::string> list = timerSourceList(ctx, constantText);
     for (int i = 0; i < ctx.io.connectorCount; ++i) list.push_back(connectorName(i));
     return list;
 }
 
-static void addConnectorsAndCompass(const app::AppContext& ctx, std::vector<std::string>& list) {
+static void addConnectorsAndCompass(const context::AppContext& ctx,
+                                    std::vector<std::string>& list) {
     for (int i = 0; i < 10; ++i) list.push_back(connectorName(i));
     for (auto& e : compassEntries(ctx.io)) list.push_back(e);
     if (ctx.io.boardArm) {
@@ -33,7 +34,7 @@ static void addConnectorsAndCompass(const app::AppContext& ctx, std::vector<std:
     }
 }
 
-std::vector<std::string> varOperandList(const app::AppContext& ctx) {
+std::vector<std::string> varOperandList(const context::AppContext& ctx) {
     std::vector<std::string> list{ctx.msg(kMsgNone)};
     for (int n = 1; n <= kVariableCount; ++n) list.push_back(variableName(n));
     for (int t = 0; t < kTimerCount; ++t) list.push_back(timerName(t));
@@ -41,7 +42,7 @@ std::vector<std::string> varOperandList(const app::AppContext& ctx) {
     return list;
 }
 
-std::vector<std::string> varValueList(const app::AppContext& ctx) {
+std::vector<std::string> varValueList(const context::AppContext& ctx) {
     std::vector<std::string> list{"0"};
     for (int t = 0; t < kTimerCount; ++t) list.push_back(timerName(t));
     for (int n = 1; n <= kVariableCount; ++n) list.push_back(variableName(n));
@@ -49,11 +50,11 @@ std::vector<std::string> varValueList(const app::AppContext& ctx) {
     return list;
 }
 
-void showRefusal(app::AppContext& ctx, const Refusal& refusal) {
+void showRefusal(context::AppContext& ctx, const Refusal& refusal) {
     const std::string text = refusal.message ? ctx.msg(refusal.message) : refusal.text;
     const std::string caption =
         refusal.captionMessage ? ctx.msg(refusal.captionMessage) : refusal.caption;
-    ctx.ui->ask(text, caption, refusal.icon, app::Buttons::Ok);
+    ctx.ui->ask(text, caption, refusal.icon, context::Buttons::Ok);
 }
 
 }  // namespace flowtile::dialogs

@@ -14,9 +14,9 @@
 #include "core/model/command_tables.h"
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 namespace flowtile::model {
 struct IoConfig;
 }
@@ -26,13 +26,13 @@ namespace flowtile::dialogs {
 // ---- value-source lists ----------------------------------------------------------
 // Timer and sensor dialogs: entry 0 = the constant text, 1..16 "%s %c" of
 // message 130 and the letter; the sensor list adds CN1 .. CN<count>.
-std::vector<std::string> timerSourceList(const app::AppContext& ctx,
+std::vector<std::string> timerSourceList(const context::AppContext& ctx,
                                          const std::string& constantText);
-std::vector<std::string> sensorSourceList(const app::AppContext& ctx,
+std::vector<std::string> sensorSourceList(const context::AppContext& ctx,
                                           const std::string& constantText);
 // Variable dialog lists.
-std::vector<std::string> varOperandList(const app::AppContext& ctx);  // cmbVar2
-std::vector<std::string> varValueList(const app::AppContext& ctx);    // cmbValue
+std::vector<std::string> varOperandList(const context::AppContext& ctx);  // cmbVar2
+std::vector<std::string> varValueList(const context::AppContext& ctx);    // cmbValue
 
 // ---- refusals --------------------------------------------------------------------
 // A refused OK or file pick: the message box a dialog shows, then it stays open.
@@ -41,9 +41,9 @@ struct Refusal {
     std::string text;     // literal text
     std::string caption;  // literal caption
     int captionMessage = 0;
-    app::Icon icon = app::Icon::Warning;
+    context::Icon icon = context::Icon::Warning;
 };
 // Shows a refusal through the context's UI port.
-void showRefusal(app::AppContext& ctx, const Refusal& refusal);
+void showRefusal(context::AppContext& ctx, const Refusal& refusal);
 
 }  // namespace flowtile::dialogs

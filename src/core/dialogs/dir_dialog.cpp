@@ -20,7 +20,7 @@ static std::string degreesText(int degrees) {
     return buf;
 }
 
-void DirDialog::load(const app::AppContext& ctx) {
+void DirDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     hmc = ctx.io.useHmc;
     const int a = fields::dirAxis(ec.val2);
@@ -34,7 +34,7 @@ void DirDialog::load(const app::AppContext& ctx) {
     comment = ec.cmt;
 }
 
-std::string DirDialog::groupCaption(const app::AppContext& ctx) const {
+std::string DirDialog::groupCaption(const context::AppContext& ctx) const {
     return hmc ? std::string("HMC6352 Sensor") : ctx.msg(kMsgDirection);
 }
 
@@ -42,11 +42,11 @@ std::string DirDialog::angleText() const { return degreesText(angle()); }
 
 std::string DirDialog::toleranceText() const { return degreesText(tolerance()); }
 
-std::vector<std::string> DirDialog::angleList(const app::AppContext& ctx) const {
+std::vector<std::string> DirDialog::angleList(const context::AppContext& ctx) const {
     return timerSourceList(ctx, angleText());
 }
 
-std::vector<std::string> DirDialog::toleranceList(const app::AppContext& ctx) const {
+std::vector<std::string> DirDialog::toleranceList(const context::AppContext& ctx) const {
     return timerSourceList(ctx, toleranceText());
 }
 
@@ -78,7 +78,7 @@ void DirDialog::chooseToleranceEntry(int entry) {
     if (entry >= 0 && entry <= kVariableCount) toleranceEntry = entry;
 }
 
-int DirDialog::accept(app::AppContext& ctx) {
+int DirDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = angle() * 1000 + tolerance();
     ec.val2 = axis * 100000 + angleEntry * 1000 + toleranceEntry;

@@ -7,9 +7,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -27,17 +27,17 @@ struct DirDialog {
     int toleranceEntry = 0;  // cmbLimit
     std::string comment;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     int angle() const { return kMaxAngle - angleBar.position; }
     int tolerance() const { return kMaxTolerance - toleranceBar.position; }
 
     // Group caption: message 112, or "HMC6352 Sensor".
-    std::string groupCaption(const app::AppContext& ctx) const;
+    std::string groupCaption(const context::AppContext& ctx) const;
     std::string angleText() const;      // "%3d Deg"
     std::string toleranceText() const;  // "%3d Deg"
-    std::vector<std::string> angleList(const app::AppContext& ctx) const;
-    std::vector<std::string> toleranceList(const app::AppContext& ctx) const;
+    std::vector<std::string> angleList(const context::AppContext& ctx) const;
+    std::vector<std::string> toleranceList(const context::AppContext& ctx) const;
 
     // User actions. Steps are in degrees of the value (the up buttons add).
     void setAxis(int a);
@@ -49,7 +49,7 @@ struct DirDialog {
     void chooseToleranceEntry(int entry);
 
     // OK: writes val1, val2 and cmt; cno is kept.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

@@ -31,7 +31,7 @@ std::string LcdDialog::firstChars(const std::string& s, int chars) {
     return s.substr(0, i);
 }
 
-void LcdDialog::load(const app::AppContext& ctx) {
+void LcdDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     connectors = connectorCount(ctx.io);
     const int last = kVariableCount + connectors;
@@ -86,7 +86,7 @@ void LcdDialog::chooseData(int list, int entry) {
     applyFormatRule();
 }
 
-std::optional<Refusal> LcdDialog::accept(app::AppContext& ctx) {
+std::optional<Refusal> LcdDialog::accept(context::AppContext& ctx) {
     // Either would end or escape the C string the text becomes (a second
     // byte of a double-byte character is no such character).
     char bad = 0;
@@ -102,7 +102,7 @@ std::optional<Refusal> LcdDialog::accept(app::AppContext& ctx) {
         Refusal r;
         r.text = std::string("Can't use [ ") + bad + " ]";
         r.caption = "Warning";
-        r.icon = app::Icon::Question;
+        r.icon = context::Icon::Question;
         return r;
     }
     model::EditCommand& ec = ctx.store.editCommand;

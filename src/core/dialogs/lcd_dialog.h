@@ -9,9 +9,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 namespace flowtile::model {
 struct IoConfig;
 }
@@ -32,7 +32,7 @@ struct LcdDialog {
     std::string text;  // edtCmt, at most 16 characters
     int connectors = 20;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     // "---", "A" .. "P", "CN1" .. "CN<count>".
     static std::vector<std::string> dataList(const model::IoConfig& io);
@@ -45,7 +45,7 @@ struct LcdDialog {
     void chooseData(int list, int entry);  // list 0..3; the closing rule
 
     // OK: writes cno, val1, val2 and cmt, or refuses a text with a double quote.
-    std::optional<Refusal> accept(app::AppContext& ctx);
+    std::optional<Refusal> accept(context::AppContext& ctx);
 
     // Characters of CP932 text (a lead byte and its trail byte count one).
     static int charCount(const std::string& cp932);

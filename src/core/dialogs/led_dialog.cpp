@@ -25,7 +25,7 @@ int LedDialog::positionOfLed(const model::IoConfig& io, int led) {
     return io.boardArm ? kArmPositionOfLed[static_cast<size_t>(led)] : led;
 }
 
-void LedDialog::load(const app::AppContext& ctx) {
+void LedDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     position = positionOfLed(ctx.io, ec.val1);
     on = ec.val2 != 0;
@@ -52,7 +52,7 @@ int LedDialog::kind(const model::IoConfig& io) const {
 
 void LedDialog::next(const model::IoConfig& io) { position = (position + 1) % ledCount(io); }
 
-int LedDialog::accept(app::AppContext& ctx) {
+int LedDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     const int k = kind(ctx.io);
     ec.cno = k;

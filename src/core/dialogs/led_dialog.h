@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 namespace flowtile::model {
 struct IoConfig;
 }
@@ -23,7 +23,7 @@ struct LedDialog {
     static int ledOfPosition(const model::IoConfig& io, int position);
     static int positionOfLed(const model::IoConfig& io, int led);
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     int led(const model::IoConfig& io) const { return ledOfPosition(io, position); }
     bool green(const model::IoConfig& io) const;
@@ -38,7 +38,7 @@ struct LedDialog {
 
     // OK: cno = kind, sno = kind for an LED command (a condition row keeps
     // its If/ElseIf/While), val1 = LED number, val2 = on, cmt.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

@@ -92,7 +92,7 @@ int SpeedDialog::deriveKind() const {
     return motorKindOfSpeeds(l.speed(), r.speed());
 }
 
-void SpeedDialog::load(app::AppContext& ctx) {
+void SpeedDialog::load(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     const model::EditCommand& ec = *ec_;
     remembered = 0;
@@ -139,7 +139,7 @@ void SpeedDialog::iconClick(bool leftFocused) {
     refresh();
 }
 
-int SpeedDialog::accept(app::AppContext& ctx) {
+int SpeedDialog::accept(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     refresh();
     model::EditCommand& ec = *ec_;
@@ -162,7 +162,7 @@ int Motor3chDialog::deriveKind() const {
     return motorKindOfSpeeds(l.speed(), r.speed()) + kThreeChannelKindOffset;
 }
 
-void Motor3chDialog::load(app::AppContext& ctx) {
+void Motor3chDialog::load(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     const model::EditCommand& ec = *ec_;
     comment = ec.cmt;
@@ -172,7 +172,7 @@ void Motor3chDialog::load(app::AppContext& ctx) {
     refresh();
 }
 
-int Motor3chDialog::accept(app::AppContext& ctx) {
+int Motor3chDialog::accept(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     refresh();
     model::EditCommand& ec = *ec_;
@@ -188,14 +188,14 @@ int Motor3chDialog::accept(app::AppContext& ctx) {
 
 int ExMotorDialog::deriveKind() const { return model::ExMotor; }
 
-void ExMotorDialog::load(app::AppContext& ctx) {
+void ExMotorDialog::load(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     comment = ec_->cmt;
     channel(ExtraChannel).loadChannel(ec_->val1);
     refresh();
 }
 
-int ExMotorDialog::accept(app::AppContext& ctx) {
+int ExMotorDialog::accept(context::AppContext& ctx) {
     ec_ = &ctx.store.editCommand;
     refresh();
     model::EditCommand& ec = *ec_;
@@ -212,7 +212,7 @@ static bool isServoConnector(const model::IoConfig& io, int index) {
            io.role[static_cast<size_t>(index)] == model::RoleServo;
 }
 
-void ServoDialog::load(const app::AppContext& ctx) {
+void ServoDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     connector = f::servoConnector(ec.val1) - 1;
     if (connector != kCN7 && connector != kCN8) {
@@ -235,7 +235,7 @@ std::string ServoDialog::connectorCaption() const { return "CN" + std::to_string
 
 std::string ServoDialog::valueText() const { return percentText("", bar.position); }
 
-int ServoDialog::accept(app::AppContext& ctx) {
+int ServoDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = f::packServo(connector + 1, bar.position);
     ec.cno = ec.sno;
@@ -278,7 +278,7 @@ int PwmOutput::code() const {
     return duty() + (reverse ? 200 : 0);
 }
 
-void PwmDialog::load(const app::AppContext& ctx) {
+void PwmDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     for (int i = 0; i < kOutputs; ++i) {
         outputs[static_cast<size_t>(i)].loadCode(f::pwmChannel(ec.val1, ec.val2, ec.val3, i));
@@ -286,7 +286,7 @@ void PwmDialog::load(const app::AppContext& ctx) {
     comment = ec.cmt;
 }
 
-int PwmDialog::accept(app::AppContext& ctx) {
+int PwmDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = f::packPwmPair(outputs[0].code(), outputs[1].code());
     ec.val2 = f::packPwmPair(outputs[2].code(), outputs[3].code());

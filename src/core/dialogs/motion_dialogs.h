@@ -11,9 +11,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 namespace flowtile::model {
 struct EditCommand;
 struct IoConfig;
@@ -92,12 +92,12 @@ class SpeedDialog : public MotorChannels {
 public:
     int remembered = 0;  // the icon's remembered speed, 0 at every show
 
-    void load(app::AppContext& ctx);
+    void load(context::AppContext& ctx);
     // The icon click: turns the setting into a related motion. `leftFocused`
     // tells whether the left track bar has the input focus.
     void iconClick(bool leftFocused);
     // OK: speeds, list entries, the kind and the comment into editCommand.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 
 protected:
     int deriveKind() const override;
@@ -107,8 +107,8 @@ protected:
 // influences the kind.
 class Motor3chDialog : public MotorChannels {
 public:
-    void load(app::AppContext& ctx);
-    int accept(app::AppContext& ctx);
+    void load(context::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 
 protected:
     int deriveKind() const override;
@@ -118,8 +118,8 @@ protected:
 // are kept.
 class ExMotorDialog : public MotorChannels {
 public:
-    void load(app::AppContext& ctx);
-    int accept(app::AppContext& ctx);
+    void load(context::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 
 protected:
     int deriveKind() const override;
@@ -135,14 +135,14 @@ struct ServoDialog {
     model::Stepper bar{0, 100, 0};  // position 0 .. 100 %
     std::string comment;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
     // btnCN: the next of CN7 / CN8, taken only when it is a servo connector.
     void clickConnector(const model::IoConfig& io);
     void setPosition(int p) { bar.setPosition(p); }
     void step(int delta) { bar.step(delta); }
     std::string connectorCaption() const;  // "CN" + (index + 1)
     std::string valueText() const;         // "%4d%%"
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 };
 
 // ---- TfrmPwm -----------------------------------------------------------------------------
@@ -175,8 +175,8 @@ struct PwmDialog {
     std::array<PwmOutput, kOutputs> outputs;
     std::string comment;
 
-    void load(const app::AppContext& ctx);
-    int accept(app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

@@ -6,11 +6,11 @@
 
 namespace flowtile::dialogs {
 
-int MsgBoxDialog::policy(const app::AppContext& ctx) const {
+int MsgBoxDialog::policy(const context::AppContext& ctx) const {
     return tag == 0 ? ctx.settings.buildSavePolicy : ctx.settings.setupPolicy;
 }
 
-void MsgBoxDialog::load(const app::AppContext& ctx, int dialogTag) {
+void MsgBoxDialog::load(const context::AppContext& ctx, int dialogTag) {
     tag = dialogTag == 0 ? 0 : 1;
     if (tag == 0) {
         message = kMsgOverwriteAndBuild;
@@ -31,13 +31,13 @@ void MsgBoxDialog::tick(int index) {
     updateEnabled = true;
 }
 
-void MsgBoxDialog::update(app::AppContext& ctx) {
+void MsgBoxDialog::update(context::AppContext& ctx) {
     if (tag == 0) {
         ctx.settings.buildSavePolicy = ticked;
     } else {
         ctx.settings.setupPolicy = ticked;
     }
-    app::saveSettings(ctx);
+    context::saveSettings(ctx);
     updateEnabled = false;
 }
 

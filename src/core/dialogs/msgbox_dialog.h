@@ -6,9 +6,9 @@
 #include <array>
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -20,12 +20,12 @@ struct MsgBoxDialog {
     int ticked = 0;  // radio button ticked (0..2)
     bool updateEnabled = false;  // btnUpdate, captioned kMsgApplyChoice
 
-    void load(const app::AppContext& ctx, int tag);
+    void load(const context::AppContext& ctx, int tag);
     void tick(int index);
     // btnUpdate: the ticked number becomes the policy, kept in the settings
     // file (a write failure shows "Ini:NG").
-    void update(app::AppContext& ctx);
-    int policy(const app::AppContext& ctx) const;
+    void update(context::AppContext& ctx);
+    int policy(const context::AppContext& ctx) const;
 };
 
 }  // namespace flowtile::dialogs

@@ -7,7 +7,7 @@
 namespace flowtile::dialogs {
 using namespace flowtile::model;
 
-void OutDialog::load(const app::AppContext& ctx) {
+void OutDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     connectors.clear();
     for (int i = 0; i < connectorCount(ctx.io); ++i) {
@@ -32,7 +32,7 @@ int OutDialog::connector() const {
     return connectors[static_cast<size_t>(selected)];
 }
 
-std::string OutDialog::outName(const app::AppContext& ctx) const {
+std::string OutDialog::outName(const context::AppContext& ctx) const {
     const int c = connector();
     return c < 0 ? std::string() : ctx.io.name[static_cast<size_t>(c)];
 }
@@ -46,13 +46,13 @@ void OutDialog::next() {
     selected = (selected + 1) % static_cast<int>(connectors.size());
 }
 
-std::optional<Refusal> OutDialog::accept(app::AppContext& ctx) {
+std::optional<Refusal> OutDialog::accept(context::AppContext& ctx) {
     const int c = connector();
     if (c < 0) {
         Refusal r;
         r.message = kMsgNoOutput;
         r.captionMessage = kMsgWarningCaption;
-        r.icon = app::Icon::Warning;
+        r.icon = context::Icon::Warning;
         return r;
     }
     model::EditCommand& ec = ctx.store.editCommand;

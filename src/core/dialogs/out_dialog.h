@@ -8,9 +8,9 @@
 #include "core/dialogs/constants.h"
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -22,12 +22,12 @@ struct OutDialog {
     bool high = false;            // rbOn "High" / rbOff "Low"
     std::string comment;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     std::vector<std::string> entries() const;  // "CN2", "CN5", ...
     int connector() const;                     // chosen connector index, -1 none
     // lblOutSym: the user name of the chosen connector.
-    std::string outName(const app::AppContext& ctx) const;
+    std::string outName(const context::AppContext& ctx) const;
 
     void choose(int entry);  // the list closed on an entry
     void next();             // the icon button: next entry, after the last the first
@@ -35,7 +35,7 @@ struct OutDialog {
 
     // OK: writes val1, val2 and cmt (sno and cno are kept), or refuses when
     // no connector is an output.
-    std::optional<Refusal> accept(app::AppContext& ctx);
+    std::optional<Refusal> accept(context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

@@ -14,13 +14,13 @@ int parseIntOrZero(const std::string& text) {
     return support::parseInt(text, kTyped).value_or(0);
 }
 
-void RepeatDialog::load(const app::AppContext& ctx) {
+void RepeatDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     count = std::clamp(ec.val1, 0, 100);
     comment = ec.cmt;
 }
 
-int RepeatDialog::accept(app::AppContext& ctx, const std::string& countText) {
+int RepeatDialog::accept(context::AppContext& ctx, const std::string& countText) {
     count = std::clamp(parseIntOrZero(countText), 0, 100);
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = count;

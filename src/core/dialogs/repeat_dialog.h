@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -13,9 +13,9 @@ struct RepeatDialog {
     int count = 1;  // up-down position 0..100
     std::string comment;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
     // OK with the typed count (not a number counts 0, clamped to 0..100).
-    int accept(app::AppContext& ctx, const std::string& countText);
+    int accept(context::AppContext& ctx, const std::string& countText);
 };
 
 // Integer of a typed text, 0 when it is no number (white space around it and

@@ -12,11 +12,11 @@ using namespace flowtile::model;
 
 namespace fields = model::fields;
 
-static int lastValueEntry(const app::AppContext& ctx) {
+static int lastValueEntry(const context::AppContext& ctx) {
     return kVariableCount + connectorCount(ctx.io);
 }
 
-void SensorDialog::load(const app::AppContext& ctx) {
+void SensorDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     comment = ec.cmt;
     master = masterMode(ctx.io);
@@ -40,30 +40,30 @@ void SensorDialog::load(const app::AppContext& ctx) {
     sensorName = ctx.io.name[static_cast<size_t>(connector)];
 }
 
-std::vector<std::string> SensorDialog::connectorList(const app::AppContext& ctx) const {
+std::vector<std::string> SensorDialog::connectorList(const context::AppContext& ctx) const {
     std::vector<std::string> list;
     for (int i = 0; i < connectorCount(ctx.io); ++i) list.push_back(connectorName(i));
     return list;
 }
 
-std::vector<std::string> SensorDialog::valueList(const app::AppContext& ctx) const {
+std::vector<std::string> SensorDialog::valueList(const context::AppContext& ctx) const {
     return sensorSourceList(ctx, thresholdText(ctx));
 }
 
-std::string SensorDialog::thresholdText(const app::AppContext& ctx) const {
+std::string SensorDialog::thresholdText(const context::AppContext& ctx) const {
     char buf[16];
     std::snprintf(buf, sizeof buf, ctx.io.isPing(connector) ? "%3dcm" : "%3d%%",
                   threshold.position);
     return buf;
 }
 
-std::string SensorDialog::valueName(const app::AppContext& ctx) const {
+std::string SensorDialog::valueName(const context::AppContext& ctx) const {
     const int cn = valueEntry - kVariableCount - 1;
     if (cn < 0 || cn >= connectorCount(ctx.io)) return {};
     return ctx.io.name[static_cast<size_t>(cn)];
 }
 
-void SensorDialog::chooseConnector(const app::AppContext& ctx, int index) {
+void SensorDialog::chooseConnector(const context::AppContext& ctx, int index) {
     if (index < 0 || index >= connectorCount(ctx.io)) return;
     connector = index;
     const std::string& name = ctx.io.name[static_cast<size_t>(index)];
@@ -72,7 +72,7 @@ void SensorDialog::chooseConnector(const app::AppContext& ctx, int index) {
     sensorName = name;
 }
 
-void SensorDialog::chooseValue(const app::AppContext& ctx, int entry) {
+void SensorDialog::chooseValue(const context::AppContext& ctx, int entry) {
     if (entry < 0 || entry > lastValueEntry(ctx)) return;
     valueEntry = entry;
 }
@@ -94,7 +94,7 @@ void SensorDialog::chooseBoard(int button, int board) {
     if (button == 2) boards.id2 = board;
 }
 
-int SensorDialog::accept(app::AppContext& ctx) {
+int SensorDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     if (touchMode) {
         ec.val1 = 0;

@@ -7,9 +7,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -29,24 +29,24 @@ struct SensorDialog {
     std::string sensorName;  // lblSensSym: user name of the chosen connector
     std::string comment;
 
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     // The lists, built from the configuration and the current language.
-    std::vector<std::string> connectorList(const app::AppContext& ctx) const;
-    std::vector<std::string> valueList(const app::AppContext& ctx) const;
+    std::vector<std::string> connectorList(const context::AppContext& ctx) const;
+    std::vector<std::string> valueList(const context::AppContext& ctx) const;
     // Entry 0 of the value list: "%3dcm" for a PING connector, else "%3d%%".
-    std::string thresholdText(const app::AppContext& ctx) const;
+    std::string thresholdText(const context::AppContext& ctx) const;
     const char* comparisonText() const { return model::compareNames[static_cast<size_t>(comparison)]; }
     // lblVarSym: the user name of a connector chosen as the value, else "".
-    std::string valueName(const app::AppContext& ctx) const;
+    std::string valueName(const context::AppContext& ctx) const;
 
     bool trackVisible() const { return valueEntry == 0; }
     bool board1Visible() const { return master; }
     bool board2Visible() const { return master && valueEntry != 0; }
 
     // User actions.
-    void chooseConnector(const app::AppContext& ctx, int index);
-    void chooseValue(const app::AppContext& ctx, int entry);
+    void chooseConnector(const context::AppContext& ctx, int index);
+    void chooseValue(const context::AppContext& ctx, int entry);
     void setThreshold(int value);             // track bar moved: entry 0 is selected again
     void stepThreshold(int delta);            // <<- <- -> ->>
     void cycleComparison();                   // "<" → ">" → "==" → "<"
@@ -54,7 +54,7 @@ struct SensorDialog {
     void chooseBoard(int button, int board);  // ppIdMenu for btnID1 / btnID2
 
     // OK: writes val1..val3 and cmt; cno is kept.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

@@ -40,7 +40,7 @@ SetupPlacement setupDialogPosition(int toolBarBottom, int setupButtonLeft, int w
     return p;
 }
 
-SetupDialog::SetupDialog(app::AppContext& ctx) : ctx_(ctx) {
+SetupDialog::SetupDialog(context::AppContext& ctx) : ctx_(ctx) {
     checkVisible.fill(true);
     checkVisible[CkQlm417] = false;
     checkVisible[CkS11059] = false;
@@ -193,9 +193,9 @@ void SetupDialog::boardClick(bool arm) {
 }
 
 bool SetupDialog::defaultSetup() {
-    if (ctx_.ui->messageDialog(1) != app::Answer::Ok) return false;
+    if (ctx_.ui->messageDialog(1) != context::Answer::Ok) return false;
     ctx_.io.setBoard(true);
-    app::applyDefaultSetup(ctx_, 1);
+    context::applyDefaultSetup(ctx_, 1);
     fillAll();
     // The default set-up is the ARM board, whose CN11-CN20 live on the second tab.
     secondTabVisible = true;

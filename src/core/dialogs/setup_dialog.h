@@ -9,9 +9,9 @@
 #include <string>
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -88,7 +88,7 @@ SetupPlacement setupDialogPosition(int toolBarBottom, int setupButtonLeft, int w
 
 class SetupDialog {
 public:
-    explicit SetupDialog(app::AppContext& ctx);
+    explicit SetupDialog(context::AppContext& ctx);
 
     // ---- what the controls show ---------------------------------------------------------
     std::array<bool, kSetupCheckCount> checked{};
@@ -142,7 +142,7 @@ public:
 private:
     void uncheck(std::initializer_list<SetupCheck> boxes);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     bool savedBoardArm_ = true;
 };
 

@@ -8,7 +8,7 @@ namespace flowtile::dialogs {
 
 using model::baseName;
 
-void SubProgDialog::load(const app::AppContext& ctx) {
+void SubProgDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     callMode = ec.cno != model::cell::Return;
     if (callMode) {
@@ -22,23 +22,23 @@ void SubProgDialog::load(const app::AppContext& ctx) {
     }
 }
 
-std::optional<Refusal> SubProgDialog::pickFile(const app::AppContext& ctx,
+std::optional<Refusal> SubProgDialog::pickFile(const context::AppContext& ctx,
                                                const std::string& path) {
     if (path.empty()) return std::nullopt;
     const std::string& mainPath = ctx.store.at(0).filePath;
     if (!mainPath.empty() && path == mainPath) {
-        return Refusal{0, "Can't Open MAIN as SUB", "Warning", 0, app::Icon::Warning};
+        return Refusal{0, "Can't Open MAIN as SUB", "Warning", 0, context::Icon::Warning};
     }
     name = baseName(path);
     const std::string& editedPath = ctx.store.current().filePath;
     if (!editedPath.empty() && name == baseName(editedPath)) {
         name.clear();
-        return Refusal{0, "Can't Open Sub Inside Itself", "Warning", 0, app::Icon::Warning};
+        return Refusal{0, "Can't Open Sub Inside Itself", "Warning", 0, context::Icon::Warning};
     }
     return std::nullopt;
 }
 
-std::optional<Refusal> SubProgDialog::accept(app::AppContext& ctx) {
+std::optional<Refusal> SubProgDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     if (!callMode) {
         ec.cmt = comment;
@@ -56,27 +56,28 @@ std::optional<Refusal> SubProgDialog::accept(app::AppContext& ctx) {
             }
         }
         if (!called) {
-            return Refusal{0, "Can't Open Undefined Sub-Program", "Warning", 0, app::Icon::Warning};
+            return Refusal{0, "Can't Open Undefined Sub-Program", "Warning", 0,
+                           context::Icon::Warning};
         }
     }
     ec.cmt = chosen;
     return std::nullopt;
 }
 
-std::string SubProgDialog::initialFolder(const app::AppContext& ctx) const {
+std::string SubProgDialog::initialFolder(const context::AppContext& ctx) const {
     return ctx.settings.dataFolder;
 }
 
-std::string SubProgDialog::initialFile(const app::AppContext& ctx) const {
+std::string SubProgDialog::initialFile(const context::AppContext& ctx) const {
     if (name.empty()) return name;
     std::string folder = initialFolder(ctx);
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::string path = folder + name + (ctx.codeStyle() ? ".c" : ".Fwt");
-    return app::fileExists(path) ? path : name;
+    return support::fileExists(path) ? path : name;
 }
 
-std::string SubProgDialog::fileFilter(const app::AppContext& ctx) {
-    return ctx.codeStyle() ? app::kCodeFilter : app::kFlowtileFilter;
+std::string SubProgDialog::fileFilter(const context::AppContext& ctx) {
+    return ctx.codeStyle() ? context::kCodeFilter : context::kFlowtileFilter;
 }
 
 }  // namespace flowtile::dialogs

@@ -13,7 +13,7 @@ using namespace flowtile::model;
 
 namespace f = model::fields;
 
-void TimerDialog::load(const app::AppContext& ctx) {
+void TimerDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     if (ec.sno == model::Wait) {
         mode = Mode::Wait;
@@ -46,18 +46,18 @@ int TimerDialog::groupMessage() const {
     return kMsgWait;
 }
 
-void TimerDialog::refreshTimeEntry(const app::AppContext& ctx) {
+void TimerDialog::refreshTimeEntry(const context::AppContext& ctx) {
     if (valueList.empty()) valueList.emplace_back();
     valueList[0] = document::timeEntryText(ctx, time.position);
     valueEntry = 0;
 }
 
-void TimerDialog::step(const app::AppContext& ctx, int delta) {
+void TimerDialog::step(const context::AppContext& ctx, int delta) {
     time.step(delta);
     refreshTimeEntry(ctx);
 }
 
-void TimerDialog::setPosition(const app::AppContext& ctx, int position) {
+void TimerDialog::setPosition(const context::AppContext& ctx, int position) {
     time.setPosition(position);
     refreshTimeEntry(ctx);
 }
@@ -72,7 +72,7 @@ void TimerDialog::chooseTimer(int index) {
     timer = index;
 }
 
-int TimerDialog::accept(app::AppContext& ctx) {
+int TimerDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     switch (mode) {
         case Mode::Condition:

@@ -8,9 +8,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -35,7 +35,7 @@ struct TimerDialog {
     static constexpr int kIconStep = 10;  // one fifth of the tick frequency: one second
 
     // Reads editCommand and builds the lists in the current language.
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     // What the mode shows.
     bool showsTimerList() const { return mode != Mode::Wait; }
@@ -47,18 +47,18 @@ struct TimerDialog {
     const char* comparisonText() const { return greater ? ">" : "<"; }
 
     // User actions. Every change of the time rewrites entry 0 and selects it.
-    void step(const app::AppContext& ctx, int delta);
-    void setPosition(const app::AppContext& ctx, int position);  // the track bar itself
-    void clickIcon(const app::AppContext& ctx) { step(ctx, kIconStep); }
+    void step(const context::AppContext& ctx, int delta);
+    void setPosition(const context::AppContext& ctx, int position);  // the track bar itself
+    void clickIcon(const context::AppContext& ctx) { step(ctx, kIconStep); }
     void chooseValue(int entry);
     void chooseTimer(int index);
     void toggleComparison() { greater = !greater; }
 
     // OK: writes val1, val2 and cmt of editCommand; returns the OK result.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 
 private:
-    void refreshTimeEntry(const app::AppContext& ctx);
+    void refreshTimeEntry(const context::AppContext& ctx);
 };
 
 }  // namespace flowtile::dialogs

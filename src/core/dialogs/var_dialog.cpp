@@ -33,14 +33,14 @@ bool unlistedCompassCode(const model::IoConfig& io, int stored) {
 }
 
 // The name of a compass code, as the cell shows it.
-std::string compassName(const app::AppContext& ctx, int stored) {
+std::string compassName(const context::AppContext& ctx, int stored) {
     if (stored == 31) return ctx.io.useHmc ? "Dir(HMC)" : "Dir";
     return stored == 32 ? "Pitch" : "Roll";
 }
 
 }  // namespace
 
-void VarDialog::load(const app::AppContext& ctx) {
+void VarDialog::load(const context::AppContext& ctx) {
     const model::EditCommand& ec = ctx.store.editCommand;
     const model::IoConfig& io = ctx.io;
     assignment = ec.sno == model::Var;
@@ -88,11 +88,11 @@ void VarDialog::load(const app::AppContext& ctx) {
     runRules(ctx);
 }
 
-int VarDialog::storedOperand(const app::AppContext& ctx) const {
+int VarDialog::storedOperand(const context::AppContext& ctx) const {
     return hiddenOperand ? hiddenOperand : varStoredFromEntry(ctx.io, operandEntry);
 }
 
-int VarDialog::storedValue(const app::AppContext& ctx) const {
+int VarDialog::storedValue(const context::AppContext& ctx) const {
     if (hiddenValue) return hiddenValue;
     return valueEntry >= 1 ? varStoredFromEntry(ctx.io, valueEntry) : -1;
 }
@@ -103,7 +103,7 @@ int VarDialog::typedNumber() const {
 }
 
 // The expression rules, in order, after every change.
-void VarDialog::runRules(const app::AppContext& ctx) {
+void VarDialog::runRules(const context::AppContext& ctx) {
     // Board rules (master mode). The compass belongs to the master, so a
     // compass operand is always read from I/O[0].
     if (boardsShown) {
@@ -161,28 +161,28 @@ void VarDialog::runRules(const app::AppContext& ctx) {
     }
 }
 
-void VarDialog::chooseTarget(const app::AppContext& ctx, int entry) {
+void VarDialog::chooseTarget(const context::AppContext& ctx, int entry) {
     target = clampEntry(entry, targetList);
     runRules(ctx);
 }
 
-void VarDialog::chooseOp1(const app::AppContext& ctx, int entry) {
+void VarDialog::chooseOp1(const context::AppContext& ctx, int entry) {
     op1 = clampEntry(entry, op1List);
     runRules(ctx);
 }
 
-void VarDialog::chooseOperand(const app::AppContext& ctx, int entry) {
+void VarDialog::chooseOperand(const context::AppContext& ctx, int entry) {
     operandEntry = clampEntry(entry, operandList);
     hiddenOperand = 0;
     runRules(ctx);
 }
 
-void VarDialog::chooseOp2(const app::AppContext& ctx, int entry) {
+void VarDialog::chooseOp2(const context::AppContext& ctx, int entry) {
     op2 = clampEntry(entry, op2List);
     runRules(ctx);
 }
 
-void VarDialog::chooseValue(const app::AppContext& ctx, int entry) {
+void VarDialog::chooseValue(const context::AppContext& ctx, int entry) {
     entry = clampEntry(entry, valueList);
     valueText = valueList[static_cast<size_t>(entry)];
     valueEntry = entry >= 1 ? entry : -1;
@@ -190,20 +190,20 @@ void VarDialog::chooseValue(const app::AppContext& ctx, int entry) {
     runRules(ctx);
 }
 
-void VarDialog::typeValue(const app::AppContext& ctx, const std::string& text) {
+void VarDialog::typeValue(const context::AppContext& ctx, const std::string& text) {
     valueEntry = -1;
     hiddenValue = 0;
     valueText = text;
     runRules(ctx);
 }
 
-void VarDialog::chooseBoard(const app::AppContext& ctx, int button, int board) {
+void VarDialog::chooseBoard(const context::AppContext& ctx, int button, int board) {
     if (!boardsShown) return;
     boards.choose(button, board);
     runRules(ctx);
 }
 
-std::string VarDialog::preview(const app::AppContext& ctx) const {
+std::string VarDialog::preview(const context::AppContext& ctx) const {
     model::FLOWTILE rec;
     rec.sno = assignment ? model::Var : model::If;
     rec.cno = sourceChosen() ? model::cell::VarSource : model::cell::VarConst;
@@ -220,7 +220,7 @@ std::string VarDialog::preview(const app::AppContext& ctx) const {
     return boardButtonCaption(boards.id1) + ":" + text;
 }
 
-int VarDialog::accept(app::AppContext& ctx) {
+int VarDialog::accept(context::AppContext& ctx) {
     model::EditCommand& ec = ctx.store.editCommand;
     ec.val1 = target * 10000 + op1 * 1000 + storedOperand(ctx) * 10 + op2;
     if (sourceChosen()) {

@@ -8,9 +8,9 @@
 
 #include "core/dialogs/constants.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::dialogs {
 
@@ -42,34 +42,34 @@ struct VarDialog {
 
     // Reads editCommand, rebuilds the lists for the board, the compass option
     // and the language, and runs the expression rules.
-    void load(const app::AppContext& ctx);
+    void load(const context::AppContext& ctx);
 
     // User actions; each runs the expression rules again.
-    void chooseTarget(const app::AppContext& ctx, int entry);
-    void chooseOp1(const app::AppContext& ctx, int entry);
-    void chooseOperand(const app::AppContext& ctx, int entry);
-    void chooseOp2(const app::AppContext& ctx, int entry);
-    void chooseValue(const app::AppContext& ctx, int entry);  // 0 is the number "0"
-    void typeValue(const app::AppContext& ctx, const std::string& text);
+    void chooseTarget(const context::AppContext& ctx, int entry);
+    void chooseOp1(const context::AppContext& ctx, int entry);
+    void chooseOperand(const context::AppContext& ctx, int entry);
+    void chooseOp2(const context::AppContext& ctx, int entry);
+    void chooseValue(const context::AppContext& ctx, int entry);  // 0 is the number "0"
+    void typeValue(const context::AppContext& ctx, const std::string& text);
     // A board from ppIdMenu for button 1 or 2 (0..8).
-    void chooseBoard(const app::AppContext& ctx, int button, int board);
+    void chooseBoard(const context::AppContext& ctx, int button, int board);
 
     // Stored codes of the current choices.
-    int storedOperand(const app::AppContext& ctx) const;
-    int storedValue(const app::AppContext& ctx) const;  // -1 without a chosen source
+    int storedOperand(const context::AppContext& ctx) const;
+    int storedValue(const context::AppContext& ctx) const;  // -1 without a chosen source
     bool hasOperand() const { return operandEntry != 0; }
     bool sourceChosen() const { return valueEntry >= 1 || hiddenValue != 0; }
 
     // The preview of pnlExpression, as the cell will show it, with the board
     // captions in master mode.
-    std::string preview(const app::AppContext& ctx) const;
+    std::string preview(const context::AppContext& ctx) const;
 
     // OK: writes cno (31 typed number, 32 chosen source), val1, val2, val3 in
     // master mode, and cmt; returns the OK result.
-    int accept(app::AppContext& ctx);
+    int accept(context::AppContext& ctx);
 
 private:
-    void runRules(const app::AppContext& ctx);
+    void runRules(const context::AppContext& ctx);
     int typedNumber() const;
 };
 

@@ -27,7 +27,7 @@ char letter(int n) { return f::variableLetter(n); }
 
 // Time of a Wait row or a timer condition: the letter of variable `var`, or
 // the milliseconds as seconds followed by the unit word.
-std::string timeText(const app::AppContext& ctx, int var, int ms, const char* varFormat) {
+std::string timeText(const context::AppContext& ctx, int var, int ms, const char* varFormat) {
     if (var != 0) return cformat(varFormat, letter(var));
     return secondsText(ctx, ms / 1000.0);
 }
@@ -71,7 +71,7 @@ std::string pwmCaption(const FLOWTILE& r) {
     return t;
 }
 
-std::string sensorCaption(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string sensorCaption(const context::AppContext& ctx, const FLOWTILE& r) {
     const model::IoConfig& io = ctx.io;
     const int x = f::sensorOperand(r.val2);
     const int c = f::sensorConnector(r.val2, io.boardArm);
@@ -93,7 +93,7 @@ std::string sensorCaption(const app::AppContext& ctx, const FLOWTILE& r) {
     return cformat("I/O[%d]:CN%d %s I/O[%d]:%s", b, c + 1, op, e, o);
 }
 
-std::string dirCaption(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string dirCaption(const context::AppContext& ctx, const FLOWTILE& r) {
     const int n = f::dirAngleVar(r.val2);
     const std::string angle =
         n != 0 ? std::string(1, letter(n)) : cformat("%3d Deg", f::dirAngle(r.val1));
@@ -141,7 +141,7 @@ std::string lcdCaption(const FLOWTILE& r) {
 }
 
 // The kind-specific part of the caption.
-std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string kindText(const context::AppContext& ctx, const FLOWTILE& r) {
     namespace c = model::cell;
     const int kind = r.cno;
     switch (kind) {
@@ -197,7 +197,7 @@ std::string kindText(const app::AppContext& ctx, const FLOWTILE& r) {
 
 }  // namespace
 
-std::string caption(const app::AppContext& ctx, const FLOWTILE& row) {
+std::string caption(const context::AppContext& ctx, const FLOWTILE& row) {
     if (model::isIconOnly(row.sno)) return {};
     std::string t = kindText(ctx, row);
     if (!row.cmt.empty()) {
@@ -210,20 +210,20 @@ std::string caption(const app::AppContext& ctx, const FLOWTILE& row) {
     return t;
 }
 
-void refreshCaption(app::AppContext& ctx, int slot, int row) {
+void refreshCaption(context::AppContext& ctx, int slot, int row) {
     model::Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return;
     p.captions.resize(p.items.size());
     p.captions[static_cast<size_t>(row)] = caption(ctx, p.items[static_cast<size_t>(row)]);
 }
 
-std::string secondsText(const app::AppContext& ctx, double seconds) {
+std::string secondsText(const context::AppContext& ctx, double seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%4.1f ", seconds);
     return buf + ctx.msg(kMsgSeconds);
 }
 
-std::string timeEntryText(const app::AppContext& ctx, int tenths) {
+std::string timeEntryText(const context::AppContext& ctx, int tenths) {
     return secondsText(ctx, tenths / 10.0);
 }
 

@@ -5,23 +5,23 @@
 
 #include "core/model/command.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::document {
 
 // Caption of a record, with the comment suffix, for the current language and
 // I/O configuration. Empty for rows without a caption button.
-std::string caption(const app::AppContext& ctx, const model::FLOWTILE& row);
+std::string caption(const context::AppContext& ctx, const model::FLOWTILE& row);
 
 // Recomputes and stores the caption of row `row` of program `slot`.
-void refreshCaption(app::AppContext& ctx, int slot, int row);
+void refreshCaption(context::AppContext& ctx, int slot, int row);
 
 // A time as "%4.1f " seconds followed by the unit word (message 126): the
 // captions of Wait rows and timer conditions, and the timer list's entry.
-std::string secondsText(const app::AppContext& ctx, double seconds);
+std::string secondsText(const context::AppContext& ctx, double seconds);
 // secondsText of tenths / 10 (the time entry of the timer list).
-std::string timeEntryText(const app::AppContext& ctx, int tenths);
+std::string timeEntryText(const context::AppContext& ctx, int tenths);
 
 }  // namespace flowtile::document

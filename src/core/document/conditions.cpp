@@ -45,7 +45,7 @@ std::string gvName(int n) { return cformat("gV[VAR_%c]", letter(n)); }
 
 // Sensor comparison: the connector, comparand, boards and operator of a
 // sensor condition record.
-std::string sensorCondition(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string sensorCondition(const context::AppContext& ctx, const FLOWTILE& r) {
     const model::IoConfig& io = ctx.io;
     const int N = io.connectorCount;
     const char* op = comparisonText(f::sensorOp(r.val2));
@@ -97,7 +97,7 @@ std::string sensorCondition(const app::AppContext& ctx, const FLOWTILE& r) {
     return {};
 }
 
-std::string dirCondition(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string dirCondition(const context::AppContext& ctx, const FLOWTILE& r) {
     const model::IoConfig& io = ctx.io;
     std::string t = io.useHmc   ? std::string("judge_hmc(")
                     : io.useBno ? cformat("judge_bno(%d, ", f::dirAxis(r.val2))
@@ -126,24 +126,24 @@ std::string codeCondition(const FLOWTILE& r) {
 }
 
 // Connector-backed source (21-30 → CN1-CN10, 34-43 → CN11-CN20).
-std::string connectorSource(const app::AppContext& ctx, int number) {
+std::string connectorSource(const context::AppContext& ctx, int number) {
     return ctx.io.isPing(number - 1) ? cformat("get_ping(CN%d)", number)
                                      : cformat("gAD[CN%d]", number);
 }
 
-std::string axisSource(const app::AppContext& ctx, int axis) {
+std::string axisSource(const context::AppContext& ctx, int axis) {
     if (ctx.io.useHmc) return "get_hmc()";
     return ctx.io.useBno ? cformat("get_bno(%d)", axis) : cformat("get_dir(%d)", axis);
 }
 
 // The right-hand operand: the typed constant, or the chosen second source.
-std::string rightBuild(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string rightBuild(const context::AppContext& ctx, const FLOWTILE& r) {
     return r.cno == model::cell::VarSource ? secondSourceText(ctx, r.val2) : cformat("%d", r.val2);
 }
 
 // Which of the two sub-board assignment forms a chosen second source takes:
 // 1 = direct argument, 2 = through gTmpUint, 0 = none (empty text).
-int subAssignFormForSource(const app::AppContext& ctx, int t) {
+int subAssignFormForSource(const context::AppContext& ctx, int t) {
     if (t <= 30) return 1;
     if (t <= 33) return 2;
     if (t <= 43 && ctx.io.boardArm) return 1;
@@ -159,7 +159,7 @@ std::string subAssign(int form, int db, char dest, const std::string& expr) {
     return {};
 }
 
-std::string varBuild(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string varBuild(const context::AppContext& ctx, const FLOWTILE& r) {
     const bool arm = ctx.io.boardArm;
     const int dest = f::varDest(r.val1);
     const char destLetter = letter(dest + 1);
@@ -216,7 +216,7 @@ std::string varBuild(const app::AppContext& ctx, const FLOWTILE& r) {
 
 // Display name of a source code in the range shared by both operands
 // (connectors and compass axes); empty outside it.
-std::string displaySourceName(const app::AppContext& ctx, int code) {
+std::string displaySourceName(const context::AppContext& ctx, int code) {
     if (code >= 21 && code <= 30) return cformat("CN%d", code - 20);
     if (code == 31) return ctx.io.useHmc ? "Dir(HMC)" : "Dir";
     if (code == 32) return "Pitch";
@@ -225,7 +225,7 @@ std::string displaySourceName(const app::AppContext& ctx, int code) {
     return {};
 }
 
-std::string varDisplay(const app::AppContext& ctx, const FLOWTILE& r) {
+std::string varDisplay(const context::AppContext& ctx, const FLOWTILE& r) {
     const int dest = f::varDest(r.val1);
     const char destLetter = letter(dest + 1);
     const int s = f::varSource(r.val1);
@@ -273,7 +273,7 @@ const char* comparisonText(int index) { return listText(model::compareNames, ind
 const char* varOp1Text(int index) { return listText(model::varOperators1, index); }
 const char* varOp2Text(int index) { return listText(model::varOperators2, index); }
 
-std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
+std::string conditionText(const context::AppContext& ctx, const FLOWTILE& rec) {
     namespace c = model::cell;
     switch (rec.cno) {
         case c::InfiniteLoop:
@@ -302,21 +302,21 @@ std::string conditionText(const app::AppContext& ctx, const FLOWTILE& rec) {
     }
 }
 
-std::string conditionText(const app::AppContext& ctx, int slot, int row) {
+std::string conditionText(const context::AppContext& ctx, int slot, int row) {
     const model::Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return {};
     return conditionText(ctx, p.items[static_cast<size_t>(row)]);
 }
 
-std::string varExpressionText(const app::AppContext& ctx, const FLOWTILE& rec, bool buildForm) {
+std::string varExpressionText(const context::AppContext& ctx, const FLOWTILE& rec, bool buildForm) {
     return buildForm ? varBuild(ctx, rec) : varDisplay(ctx, rec);
 }
 
-std::string varExpressionText(const app::AppContext& ctx, const FLOWTILE& rec) {
+std::string varExpressionText(const context::AppContext& ctx, const FLOWTILE& rec) {
     return varExpressionText(ctx, rec, ctx.buildRunning);
 }
 
-std::string sourceText(const app::AppContext& ctx, int s) {
+std::string sourceText(const context::AppContext& ctx, int s) {
     if (s >= 1 && s <= 16) return gvName(s);
     if (s >= 17 && s <= 20) return cformat("get_timer(T%d)", s - 16);
     if (s >= 21 && s <= 30) return connectorSource(ctx, s - 20);
@@ -325,7 +325,7 @@ std::string sourceText(const app::AppContext& ctx, int s) {
     return {};
 }
 
-std::string secondSourceText(const app::AppContext& ctx, int t) {
+std::string secondSourceText(const context::AppContext& ctx, int t) {
     if (t == 0) t = 1;
     if (t >= 1 && t <= 4) return cformat("get_timer(T%d)", t);
     if (t >= 5 && t <= 20) return gvName(t - 4);

@@ -8,9 +8,9 @@
 
 #include "core/model/command.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::document {
 
@@ -42,20 +42,20 @@ constexpr int scalePercent(int percent, bool boardArm) {
 
 // The C condition of an If / ElseIf / While record, chosen by its cell kind.
 // Variable conditions use the build form.
-std::string conditionText(const app::AppContext& ctx, const model::FLOWTILE& rec);
+std::string conditionText(const context::AppContext& ctx, const model::FLOWTILE& rec);
 // The same for row `row` of program `slot`.
-std::string conditionText(const app::AppContext& ctx, int slot, int row);
+std::string conditionText(const context::AppContext& ctx, int slot, int row);
 
 // Variable statement (ends in ";" for a Var row) or variable condition.
 // Build form: C text for User.c; display form: the cell caption text.
-std::string varExpressionText(const app::AppContext& ctx, const model::FLOWTILE& rec,
+std::string varExpressionText(const context::AppContext& ctx, const model::FLOWTILE& rec,
                               bool buildForm);
 // Chooses the form by ctx.buildRunning.
-std::string varExpressionText(const app::AppContext& ctx, const model::FLOWTILE& rec);
+std::string varExpressionText(const context::AppContext& ctx, const model::FLOWTILE& rec);
 
 // C text of a first value source s (1..43; anything else is empty).
-std::string sourceText(const app::AppContext& ctx, int s);
+std::string sourceText(const context::AppContext& ctx, int s);
 // C text of a second value source t (0 counts as 1).
-std::string secondSourceText(const app::AppContext& ctx, int t);
+std::string secondSourceText(const context::AppContext& ctx, int t);
 
 }  // namespace flowtile::document

@@ -30,7 +30,7 @@ bool pinsLcdOff(ProductProfile profile) {
     return profile == ProfilePelta || profile == ProfileKS5X;
 }
 
-void applyRowLine(app::AppContext& ctx, int slot, const FileLine& line) {
+void applyRowLine(context::AppContext& ctx, int slot, const FileLine& line) {
     IoConfig& io = ctx.io;
     Program& p = ctx.store.at(slot);
     const int sno = line.a;
@@ -88,11 +88,11 @@ void applyRowLine(app::AppContext& ctx, int slot, const FileLine& line) {
 
 }  // namespace
 
-std::string completeProgramName(const app::AppContext& ctx, const std::string& fileName) {
+std::string completeProgramName(const context::AppContext& ctx, const std::string& fileName) {
     return model::completeProgramName(ctx.userFolder, fileName);
 }
 
-bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
+bool writeProgram(context::AppContext& ctx, int slot, const std::string& fileName) {
     if (slot < 0 || slot >= kProgramSlots) return false;
     Program& p = ctx.store.at(slot);
     const std::string caption = windowCaption(slot, baseName(fileName));
@@ -101,7 +101,7 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     if (!written) {
         p.statusText = kCantSave + fileName + written.failure().detail();
         ctx.store.notifyStatus(slot);
-        ctx.ui->ask(p.statusText, "Warning", app::Icon::Warning, app::Buttons::Ok);
+        ctx.ui->ask(p.statusText, "Warning", context::Icon::Warning, context::Buttons::Ok);
         return false;
     }
     p.statusText = fileName;
@@ -111,7 +111,7 @@ bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     return true;
 }
 
-support::Expected<ParsedProgramFile> parseProgram(const app::AppContext& ctx,
+support::Expected<ParsedProgramFile> parseProgram(const context::AppContext& ctx,
                                                   const std::string& fileName) {
     const std::string path = completeProgramName(ctx, fileName);
     if (path.empty()) {
@@ -124,7 +124,7 @@ std::string openFailureText(const support::Failure& failure) {
     return kCantOpen + failure.file + failure.detail();
 }
 
-bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
+bool readProgram(context::AppContext& ctx, int slot, const std::string& fileName) {
     if (slot < 0 || slot >= kProgramSlots) return false;
     const support::Expected<ParsedProgramFile> parsed = parseProgram(ctx, fileName);
     if (!parsed) {
@@ -137,7 +137,7 @@ bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName) {
     return true;
 }
 
-void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
+void applyProgram(context::AppContext& ctx, int slot, const std::string& fileName,
                   const ParsedProgramFile& parsed) {
     Program& p = ctx.store.at(slot);
     const std::string path = completeProgramName(ctx, fileName);
@@ -154,7 +154,8 @@ void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
 
     if (const int warning = productWarning(parsed.title)) {
         const std::string& text = ctx.msg(warning);
-        if (!text.empty()) ctx.ui->ask(text, "Warning", app::Icon::Warning, app::Buttons::Ok);
+        if (!text.empty())
+            ctx.ui->ask(text, "Warning", context::Icon::Warning, context::Buttons::Ok);
     }
 
     p.caption = windowCaption(slot, baseName(path));
@@ -199,7 +200,7 @@ void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
         }
         ctx.ui->ask(path + ": the comment of row " + rows + " was longer than a row holds (" +
                         std::to_string(kMaxRowTextBytes) + " bytes) and was shortened.",
-                    "Warning", app::Icon::Warning, app::Buttons::Ok);
+                    "Warning", context::Icon::Warning, context::Buttons::Ok);
     }
 }
 

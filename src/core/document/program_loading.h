@@ -10,9 +10,9 @@
 #include "core/model/program_file.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::document {
 
@@ -24,28 +24,28 @@ namespace flowtile::document {
 // name (with " (line N)" for such a line) + ": " + the reason, naming the
 // row; the same text in a warning box; returns false, the file on disk is
 // untouched.
-bool writeProgram(app::AppContext& ctx, int slot, const std::string& fileName);
+bool writeProgram(context::AppContext& ctx, int slot, const std::string& fileName);
 
 // Reads `fileName` into program `slot`. The name is completed as
 // model::completeProgramName does in the user folder. The file is parsed
 // whole first; on any failure the program is left unchanged, the status text
 // reads openFailureText() (file, " (line N)" for a bad line, the reason),
 // and the result is false.
-bool readProgram(app::AppContext& ctx, int slot, const std::string& fileName);
+bool readProgram(context::AppContext& ctx, int slot, const std::string& fileName);
 
 // The two halves of readProgram: the parse, which changes nothing, ...
-support::Expected<model::ParsedProgramFile> parseProgram(const app::AppContext& ctx,
+support::Expected<model::ParsedProgramFile> parseProgram(const context::AppContext& ctx,
                                                          const std::string& fileName);
 // ... and applying a parsed file to program `slot` (rows, I/O set-up,
 // palette, the product warning; a warning box names rows whose comment was
 // shortened, and the program is then marked modified).
-void applyProgram(app::AppContext& ctx, int slot, const std::string& fileName,
+void applyProgram(context::AppContext& ctx, int slot, const std::string& fileName,
                   const model::ParsedProgramFile& parsed);
 
 // "Can't Open ... " + file + " (line N)" + ": " + reason.
 std::string openFailureText(const support::Failure& failure);
 
 // model::completeProgramName in the context's user folder.
-std::string completeProgramName(const app::AppContext& ctx, const std::string& fileName);
+std::string completeProgramName(const context::AppContext& ctx, const std::string& fileName);
 
 }  // namespace flowtile::document

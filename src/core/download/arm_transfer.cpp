@@ -59,7 +59,7 @@ std::string imageTooLargeText(int language, long length, long room) {
                   "\xE5\xA4\xA7\xE3\x81\x8D\xE3\x81\x99\xE3\x81\x8E\xE3\x81\xBE\xE3\x81\x99"
                   "\xE3\x80\x82(%ld / %ld bytes)",
                   length, room);
-    return app::utf8ToCp932(text);
+    return support::utf8ToCp932(text);
 }
 
 ArmImage readArmImage(const std::string& path, std::uint32_t flashSize) {

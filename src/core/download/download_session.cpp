@@ -29,7 +29,7 @@ std::string imageFilter(bool arm) {
     return "Program (*" + ext + ")|*" + ext + "|All Files (*.*)|*.*";
 }
 
-DownloadSession::DownloadSession(app::AppContext& ctx, serial::Link& link)
+DownloadSession::DownloadSession(context::AppContext& ctx, serial::Link& link)
     : ctx_(ctx), link_(link) {}
 
 // The "Binary" display is this window's setting: it goes with the window.
@@ -241,17 +241,17 @@ void DownloadSession::finishTransfer(const support::Expected<TransferResult>& re
             const support::Failure& f = result.failure();
             const std::string text =
                 f.message > 0 ? ctx_.msg(f.message) + "\n" + f.reason : f.reason;
-            ctx_.ui->ask(text, kErrorCaption, app::Icon::Error, app::Buttons::Ok);
+            ctx_.ui->ask(text, kErrorCaption, context::Icon::Error, context::Buttons::Ok);
         } else {
-            ctx_.ui->ask(ctx_.msg(kMsgDownloadCancelled), kInformationCaption, app::Icon::Warning,
-                         app::Buttons::Ok);
+            ctx_.ui->ask(ctx_.msg(kMsgDownloadCancelled), kInformationCaption,
+                         context::Icon::Warning, context::Buttons::Ok);
         }
     } else {
         outcome = DownloadOutcome::Succeeded;
         progressVisible = false;
         refresh();
-        ctx_.ui->ask(ctx_.msg(kMsgDownloadCompleted), kInformationCaption, app::Icon::Information,
-                     app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(kMsgDownloadCompleted), kInformationCaption,
+                     context::Icon::Information, context::Buttons::Ok);
         if (!arm && !pwrOnRun) link_.comWrite("R");
         if (expanded) {
             cancelCaption = ctx_.msg(kMsgClose);
@@ -279,7 +279,7 @@ void DownloadSession::cancelClicked() {
 
 void DownloadSession::refuseLoader(const std::string& line) {
     refresh();
-    ctx_.ui->ask(line, kRefusedCaption, app::Icon::Warning, app::Buttons::Ok);
+    ctx_.ui->ask(line, kRefusedCaption, context::Icon::Warning, context::Buttons::Ok);
     if (view_) view_->closeWindow(2);
 }
 

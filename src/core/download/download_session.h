@@ -70,13 +70,13 @@ enum class DownloadState { Closed, Idle, Transfer, Refused };
 
 class DownloadSession : public serial::Route, public ProgressSink, private serial::LogSink {
 public:
-    DownloadSession(app::AppContext& ctx, serial::Link& link);
+    DownloadSession(context::AppContext& ctx, serial::Link& link);
     ~DownloadSession() override;
     DownloadSession(const DownloadSession&) = delete;
     DownloadSession& operator=(const DownloadSession&) = delete;
 
     void setView(DownloadView* view) { view_ = view; }
-    app::AppContext& context() { return ctx_; }
+    context::AppContext& context() { return ctx_; }
     serial::Link& link() { return link_; }
     bool armBoard() const { return link_.armBoard(); }
 
@@ -182,7 +182,7 @@ private:
     void addToHistory();
     void flushRepeats();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     serial::RouteRegistration route_{link_, this};
     DownloadView* view_ = nullptr;

@@ -46,7 +46,7 @@ std::string downloadCauseText(int language, DownloadCause cause, const std::stri
     std::string text = language == 1 ? p.en : p.ja;
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, detail);
     // The detail (a path) is UTF-8 like the Japanese texts: all of it goes to the code page.
-    return app::utf8ToCp932(text);
+    return support::utf8ToCp932(text);
 }
 
 bool causeMayBeTheLine(DownloadCause cause) {

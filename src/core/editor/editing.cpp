@@ -16,7 +16,7 @@ using namespace model;
 
 // ---- pure rules ---------------------------------------------------------------
 
-EditMenuState editMenuState(const app::AppContext& ctx, int slot, int row) {
+EditMenuState editMenuState(const context::AppContext& ctx, int slot, int row) {
     EditMenuState m;
     const Program& p = ctx.store.at(slot);
     m.enabled = {false, true, true, !ctx.store.clipboard.empty(), true, true, true};
@@ -77,7 +77,7 @@ bool dialogForCell(int cno, DialogKind& kind) {
     return true;
 }
 
-SavedState savedState(const app::AppContext& ctx, int slot) {
+SavedState savedState(const context::AppContext& ctx, int slot) {
     const Program& p = ctx.store.at(slot);
     if (p.modified) return SavedState::Modified;
     const bool hasRows = (slot == 0 && ctx.codeStyle()) ? !p.textLines.empty() : p.count() > 0;
@@ -86,10 +86,10 @@ SavedState savedState(const app::AppContext& ctx, int slot) {
 
 // ---- editor -------------------------------------------------------------------
 
-Editor::Editor(app::AppContext& context, EditorPort& editorPort)
+Editor::Editor(context::AppContext& context, EditorPort& editorPort)
     : ctx(context), port(editorPort), history(context, position_) {}
 
-static bool validSlot(const app::AppContext& ctx, int slot) { return ctx.store.isOpen(slot); }
+static bool validSlot(const context::AppContext& ctx, int slot) { return ctx.store.isOpen(slot); }
 
 void Editor::paletteClick(int button, int tag) {
     if (!ctx.store.clipboard.empty()) clearClipboard();
@@ -115,8 +115,8 @@ void Editor::releasePalette() {
 bool Editor::paletteDown() const { return ctx.store.editCommand.paletteButtonDown; }
 
 bool Editor::placementWarning() {
-    ctx.ui->ask(ctx.msg(kMsgPlacementRefused), ctx.msg(kMsgWarningCaption), app::Icon::Warning,
-                app::Buttons::Ok);
+    ctx.ui->ask(ctx.msg(kMsgPlacementRefused), ctx.msg(kMsgWarningCaption), context::Icon::Warning,
+                context::Buttons::Ok);
     return false;
 }
 
@@ -426,7 +426,7 @@ bool Editor::runSubProgDialog(int slot, int row) {
         if (!name.empty() && rec.val1 >= 1 && rec.val1 <= kMaxSubProgram && rec.val1 != slot) {
             // Keeping unsaved work of the old sub-program wins over the new
             // name: declining the close leaves the row as it was.
-            if (!app::closeProgramWindow(ctx, rec.val1)) return false;
+            if (!context::closeProgramWindow(ctx, rec.val1)) return false;
         }
         rec.val1 = 0;
         rec.cmt.clear();
@@ -500,7 +500,7 @@ void Editor::deleteRowsOf(int slot, int first, int last) {
             calls.push_back(rec.val1);
         }
     }
-    for (int n : calls) app::closeProgramWindow(ctx, n);
+    for (int n : calls) context::closeProgramWindow(ctx, n);
     deleteRows(ctx.store.at(slot), first, last);
     ctx.store.notifyRows(slot);
 }
@@ -620,9 +620,10 @@ bool Editor::pmDelClick(int slot, int row) {
     }
     if (deleteConfirmation) {
         highlight(slot, row);
-        const app::Answer a = ctx.ui->ask(ctx.msg(kMsgConfirmDelete), ctx.msg(kMsgDeleteCaption),
-                                          app::Icon::Warning, app::Buttons::YesNo);
-        if (a != app::Answer::Yes) {
+        const context::Answer a =
+            ctx.ui->ask(ctx.msg(kMsgConfirmDelete), ctx.msg(kMsgDeleteCaption),
+                        context::Icon::Warning, context::Buttons::YesNo);
+        if (a != context::Answer::Yes) {
             unhighlight(slot);
             return false;
         }

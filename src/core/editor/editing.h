@@ -12,9 +12,9 @@
 #include "core/model/command.h"
 #include "core/context/message_ids.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::editor {
 
@@ -30,7 +30,7 @@ struct EditMenuState {
 
 // Enable rules of the editing menu for `row` of program `slot` (row may be
 // count: the canvas below the last row). Pure: reads the store only.
-EditMenuState editMenuState(const app::AppContext& ctx, int slot, int row);
+EditMenuState editMenuState(const context::AppContext& ctx, int slot, int row);
 
 // The dialog family that edits rows of cell kind `cno`; false when the kind
 // has no dialog (InfiniteLoop, I/O set-up lines, BlockEnd ...).
@@ -38,13 +38,13 @@ bool dialogForCell(int cno, DialogKind& kind);
 
 // State of status panel 1 of a program window.
 enum class SavedState { None, Modified, Saved };  // "", "変更", "保存"
-SavedState savedState(const app::AppContext& ctx, int slot);
+SavedState savedState(const context::AppContext& ctx, int slot);
 
 class Editor {
 public:
-    Editor(app::AppContext& ctx, EditorPort& port);
+    Editor(context::AppContext& ctx, EditorPort& port);
 
-    app::AppContext& ctx;
+    context::AppContext& ctx;
     EditorPort& port;
     bool deleteConfirmation = true;  // main window option, default on
     // Every change of a program's rows made here is one step of its history.

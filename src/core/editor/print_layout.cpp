@@ -143,7 +143,7 @@ PrintJob textListing(const PrintDevice& device, const TextWidth& width,
     return job;
 }
 
-std::vector<IconRowInput> printRows(const app::AppContext& ctx, int slot) {
+std::vector<IconRowInput> printRows(const context::AppContext& ctx, int slot) {
     std::vector<IconRowInput> rows;
     if (!ctx.store.isOpen(slot)) return rows;
     for (const model::FLOWTILE& r : ctx.store.at(slot).items)

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::editor {
 
@@ -115,6 +115,6 @@ PrintJob textListing(const PrintDevice& device, const TextWidth& width,
                      const std::vector<std::string>& lines, const PrintHeading& heading);
 
 // The rows of program `slot` with their captions, as the icon listing takes them.
-std::vector<IconRowInput> printRows(const app::AppContext& ctx, int slot);
+std::vector<IconRowInput> printRows(const context::AppContext& ctx, int slot);
 
 }  // namespace flowtile::editor

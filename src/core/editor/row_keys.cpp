@@ -41,7 +41,7 @@ int scrollToShow(int row, int position, int visibleRows, int maxPosition) {
     return std::clamp(p, 0, std::max(0, maxPosition));
 }
 
-bool rowMenuOffered(const app::AppContext& ctx, int slot, int row) {
+bool rowMenuOffered(const context::AppContext& ctx, int slot, int row) {
     if (!ctx.store.isOpen(slot)) return false;
     const model::Program& p = ctx.store.at(slot);
     if (row < 0 || row >= p.count()) return false;

@@ -3,9 +3,9 @@
 // on its icon or a right click).
 #pragma once
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::editor {
 
@@ -22,6 +22,6 @@ int scrollToShow(int row, int position, int visibleRows, int maxPosition);
 
 // Whether the editing menu opens for `row`: any row but a BlockEnd, which only
 // offers Paste (so only while the clipboard holds rows).
-bool rowMenuOffered(const app::AppContext& ctx, int slot, int row);
+bool rowMenuOffered(const context::AppContext& ctx, int slot, int row);
 
 }  // namespace flowtile::editor

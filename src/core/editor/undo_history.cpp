@@ -12,7 +12,7 @@ using model::FLOWTILE;
 // The I/O configuration and the palette state it goes with.
 struct UndoHistory::Setup {
     model::IoConfig io;
-    app::PaletteState palette;
+    context::PaletteState palette;
 };
 
 // The change being made: the program as it was when the change opened.
@@ -55,7 +55,7 @@ void alignCaptions(model::Program& p) {
 
 }  // namespace
 
-UndoHistory::UndoHistory(app::AppContext& ctx, std::array<int, model::kProgramSlots>& selection)
+UndoHistory::UndoHistory(context::AppContext& ctx, std::array<int, model::kProgramSlots>& selection)
     : ctx_(ctx), selection_(selection) {}
 
 UndoHistory::~UndoHistory() = default;

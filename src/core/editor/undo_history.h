@@ -28,9 +28,9 @@
 #include "core/model/command.h"
 #include "core/model/io_config.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::editor {
 
@@ -45,7 +45,7 @@ public:
 
     // `selection` holds each program's selected row (the editor's position):
     // read when a change opens and closes, set again by undo and redo.
-    UndoHistory(app::AppContext& ctx, std::array<int, model::kProgramSlots>& selection);
+    UndoHistory(context::AppContext& ctx, std::array<int, model::kProgramSlots>& selection);
     ~UndoHistory();
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
@@ -130,7 +130,7 @@ private:
     View view(int slot) const;
     void apply(int slot, const Step& step, bool forward);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     std::array<int, model::kProgramSlots>& selection_;
     std::array<Program, model::kProgramSlots> programs_;
     std::unique_ptr<Open> open_;

@@ -146,7 +146,7 @@ const char* parseLine(const std::string& line, FileLine& out, bool& keep, bool& 
 // reports. The failure says why a file cannot be read at all.
 support::Expected<std::string> readHead(const std::string& path) {
     constexpr size_t kLimit = (kMaxFileLines + 1) * (kMaxFileLineBytes + 3);
-    support::Expected<std::string> bytes = app::readFileBytes(path, kLimit);
+    support::Expected<std::string> bytes = support::readFileBytes(path, kLimit);
     if (!bytes) {
         return support::Failure{path, 0, 0,
                                 errno == ENOENT   ? "no such file"
@@ -164,7 +164,7 @@ support::Expected<ParsedProgramFile> parseFile(const std::string& path) {
     const support::Expected<std::string> bytes = readHead(path);
     if (!bytes) return bytes.failure();
     ParsedProgramFile parsed;
-    const std::vector<std::string> lines = app::splitLines(*bytes);
+    const std::vector<std::string> lines = support::splitLines(*bytes);
     const size_t used = std::min(lines.size(), static_cast<size_t>(kMaxFileLines + 1));
     parsed.lines.reserve(used);
     for (size_t i = 0; i < used; ++i) {
@@ -314,7 +314,7 @@ support::Status writeProgramFile(const std::string& path, const std::vector<std:
     }
     if (path.empty()) return support::Failure{path, 0, 0, "no file name"};
     if (isReadOnlyFile(path)) return support::Failure{path, 0, 0, "the file is read-only"};
-    return app::writeTextFileAtomic(path, lines, true);
+    return support::writeTextFileAtomic(path, lines, true);
 }
 
 }  // namespace flowtile::model

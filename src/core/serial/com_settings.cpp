@@ -4,14 +4,14 @@
 
 namespace flowtile::serial {
 
-ComRecord snapshot(const app::AppSettings& s) {
+ComRecord snapshot(const context::AppSettings& s) {
     return ComRecord{s.portName,    s.baudRate,         s.byteSize,       s.stopBits,
                      s.parity,      s.rtsControl,       s.sendHead,       s.sendDelimiter,
                      s.receiveHead, s.receiveDelimiter, s.receiveTimeout, s.sendTimeout,
                      s.ackTimeout};
 }
 
-void restore(app::AppSettings& s, const ComRecord& r) {
+void restore(context::AppSettings& s, const ComRecord& r) {
     s.portName = r.portName;
     s.baudRate = r.baudRate;
     s.byteSize = r.byteSize;
@@ -61,7 +61,7 @@ std::string devicePath(const std::string& portName) {
     return "/dev/" + portName;
 }
 
-PortConfig portConfigFor(const app::AppSettings& s) {
+PortConfig portConfigFor(const context::AppSettings& s) {
     PortConfig c;
     c.device = devicePath(s.portName);
     c.baudRate = lineBaudRate(s.baudRate);

@@ -1,7 +1,7 @@
 // The port settings record and what it means on the line: the framing bytes
 // of sent lines, the receive delimiter kind, the speeds the port accepts and
 // the mapping of the settings onto an open. The record's fields are the
-// COMPORT fields of app::AppSettings (the settings file fills and saves
+// COMPORT fields of context::AppSettings (the settings file fills and saves
 // them); ComRecord is their whole-record copy for snapshot and restore.
 #pragma once
 
@@ -32,8 +32,8 @@ struct ComRecord {
     int sendTimeout = 0;
     int ackTimeout = 0;
 };
-ComRecord snapshot(const app::AppSettings& settings);
-void restore(app::AppSettings& settings, const ComRecord& record);
+ComRecord snapshot(const context::AppSettings& settings);
+void restore(context::AppSettings& settings, const ComRecord& record);
 
 // The speeds the port is opened at; any other value opens at 9600.
 inline constexpr int kBaudRates[] = {1200,  2400,  4800,  9600,  19200,
@@ -56,7 +56,7 @@ std::string devicePath(const std::string& portName);
 // The open settings: speed from the list, 8 data bits for 8 else 7, one stop
 // bit for 1 else two, "ODD"/"EVEN" parity else none, RTS held when RTS
 // control is on, queues of 8192 bytes.
-PortConfig portConfigFor(const app::AppSettings& settings);
+PortConfig portConfigFor(const context::AppSettings& settings);
 
 // 8-bit sum of the bytes (boot-loader packets).
 std::uint8_t checksum(std::span<const std::uint8_t> bytes);

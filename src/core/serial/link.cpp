@@ -43,7 +43,7 @@ void appendLog(LogSink& log, const std::string& text) {
     log.appendLine(text);
 }
 
-Link::Link(app::AppContext& ctx, Port& port, EventPump& pump)
+Link::Link(context::AppContext& ctx, Port& port, EventPump& pump)
     : ctx_(ctx), port_(port), pump_(pump) {}
 
 Link::~Link() {
@@ -56,7 +56,7 @@ std::uint64_t Link::nowMs() { return pump_.nowMs(); }
 
 bool Link::comOpen(bool startReceiver) {
     comClose();
-    const app::AppSettings& s = ctx_.settings;
+    const context::AppSettings& s = ctx_.settings;
     lastOpenFailure_.reset();
     if (const support::Status opening = port_.open(portConfigFor(s)); !opening) {
         lastOpenFailure_ = opening.failure();
@@ -69,7 +69,7 @@ bool Link::comOpen(bool startReceiver) {
             if (!reason.empty()) text += "\n(" + reason + ")";
             if (reason == std::strerror(EACCES))
                 text += "\n" + permissionHelpText(ctx_.language(), serialRuleInstalled());
-            ctx_.ui->ask(text, kWarningCaption, app::Icon::Warning, app::Buttons::Ok);
+            ctx_.ui->ask(text, kWarningCaption, context::Icon::Warning, context::Buttons::Ok);
         }
         opened_ = false;
         receiverRunning_ = false;
@@ -96,7 +96,7 @@ void Link::comClose() {
 bool Link::lineErrorsBlockSend() {
     const LineState state = port_.lineState();
     if (state.errors == 0) return false;
-    ctx_.ui->ask(kLineErrorText, "", app::Icon::None, app::Buttons::Ok);
+    ctx_.ui->ask(kLineErrorText, "", context::Icon::None, context::Buttons::Ok);
     return true;
 }
 
@@ -139,14 +139,14 @@ LogSink* Link::ctsHoldLog() {
 }
 
 bool Link::sendLine(std::string_view text) {
-    const app::AppSettings& s = ctx_.settings;
+    const context::AppSettings& s = ctx_.settings;
     std::string bytes = sendHeadBytes(s.sendHead);
     bytes.append(text);
     bytes += sendDelimiterBytes(s.sendDelimiter);
     if (!opened_) return false;
     const LineState state = port_.lineState();
     if (state.errors != 0) {
-        ctx_.ui->ask(kLineErrorText, "", app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(kLineErrorText, "", context::Icon::None, context::Buttons::Ok);
         return false;
     }
     if (s.rtsControl && state.ctsHold) {
@@ -246,7 +246,7 @@ void Link::pollPort() {
         if (state.errors >= kFatalErrorFloor) stopRequest_ = true;
         return;
     }
-    const app::AppSettings& s = ctx_.settings;
+    const context::AppSettings& s = ctx_.settings;
     framing_.configure(FramingConfig{armBoard(),
                                      receiveDelimiterKind(s.receiveDelimiter) == kRecvDelimiterEtx,
                                      static_cast<std::uint32_t>(std::max(0, s.receiveTimeout))});
@@ -286,7 +286,7 @@ void Link::disconnect() {
     opened_ = false;  // the receiver is left marked running; a later ComClose does nothing
     const int language = ctx_.language();
     ctx_.ui->ask(disconnectText(language, ctx_.settings.portName), disconnectCaption(language),
-                 app::Icon::Warning, app::Buttons::Ok);
+                 context::Icon::Warning, context::Buttons::Ok);
     for (std::size_t i = 0; i < routes_.size(); ++i)
         if (routes_[i]->serves(armBoard()) && routes_[i]->closeOnDisconnect()) break;
 }

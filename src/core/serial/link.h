@@ -30,12 +30,12 @@ class Link : private FramingHost {
 public:
     // The settings record is ctx.settings (COMPORT fields), the board kind
     // ctx.io.boardArm, boxes go to ctx.ui, status panel 0 is ctx.mainStatus0.
-    Link(app::AppContext& ctx, Port& port, EventPump& pump);
+    Link(context::AppContext& ctx, Port& port, EventPump& pump);
     ~Link() override;
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    app::AppSettings& settings() { return ctx_.settings; }
+    context::AppSettings& settings() { return ctx_.settings; }
     bool armBoard() const;
 
     // ComOpen: closes first, opens with the settings; on failure shows the
@@ -123,7 +123,7 @@ private:
     void route(const ReceivedLine& line);
     LogSink* ctsHoldLog();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     Port& port_;
     EventPump& pump_;
     Framing framing_;

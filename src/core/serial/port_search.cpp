@@ -22,7 +22,7 @@ std::vector<std::string> searchCandidates(const std::string& typedPort) {
 SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates, SearchView* view) {
     const int maximum = static_cast<int>(std::max<std::size_t>(candidates.size(), 1));
     if (view) view->setProgress(0, maximum);
-    app::AppSettings& settings = link.settings();
+    context::AppSettings& settings = link.settings();
     ComRecord saved = snapshot(settings);
     link.showOpenErrors = false;
     bool found = false;

@@ -8,7 +8,7 @@ namespace flowtile::serial {
 
 namespace {
 // Japanese texts are written here in UTF-8 and handed on in the file code page.
-std::string ja(const char* utf8) { return app::utf8ToCp932(utf8); }
+std::string ja(const char* utf8) { return support::utf8ToCp932(utf8); }
 }  // namespace
 
 std::string openFailureText(int language, bool settingsWindow, const std::string& portName) {

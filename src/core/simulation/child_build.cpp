@@ -101,10 +101,10 @@ bool needsCp932Reading(const std::string& bytes) {
 
 ChildCompiler findChildCompiler(bool needCp932) {
     if (!needCp932) {
-        if (std::string tcc = app::findProgram("tcc"); !tcc.empty()) return {tcc, true};
+        if (std::string tcc = support::findProgram("tcc"); !tcc.empty()) return {tcc, true};
     }
-    if (std::string gcc = app::findProgram("gcc"); !gcc.empty()) return {gcc, false};
-    if (std::string cc = app::findProgram("cc"); !cc.empty()) return {cc, false};
+    if (std::string gcc = support::findProgram("gcc"); !gcc.empty()) return {gcc, false};
+    if (std::string cc = support::findProgram("cc"); !cc.empty()) return {cc, false};
     return {};
 }
 
@@ -168,9 +168,9 @@ std::string compileFailureText(int language, const std::vector<std::string>& lin
 
 support::Expected<std::string> compileChild(const SimulationSource& source,
                                             const std::string& kitFolder, int language,
-                                            app::ProcessLauncher& launcher) {
+                                            support::ProcessLauncher& launcher) {
     const std::string folder = source.target.buildFolder;
-    const support::Expected<std::string> read = app::readFileBytes(folder + "User.c");
+    const support::Expected<std::string> read = support::readFileBytes(folder + "User.c");
     if (!read)
         return support::Failure{folder + "User.c", 0, 0,
                                 text(language, Text::CompilerFailed, "User.c")};
@@ -195,33 +195,33 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (log < 0)
             return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
-        app::ProcessSpec spec;
+        support::ProcessSpec spec;
         spec.program = compiler.path;
         spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);
         spec.workingFolder = folder;
         spec.environment = {{"LC_ALL", "C"}};
         spec.stdoutFd = log;
-        spec.stderrMode = app::StderrMode::Merge;
+        spec.stderrMode = support::StderrMode::Merge;
         auto started = launcher.start(spec);
         ::close(log);
         if (!started) {
             return support::Failure{{}, 0, 0,
                                     text(language, Text::CompilerFailed, started.failure().reason)};
         }
-        app::Process& process = **started;
+        support::Process& process = **started;
         if (!process.wait(kCompileTimeoutMs)) {
             process.kill();
             return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, compiler.path)};
         }
-        if (process.exitCode() == 0 && app::fileExists(output)) return output;
+        if (process.exitCode() == 0 && support::fileExists(output)) return output;
     }
 
     // The compiler's messages; an unreadable log leaves them out.
-    const support::Expected<std::string> log = app::readFileBytes(logPath, 1 << 20);
+    const support::Expected<std::string> log = support::readFileBytes(logPath, 1 << 20);
     const std::string logBytes = log ? *log : std::string();
     return support::Failure{folder + "User.c", 0, 0,
-                            compileFailureText(language, app::splitLines(logBytes), source.lineMap,
-                                               app::splitLines(bytes))};
+                            compileFailureText(language, support::splitLines(logBytes),
+                                               source.lineMap, support::splitLines(bytes))};
 }
 
 }  // namespace flowtile::simulation

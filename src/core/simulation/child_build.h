@@ -15,9 +15,9 @@
 #include "core/simulation/markers.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 class ProcessLauncher;
-}
+}  // namespace flowtile::support
 
 namespace flowtile::simulation {
 
@@ -53,6 +53,6 @@ std::string compileFailureText(int language, const std::vector<std::string>& com
 // compileFailureText gives it from the last compiler's messages.
 support::Expected<std::string> compileChild(const SimulationSource& source,
                                             const std::string& kitFolder, int language,
-                                            app::ProcessLauncher& launcher);
+                                            support::ProcessLauncher& launcher);
 
 }  // namespace flowtile::simulation

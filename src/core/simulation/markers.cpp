@@ -75,7 +75,7 @@ codegen::RowHook rowMarkerHook() {
     };
 }
 
-support::Expected<SimulationSource> writeSimulationSource(app::AppContext& ctx,
+support::Expected<SimulationSource> writeSimulationSource(context::AppContext& ctx,
                                                           const std::string& folder) {
     SimulationSource source;
     source.target = codegen::chooseTarget(ctx);

@@ -13,9 +13,9 @@
 #include "core/model/command.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::simulation {
 
@@ -41,7 +41,7 @@ struct SimulationSource {
     codegen::LineMap lineMap;     // User.c line -> program and row
     codegen::TextLines text;      // User.c
 };
-support::Expected<SimulationSource> writeSimulationSource(app::AppContext& ctx,
+support::Expected<SimulationSource> writeSimulationSource(context::AppContext& ctx,
                                                           const std::string& folder);
 
 }  // namespace flowtile::simulation

@@ -22,11 +22,13 @@ WorkFolder::~WorkFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string simulationKitFolder(const app::AppContext& ctx) { return ctx.kitFolder() + "Build/"; }
+std::string simulationKitFolder(const context::AppContext& ctx) {
+    return ctx.kitFolder() + "Build/";
+}
 
-support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
+support::Expected<PreparedRun> prepareRun(context::AppContext& ctx, const std::string& kitFolder,
                                           const std::string& folder,
-                                          app::ProcessLauncher& launcher) {
+                                          support::ProcessLauncher& launcher) {
     auto source = writeSimulationSource(ctx, folder);
     if (!source) return source.failure();
     auto executable = compileChild(*source, kitFolder, ctx.language(), launcher);
@@ -34,7 +36,7 @@ support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::strin
     return PreparedRun{std::move(*source), std::move(*executable)};
 }
 
-SimulatorConfig simulatorConfig(const app::AppContext& ctx, World world) {
+SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world) {
     SimulatorConfig c;
     c.world = std::move(world);
     c.arm = ctx.io.boardArm;

@@ -9,10 +9,12 @@
 #include "core/simulation/simulator.h"
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
+}  // namespace flowtile::context
+namespace flowtile::support {
 class ProcessLauncher;
-}  // namespace flowtile::app
+}  // namespace flowtile::support
 
 namespace flowtile::simulation {
 
@@ -33,7 +35,7 @@ private:
 
 // The folder holding the controller library's common/ and host/ parts: the
 // kit beside the program ("Build/").
-std::string simulationKitFolder(const app::AppContext& ctx);
+std::string simulationKitFolder(const context::AppContext& ctx);
 
 struct PreparedRun {
     SimulationSource source;
@@ -43,11 +45,11 @@ struct PreparedRun {
 // Generates the current program's User.c with markers in `folder` and
 // compiles it; a failure's reason is the text for the user (a compile error
 // names the row).
-support::Expected<PreparedRun> prepareRun(app::AppContext& ctx, const std::string& kitFolder,
+support::Expected<PreparedRun> prepareRun(context::AppContext& ctx, const std::string& kitFolder,
                                           const std::string& folder,
-                                          app::ProcessLauncher& launcher);
+                                          support::ProcessLauncher& launcher);
 
 // The simulator's configuration for the live board and I/O set-up.
-SimulatorConfig simulatorConfig(const app::AppContext& ctx, World world);
+SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world);
 
 }  // namespace flowtile::simulation

@@ -16,7 +16,7 @@ struct Pair {
 };
 
 std::string pick(int language, const Pair& p) {
-    return app::utf8ToCp932(language == 1 ? p.en : p.ja);
+    return support::utf8ToCp932(language == 1 ? p.en : p.ja);
 }
 
 std::string replaceAll(std::string s, const std::string& key, const std::string& value) {
@@ -33,8 +33,9 @@ std::string rowText(int language, int slot, int row) {
     }
     const std::string program = slot == 0 ? "Main" : "Sub-" + std::to_string(slot);
     const std::string n = std::to_string(row + 1);
-    return language == 1 ? "row " + n + " of " + program
-                         : program + app::utf8ToCp932(" の ") + n + app::utf8ToCp932(" 行目");
+    return language == 1
+               ? "row " + n + " of " + program
+               : program + support::utf8ToCp932(" の ") + n + support::utf8ToCp932(" 行目");
 }
 
 ForbiddenKind forbiddenKind(int nr) {

@@ -110,7 +110,7 @@ void readField(const Value& v, World& w, const std::string& folder) {
         if (!img->isString() || img->string.empty())
             bad(*img, "field.image", "expected the name of a PGM file");
         const std::string file = img->string.front() == '/' ? img->string : folder + img->string;
-        const support::Expected<std::string> bytes = app::readFileBytes(file, kMaxImageBytes);
+        const support::Expected<std::string> bytes = support::readFileBytes(file, kMaxImageBytes);
         if (!bytes) bad(*img, "field.image", file + ": cannot be read");
         auto image = parsePgm(*bytes);
         if (!image) bad(*img, "field.image", file + ": " + image.failure().reason);
@@ -413,7 +413,8 @@ support::Expected<World> parseWorld(const std::string& text, const std::string& 
 }
 
 support::Expected<World> readWorldFile(const std::string& path) {
-    const support::Expected<std::string> read = app::readFileBytes(path, kMaxWorldFileBytes + 1);
+    const support::Expected<std::string> read =
+        support::readFileBytes(path, kMaxWorldFileBytes + 1);
     if (!read) return Failure{path, 0, 0, "cannot be read"};
     const std::string& bytes = *read;
     if (bytes.size() > kMaxWorldFileBytes)

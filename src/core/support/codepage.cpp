@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::string utf8ToCp932(const std::string& text) {
     return conv.run(text, "?", utf8Length);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 // Bytes that are no CP932 character become U+FFFD.
 std::string cp932ToUtf8(const std::string& bytes);
@@ -13,4 +13,4 @@ std::string cp932ToUtf8(const std::string& bytes);
 // Bytes that are no UTF-8 character, and characters CP932 lacks, become '?'.
 std::string utf8ToCp932(const std::string& text);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

@@ -3,7 +3,7 @@
 #include "core/support/numbers.h"
 #include "core/support/text_file.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 namespace {
 
@@ -144,4 +144,4 @@ support::Status IniDocument::save(const std::string& path) const {
     return writeTextFileAtomic(path, lines_, true);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

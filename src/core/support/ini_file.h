@@ -25,7 +25,7 @@
 
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 class IniDocument {
 public:
@@ -73,4 +73,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 std::string findProgram(const std::string& program) {
     if (program.empty()) return {};
@@ -217,4 +217,4 @@ ProcessLauncher& systemProcessLauncher() {
     return launcher;
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

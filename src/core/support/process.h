@@ -13,7 +13,7 @@
 
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 // Where the child's standard error goes.
 enum class StderrMode {
@@ -70,4 +70,4 @@ std::string findProgram(const std::string& program);
 // The launcher shared by the desktop app and flowtilec.
 ProcessLauncher& systemProcessLauncher();
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 namespace {
 
@@ -171,4 +171,4 @@ bool folderExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

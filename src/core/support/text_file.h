@@ -9,7 +9,7 @@
 
 #include "core/support/status.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 
 // Writes `lines`, each followed by CR LF (or LF when crlf is false), to a
 // temporary file beside `path` and renames it over `path`. On failure the
@@ -38,4 +38,4 @@ std::vector<std::string> splitLines(const std::string& bytes);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
-}  // namespace flowtile::app
+}  // namespace flowtile::support

@@ -51,7 +51,7 @@ std::array<std::string, 4> clockSetLines(const std::array<std::string, kClockFie
             "Ts4:" + formatInt("%02d", v(kSecond))};
 }
 
-ClockSetting::ClockSetting(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {}
+ClockSetting::ClockSetting(context::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {}
 
 ClockSetting::~ClockSetting() = default;
 
@@ -80,7 +80,7 @@ void ClockSetting::formActivate(const std::tm* now) {
 void ClockSetting::setClicked() {
     const ClockCheck check = checkClockFields(fields);
     if (check.message != 0) {
-        ctx_.ui->ask(ctx_.msg(check.message), "Error", app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(check.message), "Error", context::Icon::None, context::Buttons::Ok);
         if (view_) view_->focusField(check.field);
         return;
     }
@@ -99,9 +99,9 @@ void ClockSetting::onReadReply(const std::string& display) {
 
 void ClockSetting::onSetReply(const std::string& display) {
     if (clockSetSucceeded(display)) {
-        ctx_.ui->ask(ctx_.msg(kMsgClockSet), "Success", app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(kMsgClockSet), "Success", context::Icon::None, context::Buttons::Ok);
     } else {
-        ctx_.ui->ask(ctx_.msg(kMsgClockNotSet), "Error", app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(ctx_.msg(kMsgClockNotSet), "Error", context::Icon::None, context::Buttons::Ok);
     }
 }
 

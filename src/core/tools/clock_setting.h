@@ -50,7 +50,7 @@ public:
 
 class ClockSetting : public ClockRoute {
 public:
-    ClockSetting(app::AppContext& ctx, serial::Link& link);
+    ClockSetting(context::AppContext& ctx, serial::Link& link);
     ~ClockSetting() override;
     ClockSetting(const ClockSetting&) = delete;
     ClockSetting& operator=(const ClockSetting&) = delete;
@@ -75,7 +75,7 @@ public:
 private:
     void refresh();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     serial::RouteRegistration route_{link_, this};
     ClockView* view_ = nullptr;

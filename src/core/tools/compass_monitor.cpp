@@ -51,7 +51,7 @@ std::array<Lamp, kLamps> rollLamps(int roll) {
     return lamps;
 }
 
-CompassMonitor::CompassMonitor(app::AppContext& ctx, serial::Link& link)
+CompassMonitor::CompassMonitor(context::AppContext& ctx, serial::Link& link)
     : CompanionRoute("D:"), ctx_(ctx), link_(link) {
     pitch.fill(Lamp::White);
     roll.fill(Lamp::White);

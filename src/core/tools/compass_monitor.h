@@ -57,7 +57,7 @@ public:
 
 class CompassMonitor : public CompanionRoute {
 public:
-    CompassMonitor(app::AppContext& ctx, serial::Link& link);
+    CompassMonitor(context::AppContext& ctx, serial::Link& link);
     ~CompassMonitor() override;
     CompassMonitor(const CompassMonitor&) = delete;
     CompassMonitor& operator=(const CompassMonitor&) = delete;
@@ -86,7 +86,7 @@ public:
     void onLine(const std::string& display) override;
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     serial::RouteRegistration route_{link_, this};
     CompassView* view_ = nullptr;

@@ -354,7 +354,7 @@ LoadResult loadDatFile(const std::string& path, SampleBuffer& buffer) {
 }
 
 support::Status saveDatFile(const std::string& path, const SampleBuffer& buffer) {
-    if (app::writeFileAtomic(path, datBytes(buffer))) return {};
+    if (support::writeFileAtomic(path, datBytes(buffer))) return {};
     return writeFailure(path);
 }
 
@@ -393,7 +393,7 @@ std::vector<std::string> csvLines(const std::string& title, const SampleBuffer& 
 
 support::Status writeCsvFile(const std::string& path, const std::string& title,
                              const SampleBuffer& buffer) {
-    if (app::writeTextFileAtomic(path, csvLines(title, buffer), true)) return {};
+    if (support::writeTextFileAtomic(path, csvLines(title, buffer), true)) return {};
     return writeFailure(path);
 }
 

@@ -20,7 +20,7 @@ constexpr std::size_t kProblemsShown = 10;
 
 }  // namespace
 
-bool graphAvailable(const app::AppContext& ctx) { return ctx.io.boardArm; }
+bool graphAvailable(const context::AppContext& ctx) { return ctx.io.boardArm; }
 
 unsigned seriesColour(int channel) {
     if (channel < 0 || channel >= kGraphChannels) return 0;
@@ -33,7 +33,8 @@ std::string seriesTitle(int channel) {
     return text;
 }
 
-GraphRecorder::GraphRecorder(app::AppContext& ctx, serial::Link& link) : ctx_(ctx), link_(link) {
+GraphRecorder::GraphRecorder(context::AppContext& ctx, serial::Link& link)
+    : ctx_(ctx), link_(link) {
     shown.fill(true);
 }
 
@@ -65,7 +66,7 @@ void GraphRecorder::formActivate() {
         captions.timeAxis = ctx_.msg(kMsgGraphTimeAxis);
         captions.valueAxis = ctx_.msg(kMsgGraphValueAxis);
         captions.close = ctx_.msg(kMsgClose);
-        captions.picture = language == 1 ? "Save Picture" : app::utf8ToCp932("画像保存");
+        captions.picture = language == 1 ? "Save Picture" : support::utf8ToCp932("画像保存");
         for (int i = 0; i < kGraphChannels; ++i)
             names[static_cast<std::size_t>(i)] = ctx_.io.name[static_cast<std::size_t>(i)];
         status0 = ctx_.settings.portName;
@@ -189,7 +190,7 @@ void GraphRecorder::connectorToggled(int channel, bool on) {
 }
 
 void GraphRecorder::showFault(const support::Failure& failure) {
-    ctx_.ui->ask(failure.reason, kFileErrorCaption, app::Icon::None, app::Buttons::Ok);
+    ctx_.ui->ask(failure.reason, kFileErrorCaption, context::Icon::None, context::Buttons::Ok);
 }
 
 void GraphRecorder::showProblems(const LoadResult& result, const std::string& path) {
@@ -197,7 +198,7 @@ void GraphRecorder::showProblems(const LoadResult& result, const std::string& pa
     std::string text =
         ctx_.language() == 1
             ? "Some of the file could not be read and was left out:\n" + path
-            : path + app::utf8ToCp932("\n読み込めなかった部分を除いて読み込みました:");
+            : path + support::utf8ToCp932("\n読み込めなかった部分を除いて読み込みました:");
     std::size_t shown = 0;
     for (const support::Failure& p : result.problems) {
         if (shown++ == kProblemsShown) {
@@ -207,7 +208,7 @@ void GraphRecorder::showProblems(const LoadResult& result, const std::string& pa
         text += "\n" + (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) +
                 p.reason;
     }
-    ctx_.ui->ask(text, kFileErrorCaption, app::Icon::Warning, app::Buttons::Ok);
+    ctx_.ui->ask(text, kFileErrorCaption, context::Icon::Warning, context::Buttons::Ok);
 }
 
 bool GraphRecorder::saveRecording() {
@@ -236,7 +237,7 @@ void GraphRecorder::openFile(const std::string& path) {
     const LoadResult result =
         extensionOf(path) == ".dat" ? loadDatFile(path, buffer_) : loadCsvFile(path, buffer_);
     if (result.hasTitle) {
-        app::setGraphTitle(ctx_.settings, ctx_.io, result.title);
+        context::setGraphTitle(ctx_.settings, ctx_.io, result.title);
         chartTitle = result.title;
     }
     if (!buffer_.empty()) axis = {true, buffer_[0].ms, buffer_[buffer_.size() - 1].ms};
@@ -270,8 +271,8 @@ void GraphRecorder::csvClicked() {
         showFault(written.failure());
         return;
     }
-    ctx_.ui->ask(ctx_.msg(kMsgGraphCsvDone), kGraphCompletedCaption, app::Icon::Information,
-                 app::Buttons::Ok);
+    ctx_.ui->ask(ctx_.msg(kMsgGraphCsvDone), kGraphCompletedCaption, context::Icon::Information,
+                 context::Buttons::Ok);
 }
 
 void GraphRecorder::commSetClicked() {
@@ -290,11 +291,11 @@ void GraphRecorder::commSetClicked() {
 bool GraphRecorder::closeQuery() {
     if (!saveToFile || record != RecordState::Recording) return true;
     switch (ctx_.ui->ask(ctx_.msg(kMsgGraphSaveOnClose), ctx_.msg(kMsgWarningCaption),
-                         app::Icon::Question, app::Buttons::YesNoCancel)) {
-        case app::Answer::Yes:
+                         context::Icon::Question, context::Buttons::YesNoCancel)) {
+        case context::Answer::Yes:
             // A recording that could not be saved keeps the window open.
             return saveRecording();
-        case app::Answer::No:
+        case context::Answer::No:
             return true;
         default:
             return false;

@@ -24,7 +24,7 @@
 namespace flowtile::tools {
 
 // Only the ARM board offers the graph.
-bool graphAvailable(const app::AppContext& ctx);
+bool graphAvailable(const context::AppContext& ctx);
 
 // Dialog filters, in the "name|pattern|…" form of the other windows.
 inline constexpr const char* kGraphSaveFilter = "dat(*.dat)|*.dat|All Files (*.*)|*.*";
@@ -82,13 +82,13 @@ struct GraphCaptions {
 
 class GraphRecorder : public GraphRoute {
 public:
-    GraphRecorder(app::AppContext& ctx, serial::Link& link);
+    GraphRecorder(context::AppContext& ctx, serial::Link& link);
     ~GraphRecorder() override;
     GraphRecorder(const GraphRecorder&) = delete;
     GraphRecorder& operator=(const GraphRecorder&) = delete;
 
     void setView(GraphView* view) { view_ = view; }
-    app::AppContext& context() { return ctx_; }
+    context::AppContext& context() { return ctx_; }
 
     // The PC clock that stamps the samples (tests set a fake one).
     std::function<GraphTime()> clock = nowLocalTime;
@@ -150,7 +150,7 @@ private:
     void refresh();
     void plotChanged();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     serial::RouteRegistration route_{link_, this};
     GraphView* view_ = nullptr;

@@ -118,7 +118,7 @@ int spanSeconds(int index) {
 std::string spanLabel(int language, int index) {
     if (index < 0 || index >= kSpanCount) return {};
     const Span& s = kSpans[static_cast<std::size_t>(index)];
-    return language == 1 ? std::string(s.english) : app::utf8ToCp932(s.japanese);
+    return language == 1 ? std::string(s.english) : support::utf8ToCp932(s.japanese);
 }
 
 AxisRange timeAxisRange(int spanIndex, std::int64_t firstMs, std::int64_t lastMs) {

@@ -70,7 +70,7 @@ std::vector<RulerTick> rulerTicks(const RulerScale& s, int pictureLength) {
     return ticks;
 }
 
-PixyMonitor::PixyMonitor(app::AppContext& ctx, serial::Link& link)
+PixyMonitor::PixyMonitor(context::AppContext& ctx, serial::Link& link)
     : CompanionRoute("#Pixy"), ctx_(ctx), link_(link) {}
 
 PixyMonitor::~PixyMonitor() = default;

@@ -86,7 +86,7 @@ public:
 
 class PixyMonitor : public CompanionRoute {
 public:
-    PixyMonitor(app::AppContext& ctx, serial::Link& link);
+    PixyMonitor(context::AppContext& ctx, serial::Link& link);
     ~PixyMonitor() override;
     PixyMonitor(const PixyMonitor&) = delete;
     PixyMonitor& operator=(const PixyMonitor&) = delete;
@@ -116,7 +116,7 @@ public:
     void onLine(const std::string& display) override;
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     serial::RouteRegistration route_{link_, this};
     PixyView* view_ = nullptr;

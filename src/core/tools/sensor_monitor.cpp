@@ -99,7 +99,7 @@ Reading readingFor(int role, int value, int analogFullScale) {
 
 // ---- the window --------------------------------------------------------------------
 
-SensorMonitor::SensorMonitor(app::AppContext& ctx, serial::Link& link, Board board)
+SensorMonitor::SensorMonitor(context::AppContext& ctx, serial::Link& link, Board board)
     : MonitorRoute(board == Board::Arm), ctx_(ctx), link_(link), board_(board) {}
 
 SensorMonitor::~SensorMonitor() = default;
@@ -230,7 +230,7 @@ void SensorMonitor::onBoardStart(int fullScale, int connectorCount) {
         monitorConnectors = std::clamp(connectorCount, 1, kMonitorConnectors);
     }
     startCaption = ctx_.language() == 1 ? std::string(kMonitoringCaption)
-                                        : app::utf8ToCp932("モニター中．．．");
+                                        : support::utf8ToCp932("モニター中．．．");
     monitoring = true;
     refresh();
     link_.dispatchEvents();
@@ -409,7 +409,7 @@ void SensorMonitor::formClose() {
 }
 
 support::Status SensorMonitor::saveLog(const std::string& path) const {
-    return app::writeTextFileAtomic(path, log_, true);
+    return support::writeTextFileAtomic(path, log_, true);
 }
 
 }  // namespace flowtile::tools

@@ -104,7 +104,7 @@ public:
 
 class SensorMonitor : public MonitorRoute, private serial::LogSink {
 public:
-    SensorMonitor(app::AppContext& ctx, serial::Link& link, Board board);
+    SensorMonitor(context::AppContext& ctx, serial::Link& link, Board board);
     ~SensorMonitor() override;
     SensorMonitor(const SensorMonitor&) = delete;
     SensorMonitor& operator=(const SensorMonitor&) = delete;
@@ -180,7 +180,7 @@ private:
     void setLed(Led led, std::optional<bool> on);
     void send(const std::string& text);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     Board board_;
     serial::RouteRegistration route_{link_, this};

@@ -21,10 +21,10 @@
 
 namespace flowtile::ui {
 
-BuildCommands::BuildCommands(MainWindow& main, app::ProcessLauncher* launcher)
+BuildCommands::BuildCommands(MainWindow& main, support::ProcessLauncher* launcher)
     : QObject(&main), main_(main) {
-    window_ =
-        new BuildWindow(main.context(), launcher ? *launcher : app::systemProcessLauncher(), &main);
+    window_ = new BuildWindow(main.context(),
+                              launcher ? *launcher : support::systemProcessLauncher(), &main);
     window_->onErrorPlace = [this](const codegen::ErrorPlace& place) { showErrorPlace(place); };
     window_->onBuildFolderChanged = [this] { refreshBuildPathItem(); };
 }
@@ -67,7 +67,7 @@ void BuildCommands::showErrorPlace(const codegen::ErrorPlace& place) {
 
 namespace {
 PrintSource currentSource(MainWindow& main) {
-    app::AppContext& ctx = main.context();
+    context::AppContext& ctx = main.context();
     PrintSource source;
     source.codeText = ctx.codeStyle();
     source.slot = source.codeText ? 0 : ctx.store.currentProgram;
@@ -79,7 +79,7 @@ PrintSource currentSource(MainWindow& main) {
 }  // namespace
 
 void BuildCommands::print() {
-    app::AppContext& ctx = main_.context();
+    context::AppContext& ctx = main_.context();
     if (!ctx.store.isOpen(ctx.store.currentProgram)) return;
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dlg(&printer, &main_);
@@ -89,7 +89,7 @@ void BuildCommands::print() {
 }
 
 void BuildCommands::printPreview() {
-    app::AppContext& ctx = main_.context();
+    context::AppContext& ctx = main_.context();
     if (!ctx.store.isOpen(ctx.store.currentProgram)) return;
     const PrintSource source = currentSource(main_);
     QPrinter printer(QPrinter::HighResolution);

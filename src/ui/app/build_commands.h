@@ -8,9 +8,9 @@
 
 #include "core/app/build_command.h"
 
-namespace flowtile::app {
+namespace flowtile::support {
 class ProcessLauncher;
-}
+}  // namespace flowtile::support
 
 namespace flowtile::ui {
 
@@ -21,7 +21,7 @@ class BuildCommands : public QObject {
     Q_OBJECT
 public:
     // The build window (frmBuild) is created here, once, and reused.
-    explicit BuildCommands(MainWindow& main, app::ProcessLauncher* launcher = nullptr);
+    explicit BuildCommands(MainWindow& main, support::ProcessLauncher* launcher = nullptr);
 
     // mmBuild / btnBuild: save before the build, the build window, then the
     // download when it returned OK with its download box ticked.

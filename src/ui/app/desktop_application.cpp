@@ -21,8 +21,8 @@ int runDesktopApplication(const std::string& executablePath,
     const QStringList args = QCoreApplication::arguments();
     const QString startFile = args.size() > 1 ? args[1] : QString();
 
-    app::AppContext ctx;
-    app::startApplication(ctx, executablePath);
+    context::AppContext ctx;
+    context::startApplication(ctx, executablePath);
     MainWindow w(ctx, startFile);
     if (beforeShow) beforeShow(w);
     w.show();

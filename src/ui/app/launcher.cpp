@@ -44,7 +44,7 @@ std::string runFileDialog(QWidget* parent, const editor::FileDialogRequest& requ
 
 }  // namespace
 
-Launcher::Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf)
+Launcher::Launcher(context::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf)
     : ctx_(ctx), parent_(parent), windowOf_(std::move(windowOf)), linkOf_(std::move(linkOf)) {}
 
 int Launcher::runCommandDialog(editor::DialogRequest& request) {

@@ -26,7 +26,7 @@ class Launcher {
 public:
     using WindowOf = std::function<ProgWindow*(int slot)>;
     using LinkOf = std::function<serial::Link&()>;
-    Launcher(app::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf);
+    Launcher(context::AppContext& ctx, QWidget* parent, WindowOf windowOf, LinkOf linkOf);
 
     // A command dialog next to its row, modal; kDialogOk or kDialogCancel.
     int runCommandDialog(editor::DialogRequest& request);
@@ -57,7 +57,7 @@ public:
     int openClockSetting();
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     QWidget* parent_;
     WindowOf windowOf_;
     LinkOf linkOf_;

@@ -81,7 +81,7 @@ void MainWindow::applyStyleToViews() {
 
 void MainWindow::setupButtonOptionClick(bool on) {
     ctx_.palette.setupOption = on;
-    app::refreshPalette(ctx_);
+    context::refreshPalette(ctx_);
     refreshPalette();
     if (on) setupClick();
 }
@@ -236,7 +236,7 @@ void MainWindow::cascadeWindows() {
 }
 
 void MainWindow::refreshPalette() {
-    const app::PaletteState& p = ctx_.palette;
+    const context::PaletteState& p = ctx_.palette;
     const bool code = ctx_.codeStyle();
     auto show = [this](const char* name, bool on) {
         palette_[static_cast<size_t>(paletteIndex(name))]->setVisible(on);

@@ -142,7 +142,7 @@ void MainWindow::loadPictures() {
     imgProduct_->setProperty("source", pm);
     QString wallpaper = resolveBeside(ctx_.settings.wallpaper);
     if (wallpaper.isEmpty() || !QFileInfo::exists(wallpaper)) {
-        wallpaper = resolveBeside(app::profileDefaults(ctx_.profile).wallpaper);
+        wallpaper = resolveBeside(context::profileDefaults(ctx_.profile).wallpaper);
     }
     QPixmap wp;
     if (QFileInfo::exists(wallpaper)) wp.load(wallpaper);

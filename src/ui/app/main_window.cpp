@@ -44,7 +44,7 @@ QString MainWindow::resolveBeside(const std::string& name) const {
 
 QColor MainWindow::panelColour() { return {0xdd, 0xe6, 0xf0}; }
 
-MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* parent)
+MainWindow::MainWindow(context::AppContext& ctx, const QString& startFile, QWidget* parent)
     : QMainWindow(parent),
       ctx_(ctx),
       uiPort_(ctx, this, [this] { refreshAfterPolicyDialog(); }),
@@ -120,7 +120,7 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
     lblProduct_->setText(fromCp(ctx_.profileLabel));
     loadPictures();
     files_->refreshBuildMode();
-    app::refreshPalette(ctx_);
+    context::refreshPalette(ctx_);
     refreshPalette();
     applyLanguage();
     refreshUserPath();
@@ -236,7 +236,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     hide();
     link().comClose();
-    app::saveSettings(ctx_);
+    context::saveSettings(ctx_);
     status_[0]->setText(fromCp(ctx_.mainStatus0));
     editor_->clearClipboard();
     closePrograms();
@@ -417,7 +417,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 }
                 sub->showMinimized();
             } else {
-                app::closeProgramWindow(ctx_, s);
+                context::closeProgramWindow(ctx_, s);
             }
             return true;
         }

@@ -45,11 +45,11 @@ class MainWindow : public QMainWindow, public model::StoreObserver, public edito
     Q_OBJECT
 public:
     // `startFile`: the program file named on the command line (may be empty).
-    explicit MainWindow(app::AppContext& ctx, const QString& startFile = {},
+    explicit MainWindow(context::AppContext& ctx, const QString& startFile = {},
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    app::AppContext& context() { return ctx_; }
+    context::AppContext& context() { return ctx_; }
     editor::Editor& editor() { return *editor_; }
     app::FileCommands& fileCommands() { return *files_; }
     QMdiArea* workspace() const;
@@ -174,7 +174,7 @@ private:
     void refreshMainStatus();
     void closePrograms();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     QtUiPort uiPort_;
     Launcher launcher_;
     QString startFile_;
@@ -214,7 +214,7 @@ private:
     QHash<QString, QAction*> actionsByName_;
     QHash<QString, QMenu*> menusByName_;
     bool cursorOverridden_ = false;
-    app::UiPort* previousUi_ = nullptr;
+    context::UiPort* previousUi_ = nullptr;
     QColor labelColour_;
 };
 

@@ -8,62 +8,63 @@
 
 namespace flowtile::ui {
 
-QtUiPort::QtUiPort(app::AppContext& ctx, QWidget* parent, std::function<void()> afterPolicyDialog)
+QtUiPort::QtUiPort(context::AppContext& ctx, QWidget* parent,
+                   std::function<void()> afterPolicyDialog)
     : ctx_(ctx), parent_(parent), afterPolicyDialog_(std::move(afterPolicyDialog)) {}
 
-app::Answer QtUiPort::ask(const std::string& text, const std::string& caption, app::Icon icon,
-                          app::Buttons buttons) {
+context::Answer QtUiPort::ask(const std::string& text, const std::string& caption,
+                              context::Icon icon, context::Buttons buttons) {
     QMessageBox box(parent_);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setText(fromCp(text));
     box.setWindowTitle(fromCp(caption));
     switch (icon) {
-        case app::Icon::Information:
+        case context::Icon::Information:
             box.setIcon(QMessageBox::Information);
             break;
-        case app::Icon::Warning:
+        case context::Icon::Warning:
             box.setIcon(QMessageBox::Warning);
             break;
-        case app::Icon::Question:
+        case context::Icon::Question:
             box.setIcon(QMessageBox::Question);
             break;
-        case app::Icon::Error:
+        case context::Icon::Error:
             box.setIcon(QMessageBox::Critical);
             break;
-        case app::Icon::None:
+        case context::Icon::None:
             break;
     }
     switch (buttons) {
-        case app::Buttons::Ok:
+        case context::Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
-        case app::Buttons::OkCancel:
+        case context::Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
-        case app::Buttons::YesNo:
+        case context::Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
-        case app::Buttons::YesNoCancel:
+        case context::Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
     switch (box.exec()) {
         case QMessageBox::Ok:
-            return app::Answer::Ok;
+            return context::Answer::Ok;
         case QMessageBox::Yes:
-            return app::Answer::Yes;
+            return context::Answer::Yes;
         case QMessageBox::No:
-            return app::Answer::No;
+            return context::Answer::No;
         default:
-            return app::Answer::Cancel;
+            return context::Answer::Cancel;
     }
 }
 
-app::Answer QtUiPort::messageDialog(int tag) {
+context::Answer QtUiPort::messageDialog(int tag) {
     MsgBoxView view(ctx_, tag, parent_);
     const int result = view.exec();
     if (afterPolicyDialog_) afterPolicyDialog_();
-    return result == 1 ? app::Answer::Ok : app::Answer::Cancel;
+    return result == 1 ? context::Answer::Ok : context::Answer::Cancel;
 }
 
 void QtUiPort::dispatch() { QCoreApplication::processEvents(); }

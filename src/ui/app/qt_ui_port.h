@@ -10,20 +10,21 @@ class QWidget;
 
 namespace flowtile::ui {
 
-class QtUiPort : public app::UiPort {
+class QtUiPort : public context::UiPort {
 public:
     // Boxes are modal to `parent`. `afterPolicyDialog` runs after the policy
     // question dialog, whose Update button may have changed a policy and
     // written the settings.
-    QtUiPort(app::AppContext& ctx, QWidget* parent, std::function<void()> afterPolicyDialog = {});
+    QtUiPort(context::AppContext& ctx, QWidget* parent,
+             std::function<void()> afterPolicyDialog = {});
 
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons buttons) override;
-    app::Answer messageDialog(int tag) override;
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons buttons) override;
+    context::Answer messageDialog(int tag) override;
     void dispatch() override;
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     QWidget* parent_;
     std::function<void()> afterPolicyDialog_;
 };

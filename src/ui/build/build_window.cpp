@@ -49,7 +49,8 @@ QPlainTextEdit* textArea(QWidget* parent, const char* name) {
 
 }  // namespace
 
-BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, QWidget* parent)
+BuildWindow::BuildWindow(context::AppContext& ctx, support::ProcessLauncher& launcher,
+                         QWidget* parent)
     : QDialog(parent), ctx_(ctx), runner_(ctx, launcher) {
     setObjectName(QStringLiteral("frmBuild"));
     setWindowTitle(QString::fromLatin1(codegen::kBuildWindowCaption));

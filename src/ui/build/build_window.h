@@ -18,10 +18,12 @@ class QPushButton;
 class QSplitter;
 class QStatusBar;
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
+}  // namespace flowtile::context
+namespace flowtile::support {
 class ProcessLauncher;
-}  // namespace flowtile::app
+}  // namespace flowtile::support
 
 namespace flowtile::ui {
 
@@ -30,7 +32,8 @@ class BuildWindow : public QDialog, public app::BuildWindowPort {
 public:
     static constexpr int kClientHeight = 460;
 
-    BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, QWidget* parent = nullptr);
+    BuildWindow(context::AppContext& ctx, support::ProcessLauncher& launcher,
+                QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return btnOk_; }
     QPushButton* cancelButton() const { return btnCancel_; }
@@ -76,7 +79,7 @@ private:
     void fitHeight(int clientHeight);
     void setBusy(bool busy);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     codegen::BuildRunner runner_;
     bool closeAfterRun_ = false;
 

@@ -15,9 +15,9 @@
 namespace flowtile::ui {
 
 inline QString fromCp(const std::string& bytes) {
-    return QString::fromStdString(app::cp932ToUtf8(bytes));
+    return QString::fromStdString(support::cp932ToUtf8(bytes));
 }
-inline std::string toCp(const QString& text) { return app::utf8ToCp932(text.toStdString()); }
+inline std::string toCp(const QString& text) { return support::utf8ToCp932(text.toStdString()); }
 
 inline QString fromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));

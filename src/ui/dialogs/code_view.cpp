@@ -55,7 +55,7 @@ std::array<int, 5> libraryColumnWidths(int width, LibraryTab tab, bool rebuilt) 
     return {32, 120, half, 0, half};
 }
 
-CodeLibraryView::CodeLibraryView(app::AppContext& ctx, QWidget* parent, TextWindow textWindow)
+CodeLibraryView::CodeLibraryView(context::AppContext& ctx, QWidget* parent, TextWindow textWindow)
     : QDialog(parent), ctx_(ctx), textWindow_(std::move(textWindow)) {
     setObjectName(QStringLiteral("frmCode"));
     setWindowTitle(QStringLiteral("C-Code Library"));
@@ -358,7 +358,7 @@ bool CodeLibraryView::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the two uses of the window ----------------------------------------------------------
 
-int runCodeDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runCodeDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     CodeLibraryView view(ctx, parent);
     view.resize(kClientWidth, kIconClientHeight);
     view.prepare();
@@ -375,7 +375,7 @@ CodeLibraryView* codeLibraryWindow(QWidget* mainWindow) {
                                                    Qt::FindDirectChildrenOnly);
 }
 
-void toggleCodeLibraryWindow(app::AppContext& ctx, QWidget* mainWindow,
+void toggleCodeLibraryWindow(context::AppContext& ctx, QWidget* mainWindow,
                              const QRect& clibButtonOnScreen, CodeLibraryView::TextWindow text) {
     CodeLibraryView* w = codeLibraryWindow(mainWindow);
     if (w && w->isVisible()) {

@@ -15,9 +15,9 @@
 
 #include "core/codegen/code_library.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -34,7 +34,8 @@ class CodeLibraryView : public QDialog {
 public:
     // `textWindow` gives the program window whose text the C-Code style inserts into.
     using TextWindow = std::function<ProgWindow*()>;
-    CodeLibraryView(app::AppContext& ctx, QWidget* parent = nullptr, TextWindow textWindow = {});
+    CodeLibraryView(context::AppContext& ctx, QWidget* parent = nullptr,
+                    TextWindow textWindow = {});
 
     codegen::CodeLibraryModel& model() { return model_; }
     bool codeStyle() const { return codeStyle_; }
@@ -65,7 +66,7 @@ private:
     void fitColumns(bool rebuilt);
     void pullBoxes();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     TextWindow textWindow_;
     codegen::CodeLibraryModel model_;
     bool codeStyle_ = false;
@@ -86,7 +87,7 @@ private:
 
 // C-Code style: btnCLib shows the library window beside the button, or
 // closes it when it is visible. The window belongs to `mainWindow`.
-void toggleCodeLibraryWindow(app::AppContext& ctx, QWidget* mainWindow,
+void toggleCodeLibraryWindow(context::AppContext& ctx, QWidget* mainWindow,
                              const QRect& clibButtonOnScreen, CodeLibraryView::TextWindow text);
 // Closes the library window (switching back to the Flowtile style).
 void closeCodeLibraryWindow(QWidget* mainWindow);

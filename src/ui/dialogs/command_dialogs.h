@@ -8,31 +8,31 @@
 
 class QWidget;
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 // Motion commands: motion_views.cpp
-int runSpeedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runMotor3chDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runExMotorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runServoDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runPwmDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runSpeedDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runMotor3chDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runExMotorDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runServoDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runPwmDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
 
 // Timer and variable commands: data_views.cpp
-int runTimerDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runVarDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runTimerDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runVarDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
 
 // Sensor, direction, output, LED and LCD commands: sensor_views.cpp
-int runSensorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runDirDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runOutDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runLedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
-int runLcdDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runSensorDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runDirDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runOutDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runLedDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runLcdDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
 
 // The C code dialog in the icon style: code_view.cpp
-int runCodeDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent);
+int runCodeDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent);
 
 }  // namespace flowtile::ui

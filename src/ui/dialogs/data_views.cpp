@@ -40,7 +40,7 @@ QPushButton* stepButton(const char* text, const char* name, QWidget* parent) {
 
 // ---- TimerView -----------------------------------------------------------------------
 
-TimerView::TimerView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+TimerView::TimerView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmTimer"));
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // hiding the track narrows the dialog
     model_.load(ctx_);
@@ -175,7 +175,7 @@ int TimerView::run(const QRect& icon) {
 
 // ---- VarView ---------------------------------------------------------------------------
 
-VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+VarView::VarView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmVar"));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     model_.load(ctx_);
@@ -263,7 +263,7 @@ VarView::VarView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), c
     v->addWidget(makeButtonRow());
 
     auto forward = [this](QComboBox* list,
-                          void (dialogs::VarDialog::*choose)(const app::AppContext&, int)) {
+                          void (dialogs::VarDialog::*choose)(const context::AppContext&, int)) {
         connect(list, &QComboBox::activated, this, [this, choose](int index) {
             (model_.*choose)(ctx_, index);
             redraw();
@@ -330,11 +330,11 @@ int VarView::run(const QRect& icon) {
 
 // ---- entry points ----------------------------------------------------------------------
 
-int runTimerDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runTimerDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<TimerView>(ctx, icon, parent);
 }
 
-int runVarDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runVarDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<VarView>(ctx, icon, parent);
 }
 

@@ -13,16 +13,16 @@
 #include "core/dialogs/var_dialog.h"
 #include "ui/dialogs/frame_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 class TimerView : public FrameDialog {
     Q_OBJECT
 public:
-    TimerView(app::AppContext& ctx, QWidget* parent = nullptr);
+    TimerView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::TimerDialog& model() const { return model_; }
 
@@ -30,7 +30,7 @@ private:
     void redraw();
     void afterTimeChange();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::TimerDialog model_;
     QPushButton* btnIcon_;
     QComboBox* cmbTimer_;
@@ -45,7 +45,7 @@ private:
 class VarView : public FrameDialog {
     Q_OBJECT
 public:
-    VarView(app::AppContext& ctx, QWidget* parent = nullptr);
+    VarView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::VarDialog& model() const { return model_; }
 
@@ -53,7 +53,7 @@ private:
     void redraw();
     void askBoard(int button);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::VarDialog model_;
     QComboBox* cmbVar1_;
     QComboBox* cmbOpe1_;

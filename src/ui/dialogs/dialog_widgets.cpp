@@ -64,7 +64,7 @@ QLineEdit* addTextRow(QVBoxLayout* v, QWidget* parent, const QString& label,
     return edt;
 }
 
-QLineEdit* addCommentRow(app::AppContext& ctx, QVBoxLayout* v, QWidget* parent,
+QLineEdit* addCommentRow(context::AppContext& ctx, QVBoxLayout* v, QWidget* parent,
                          const std::string& comment, int minimumWidth) {
     return addTextRow(v, parent, fromCp(ctx.msg(flowtile::kMsgComment)), comment, minimumWidth);
 }

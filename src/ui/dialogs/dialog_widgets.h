@@ -14,9 +14,9 @@ class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -62,13 +62,13 @@ QLineEdit* addTextRow(QVBoxLayout* v, QWidget* parent, const QString& label,
 
 // The comment row every command dialog ends with, captioned in the current
 // language.
-QLineEdit* addCommentRow(app::AppContext& ctx, QVBoxLayout* v, QWidget* parent,
+QLineEdit* addCommentRow(context::AppContext& ctx, QVBoxLayout* v, QWidget* parent,
                          const std::string& comment, int minimumWidth);
 
 // Shows a command dialog view beside the row's icon and returns how it
 // closed (kDialogOk / kDialogCancel).
 template <class View>
-int runView(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runView(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     View view(ctx, parent);
     return view.run(icon);
 }

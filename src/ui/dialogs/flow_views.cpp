@@ -18,7 +18,7 @@ namespace flowtile::ui {
 
 // ---- ConditionView -------------------------------------------------------------------
 
-ConditionView::ConditionView(app::AppContext& ctx, QWidget* parent)
+ConditionView::ConditionView(context::AppContext& ctx, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("FrameDialog"));
     setProperty("dialogName", QStringLiteral("frmCondition"));
@@ -54,7 +54,7 @@ int ConditionView::run(const QRect& icon) {
 
 // ---- RepeatView ----------------------------------------------------------------------
 
-RepeatView::RepeatView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+RepeatView::RepeatView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     model_.load(ctx_);
     auto* v = baseLayout(base_);
     auto* group = new QGroupBox(fromCp(ctx_.msg(flowtile::kMsgRepeat)), base_);
@@ -108,7 +108,7 @@ int RepeatView::run(const QRect& icon) {
 
 // ---- SubProgView ---------------------------------------------------------------------
 
-SubProgView::SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent)
+SubProgView::SubProgView(context::AppContext& ctx, FileChooser chooseFile, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), chooseFile_(std::move(chooseFile)) {
     model_.load(ctx_);
     auto* v = baseLayout(base_);

@@ -14,31 +14,31 @@
 #include "core/dialogs/subprog_dialog.h"
 #include "ui/dialogs/frame_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 class ConditionView : public FrameDialog {
     Q_OBJECT
 public:
-    ConditionView(app::AppContext& ctx, QWidget* parent = nullptr);
+    ConditionView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::ConditionDialog model_;
 };
 
 class RepeatView : public FrameDialog {
     Q_OBJECT
 public:
-    RepeatView(app::AppContext& ctx, QWidget* parent = nullptr);
+    RepeatView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::RepeatDialog model_;
     QLineEdit* edtRepeat_;
     QLineEdit* edtCmt_;
@@ -49,7 +49,7 @@ class SubProgView : public FrameDialog {
 public:
     // `chooseFile` runs the open dialog of btnProg (empty: cancelled).
     using FileChooser = std::function<std::string(const editor::FileDialogRequest&)>;
-    SubProgView(app::AppContext& ctx, FileChooser chooseFile, QWidget* parent = nullptr);
+    SubProgView(context::AppContext& ctx, FileChooser chooseFile, QWidget* parent = nullptr);
     int run(const QRect& icon, editor::DialogRequest& request);
 
 protected:
@@ -58,7 +58,7 @@ protected:
 private:
     void pickFile();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     FileChooser chooseFile_;
     dialogs::SubProgDialog model_;
     QPushButton* btnProg_;

@@ -119,7 +119,7 @@ void ValueColumn::display(int value, const std::vector<std::string>& entries, in
 
 // ---- the motor dialogs ------------------------------------------------------------------
 
-MotorView::MotorView(app::AppContext& ctx, dialogs::MotorChannels& model, QWidget* parent)
+MotorView::MotorView(context::AppContext& ctx, dialogs::MotorChannels& model, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), channels_(model) {}
 
 ValueColumn* MotorView::addColumn(int channel, const QString& stem) {
@@ -175,7 +175,7 @@ static QGroupBox* motorGroup(const QString& title, const QString& name, QWidget*
     return g;
 }
 
-SpeedView::SpeedView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
+SpeedView::SpeedView(context::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frmSpeed"));
     model_.load(ctx_);
     auto* group =
@@ -204,7 +204,8 @@ void SpeedView::redraw() {
     btnIcon_->setIcon(glyphIcon(QString::fromLatin1(rowGlyph(kind, kind))));
 }
 
-Motor3chView::Motor3chView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
+Motor3chView::Motor3chView(context::AppContext& ctx, QWidget* parent)
+    : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frm3chMotor"));
     model_.load(ctx_);
     auto* group =
@@ -217,7 +218,8 @@ Motor3chView::Motor3chView(app::AppContext& ctx, QWidget* parent) : MotorView(ct
     finish(group, [this] { return model_.accept(ctx_); });
 }
 
-ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx, model_, parent) {
+ExMotorView::ExMotorView(context::AppContext& ctx, QWidget* parent)
+    : MotorView(ctx, model_, parent) {
     setProperty("dialogName", QStringLiteral("frmExMotor"));
     model_.load(ctx_);
     auto* group =
@@ -233,7 +235,7 @@ ExMotorView::ExMotorView(app::AppContext& ctx, QWidget* parent) : MotorView(ctx,
 
 // ---- ServoView ---------------------------------------------------------------------------
 
-ServoView::ServoView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+ServoView::ServoView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmServo"));
     model_.load(ctx_);
     QVBoxLayout* v = baseLayout(base_, 8);
@@ -316,7 +318,7 @@ void ServoView::redraw() {
 
 // ---- PwmView -----------------------------------------------------------------------------
 
-PwmView::PwmView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+PwmView::PwmView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmPwm"));
     model_.load(ctx_);
     QVBoxLayout* v = baseLayout(base_, 8);
@@ -398,23 +400,23 @@ void PwmView::redraw(int i) {
 
 // ---- entry points ------------------------------------------------------------------------
 
-int runSpeedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runSpeedDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<SpeedView>(ctx, icon, parent);
 }
 
-int runMotor3chDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runMotor3chDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<Motor3chView>(ctx, icon, parent);
 }
 
-int runExMotorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runExMotorDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<ExMotorView>(ctx, icon, parent);
 }
 
-int runServoDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runServoDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<ServoView>(ctx, icon, parent);
 }
 
-int runPwmDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runPwmDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<PwmView>(ctx, icon, parent);
 }
 

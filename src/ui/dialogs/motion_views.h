@@ -15,9 +15,9 @@
 #include "core/dialogs/motion_dialogs.h"
 #include "ui/dialogs/frame_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -58,7 +58,7 @@ public:
     QLineEdit* comment() const { return edtCmt_; }
 
 protected:
-    MotorView(app::AppContext& ctx, dialogs::MotorChannels& model, QWidget* parent);
+    MotorView(context::AppContext& ctx, dialogs::MotorChannels& model, QWidget* parent);
     // A column for a channel of the model, wired to it.
     ValueColumn* addColumn(int channel, const QString& stem);
     // Group box, comment row and buttons around `group`'s contents; OK takes
@@ -66,7 +66,7 @@ protected:
     void finish(QWidget* group, std::function<int()> accept);
     virtual void redraw();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::MotorChannels& channels_;
     std::array<ValueColumn*, 3> columns_{};
     QLineEdit* edtCmt_ = nullptr;
@@ -75,7 +75,7 @@ protected:
 class SpeedView : public MotorView {
     Q_OBJECT
 public:
-    SpeedView(app::AppContext& ctx, QWidget* parent = nullptr);
+    SpeedView(context::AppContext& ctx, QWidget* parent = nullptr);
     const dialogs::SpeedDialog& model() const { return model_; }
 
 protected:
@@ -89,7 +89,7 @@ private:
 class Motor3chView : public MotorView {
     Q_OBJECT
 public:
-    Motor3chView(app::AppContext& ctx, QWidget* parent = nullptr);
+    Motor3chView(context::AppContext& ctx, QWidget* parent = nullptr);
     const dialogs::Motor3chDialog& model() const { return model_; }
 
 private:
@@ -99,7 +99,7 @@ private:
 class ExMotorView : public MotorView {
     Q_OBJECT
 public:
-    ExMotorView(app::AppContext& ctx, QWidget* parent = nullptr);
+    ExMotorView(context::AppContext& ctx, QWidget* parent = nullptr);
     const dialogs::ExMotorDialog& model() const { return model_; }
 
 private:
@@ -109,14 +109,14 @@ private:
 class ServoView : public FrameDialog {
     Q_OBJECT
 public:
-    ServoView(app::AppContext& ctx, QWidget* parent = nullptr);
+    ServoView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon) { return runBeside(icon); }
     const dialogs::ServoDialog& model() const { return model_; }
 
 private:
     void redraw();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::ServoDialog model_;
     QPushButton* btnCN_;
     QLabel* pnlServo_;
@@ -127,14 +127,14 @@ private:
 class PwmView : public FrameDialog {
     Q_OBJECT
 public:
-    PwmView(app::AppContext& ctx, QWidget* parent = nullptr);
+    PwmView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon) { return runBeside(icon); }
     const dialogs::PwmDialog& model() const { return model_; }
 
 private:
     void redraw(int output);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::PwmDialog model_;
     std::array<QCheckBox*, 6> ckModify_{};
     std::array<QCheckBox*, 6> ckRev_{};

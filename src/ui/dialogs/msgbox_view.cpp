@@ -11,7 +11,7 @@
 
 namespace flowtile::ui {
 
-MsgBoxView::MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent)
+MsgBoxView::MsgBoxView(context::AppContext& ctx, int tag, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMsgBox"));
     model_.load(ctx_, tag);

@@ -9,19 +9,19 @@
 
 #include "core/dialogs/msgbox_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 class MsgBoxView : public QDialog {
     Q_OBJECT
 public:
-    MsgBoxView(app::AppContext& ctx, int tag, QWidget* parent = nullptr);
+    MsgBoxView(context::AppContext& ctx, int tag, QWidget* parent = nullptr);
 
 private:
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::MsgBoxDialog model_;
     QRadioButton* radios_[3];
     QPushButton* update_;

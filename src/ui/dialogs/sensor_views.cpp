@@ -137,7 +137,7 @@ QPixmap touchGlyph(int touch, QSize size, qreal dpr) {
 
 // ---- SensorView ----------------------------------------------------------------------
 
-SensorView::SensorView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+SensorView::SensorView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmSensor"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
@@ -302,7 +302,7 @@ int SensorView::run(const QRect& icon) {
 
 // ---- DirView -------------------------------------------------------------------------
 
-DirView::DirView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+DirView::DirView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmDir"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
@@ -452,7 +452,7 @@ int DirView::run(const QRect& icon) {
 
 // ---- OutView -------------------------------------------------------------------------
 
-OutView::OutView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+OutView::OutView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmOutCn"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
@@ -512,7 +512,7 @@ int OutView::run(const QRect& icon) {
 
 // ---- LedView -------------------------------------------------------------------------
 
-LedView::LedView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+LedView::LedView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLed"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
@@ -565,7 +565,7 @@ int LedView::run(const QRect& icon) {
 
 // ---- LcdView -------------------------------------------------------------------------
 
-LcdView::LcdView(app::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
+LcdView::LcdView(context::AppContext& ctx, QWidget* parent) : FrameDialog(parent), ctx_(ctx) {
     setProperty("dialogName", QStringLiteral("frmLcd"));
     model_.load(ctx_);
     auto* v = baseLayout(base_, 6);
@@ -657,23 +657,23 @@ int LcdView::run(const QRect& icon) {
 
 // ---- entry points ----------------------------------------------------------------------
 
-int runSensorDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runSensorDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<SensorView>(ctx, icon, parent);
 }
 
-int runDirDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runDirDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<DirView>(ctx, icon, parent);
 }
 
-int runOutDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runOutDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<OutView>(ctx, icon, parent);
 }
 
-int runLedDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runLedDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<LedView>(ctx, icon, parent);
 }
 
-int runLcdDialog(app::AppContext& ctx, const QRect& icon, QWidget* parent) {
+int runLcdDialog(context::AppContext& ctx, const QRect& icon, QWidget* parent) {
     return runView<LcdView>(ctx, icon, parent);
 }
 

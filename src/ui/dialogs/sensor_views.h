@@ -17,9 +17,9 @@
 #include "core/dialogs/sensor_dialog.h"
 #include "ui/dialogs/frame_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -29,7 +29,7 @@ QPixmap touchGlyph(int touch, QSize size, qreal devicePixelRatio);
 class SensorView : public FrameDialog {
     Q_OBJECT
 public:
-    SensorView(app::AppContext& ctx, QWidget* parent = nullptr);
+    SensorView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::SensorDialog& model() const { return model_; }
     QMenu* boardMenu() const { return ppIdMenu_; }
@@ -38,7 +38,7 @@ private:
     void refresh();
     void openBoardMenu(int button);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::SensorDialog model_;
     QPushButton* btnSensor_;
     QWidget* sensorRow_;
@@ -58,14 +58,14 @@ private:
 class DirView : public FrameDialog {
     Q_OBJECT
 public:
-    DirView(app::AppContext& ctx, QWidget* parent = nullptr);
+    DirView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::DirDialog& model() const { return model_; }
 
 private:
     void refresh();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::DirDialog model_;
     QWidget* axisRow_;
     QRadioButton* rbAxis_[3];
@@ -79,14 +79,14 @@ private:
 class OutView : public FrameDialog {
     Q_OBJECT
 public:
-    OutView(app::AppContext& ctx, QWidget* parent = nullptr);
+    OutView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::OutDialog& model() const { return model_; }
 
 private:
     void refresh();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::OutDialog model_;
     QComboBox* cmbOutCn_;
     QLabel* lblOutSym_;
@@ -98,14 +98,14 @@ private:
 class LedView : public FrameDialog {
     Q_OBJECT
 public:
-    LedView(app::AppContext& ctx, QWidget* parent = nullptr);
+    LedView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::LedDialog& model() const { return model_; }
 
 private:
     void refresh();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::LedDialog model_;
     QPushButton* btnIcon_;
     QLabel* pnlLedName_;
@@ -117,14 +117,14 @@ private:
 class LcdView : public FrameDialog {
     Q_OBJECT
 public:
-    LcdView(app::AppContext& ctx, QWidget* parent = nullptr);
+    LcdView(context::AppContext& ctx, QWidget* parent = nullptr);
     int run(const QRect& icon);
     const dialogs::LcdDialog& model() const { return model_; }
 
 private:
     void refresh();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::LcdDialog model_;
     QComboBox* cmbLineNo_;
     QComboBox* cmbForm_;

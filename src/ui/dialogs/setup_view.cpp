@@ -31,7 +31,7 @@ QString cnName(int i) { return QStringLiteral("CN%1").arg(i + 1, 2, 10, QLatin1C
 
 }  // namespace
 
-SetupView::SetupView(app::AppContext& ctx, QWidget* parent)
+SetupView::SetupView(context::AppContext& ctx, QWidget* parent)
     : FrameDialog(parent), ctx_(ctx), model_(ctx) {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("I/O Setup"));
@@ -303,7 +303,8 @@ void SetupView::done(int result) {
     QDialog::done(result == editor::kDialogOk ? editor::kDialogOk : editor::kDialogCancel);
 }
 
-int runSetupDialog(app::AppContext& ctx, QWidget* mainWindow, const QRect& setupButtonOnScreen) {
+int runSetupDialog(context::AppContext& ctx, QWidget* mainWindow,
+                   const QRect& setupButtonOnScreen) {
     SetupView view(ctx, mainWindow);
     view.prepare();
     view.adjustSize();

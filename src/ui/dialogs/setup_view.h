@@ -15,16 +15,16 @@
 #include "core/dialogs/setup_dialog.h"
 #include "ui/dialogs/frame_dialog.h"
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 class SetupView : public FrameDialog {
     Q_OBJECT
 public:
-    SetupView(app::AppContext& ctx, QWidget* parent = nullptr);
+    SetupView(context::AppContext& ctx, QWidget* parent = nullptr);
 
     dialogs::SetupDialog& model() { return model_; }
 
@@ -58,7 +58,7 @@ private:
     void redrawConnector(int i);
     QWidget* makeConnectorPage(int first);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     dialogs::SetupDialog model_;
     int menuConnector_ = -1;  // the menu's Tag: the connector it was opened for
     bool closing_ = false;
@@ -83,6 +83,6 @@ private:
 // Places the set-up dialog below the main window's tool bar, its right edge at the
 // Setup button, and runs it modally: 1 (OK) or 2 (Cancel). On OK the caller
 // refreshes the palette or rewrites the C-Code includes.
-int runSetupDialog(app::AppContext& ctx, QWidget* mainWindow, const QRect& setupButtonOnScreen);
+int runSetupDialog(context::AppContext& ctx, QWidget* mainWindow, const QRect& setupButtonOnScreen);
 
 }  // namespace flowtile::ui

@@ -12,7 +12,7 @@ namespace flowtile::ui {
 
 namespace {
 
-int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+int showDownload(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                  const std::string& imagePath, bool pwrOnRun) {
     if (!link.comOpen(true)) return 0;
     DownloadWindow window(ctx, link, parent);
@@ -35,7 +35,7 @@ int showDownload(app::AppContext& ctx, serial::Link& link, QWidget* parent,
 
 }  // namespace
 
-int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+int runDownloadCommand(context::AppContext& ctx, serial::Link& link, QWidget* parent) {
     const QString path =
         QFileDialog::getOpenFileName(parent, {}, fromPath(ctx.userFolder),
                                      qtFilters(download::imageFilter(link.armBoard())).join(";;"));
@@ -43,7 +43,7 @@ int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent
     return showDownload(ctx, link, parent, toPath(path), false);
 }
 
-int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+int runDownloadAfterBuild(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                           const std::string& imagePath, bool pwrOnRun) {
     return showDownload(ctx, link, parent, imagePath, pwrOnRun);
 }

@@ -16,12 +16,12 @@ namespace flowtile::ui {
 
 // Download alone: the open dialog (user folder, "Program (*.bin)" or
 // "Program (*.Hex)" filter) picks the image; cancelling it opens no port.
-int runDownloadCommand(app::AppContext& ctx, serial::Link& link, QWidget* parent);
+int runDownloadCommand(context::AppContext& ctx, serial::Link& link, QWidget* parent);
 
 // Straight from a build with ckDownLoad ticked: the image beside the program
 // file (the save dialog's name with ".bin" / ".Hex"). pwrOnRun is the build
 // window's "PwrOn Run" box.
-int runDownloadAfterBuild(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+int runDownloadAfterBuild(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                           const std::string& imagePath, bool pwrOnRun);
 
 }  // namespace flowtile::ui

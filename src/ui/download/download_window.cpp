@@ -38,7 +38,7 @@ QString colourStyle(download::LabelColour c) {
 
 }  // namespace
 
-DownloadWindow::DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+DownloadWindow::DownloadWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
     setObjectName("frmDownLoad");
     model_.setView(this);

@@ -24,7 +24,7 @@ namespace flowtile::ui {
 class DownloadWindow : public QDialog, private download::DownloadView {
     Q_OBJECT
 public:
-    DownloadWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    DownloadWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~DownloadWindow() override;
     download::DownloadSession& model() { return model_; }
     // Shows the window modally (FormShow first, FormClose after).
@@ -51,7 +51,7 @@ private:
     int chooseFontSize(int current) override;
     void applyForm();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     download::DownloadSession model_;
     QTimer tmAutoStart_;

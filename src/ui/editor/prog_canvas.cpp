@@ -30,7 +30,7 @@ QFont uiFont(int pixelSize, bool bold) {
 }
 }  // namespace
 
-ProgCanvas::ProgCanvas(app::AppContext& ctx, int slot, QWidget* parent)
+ProgCanvas::ProgCanvas(context::AppContext& ctx, int slot, QWidget* parent)
     : QWidget(parent),
       ctx_(ctx),
       slot_(slot),

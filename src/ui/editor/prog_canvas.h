@@ -6,9 +6,9 @@
 #include <QFont>
 #include <QWidget>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -21,7 +21,7 @@ public:
         int row = -1;
     };
 
-    ProgCanvas(app::AppContext& ctx, int slot, QWidget* parent = nullptr);
+    ProgCanvas(context::AppContext& ctx, int slot, QWidget* parent = nullptr);
 
     void setScroll(int vertical, int horizontal);
     int verticalPosition() const { return vpos_; }
@@ -61,7 +61,7 @@ protected:
 private:
     void drawButton(QPainter& p, const QRect& r, bool down) const;
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     int slot_;
     int vpos_ = 0;
     int hpos_ = 0;

@@ -19,7 +19,7 @@
 
 namespace flowtile::ui {
 
-ProgWindow::ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent)
+ProgWindow::ProgWindow(context::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent)
     : QWidget(parent), ctx_(ctx), editor_(editor), slot_(slot) {
     setObjectName(QStringLiteral("frmProg%1").arg(slot));
     auto* outer = new QVBoxLayout(this);

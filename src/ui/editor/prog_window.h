@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <functional>
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 namespace flowtile::editor {
 class Editor;
 enum MenuItem : int;
@@ -25,7 +25,8 @@ class ProgCanvas;
 class ProgWindow : public QWidget {
     Q_OBJECT
 public:
-    ProgWindow(app::AppContext& ctx, editor::Editor& editor, int slot, QWidget* parent = nullptr);
+    ProgWindow(context::AppContext& ctx, editor::Editor& editor, int slot,
+               QWidget* parent = nullptr);
 
     ProgCanvas* canvas() const { return canvas_; }
     CodeEditor* memo() const { return memo_; }
@@ -86,7 +87,7 @@ private:
     // Runs `act` on the selected row when its row menu offers `item`.
     void actOnSelected(editor::MenuItem item, const std::function<void(int)>& act);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     editor::Editor& editor_;
     int slot_;
     QWidget* base_;  // pnlBase: canvas and scroll bars

@@ -16,7 +16,7 @@ namespace flowtile::ui {
 
 namespace {
 
-using Editor = app::LanguageEditor;
+using Editor = context::LanguageEditor;
 
 // Row 0 of the grid is its header; grid row N is table row N - 1.
 constexpr int kMessageRows = Editor::kRows - 1;
@@ -39,7 +39,7 @@ bool askForFile(QWidget* parent, bool save, const QString& initialFile) {
 
 }  // namespace
 
-LanguageWindow::LanguageWindow(app::AppContext& ctx, QWidget* parent)
+LanguageWindow::LanguageWindow(context::AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), editor_(ctx.lang) {
     setObjectName(QStringLiteral("frmLanguage"));
     setWindowTitle(QStringLiteral("二カ国語メッセージリスト"));
@@ -146,7 +146,7 @@ void LanguageWindow::done(int result) {
     QDialog::done(result);
 }
 
-void runLanguageEditor(app::AppContext& ctx, QWidget* parent,
+void runLanguageEditor(context::AppContext& ctx, QWidget* parent,
                        const std::function<void()>& reapplyLanguage) {
     LanguageWindow window(ctx, parent);
     window.exec();

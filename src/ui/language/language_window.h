@@ -11,16 +11,16 @@ class QAction;
 class QTableWidget;
 class QTableWidgetItem;
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
 class LanguageWindow : public QDialog {
     Q_OBJECT
 public:
-    LanguageWindow(app::AppContext& ctx, QWidget* parent = nullptr);
+    LanguageWindow(context::AppContext& ctx, QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return sGrid_; }
     QAction* openAction() const { return mmOpen_; }
@@ -45,8 +45,8 @@ private:
     void commitOpenEditor();
     void reportFailed(const char* what, const std::vector<std::string>& files);
 
-    app::AppContext& ctx_;
-    app::LanguageEditor editor_;
+    context::AppContext& ctx_;
+    context::LanguageEditor editor_;
     QTableWidget* sGrid_ = nullptr;
     QAction* mmOpen_ = nullptr;
     QAction* mmSave_ = nullptr;
@@ -57,7 +57,7 @@ private:
 // Runs the language editor modally over `parent`; afterwards the edited texts
 // are in use and `reapplyLanguage` shows them (the main window's language
 // switch). The caller hides the menu item that revealed the editor.
-void runLanguageEditor(app::AppContext& ctx, QWidget* parent,
+void runLanguageEditor(context::AppContext& ctx, QWidget* parent,
                        const std::function<void()>& reapplyLanguage);
 
 }  // namespace flowtile::ui

@@ -34,7 +34,7 @@ QFont printFont() {
     return f;
 }
 
-editor::PrintHeading printHeading(const app::AppContext& ctx, const PrintSource& source) {
+editor::PrintHeading printHeading(const context::AppContext& ctx, const PrintSource& source) {
     editor::PrintHeading h;
     h.applicationTitle = model::kApplicationTitle;
     const int slot = source.codeText ? 0 : source.slot;
@@ -48,7 +48,7 @@ editor::PrintHeading printHeading(const app::AppContext& ctx, const PrintSource&
     return h;
 }
 
-editor::PrintJob layoutListing(const app::AppContext& ctx, const PrintSource& source,
+editor::PrintJob layoutListing(const context::AppContext& ctx, const PrintSource& source,
                                QPaintDevice& device, const editor::PrintHeading& heading) {
     const QFont font(printFont(), &device);
     const QFontMetrics fm(font, &device);
@@ -117,7 +117,7 @@ void paintPage(QPainter& p, const editor::PrintJob& job, int index) {
     rightAligned(job.footerText(page.number), fr.footerY);
 }
 
-void printListing(QPrinter& printer, const app::AppContext& ctx, const PrintSource& source) {
+void printListing(QPrinter& printer, const context::AppContext& ctx, const PrintSource& source) {
     const editor::PrintHeading heading = printHeading(ctx, source);
     const editor::PrintJob job = layoutListing(ctx, source, printer, heading);
     printer.setDocName(fromCp(job.title));

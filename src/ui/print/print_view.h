@@ -13,9 +13,9 @@ class QPainter;
 class QPaintDevice;
 class QPrinter;
 
-namespace flowtile::app {
+namespace flowtile::context {
 struct AppContext;
-}
+}  // namespace flowtile::context
 
 namespace flowtile::ui {
 
@@ -31,17 +31,17 @@ struct PrintSource {
 };
 
 // The layout of a listing on `device` (its resolution and page size).
-editor::PrintJob layoutListing(const app::AppContext& ctx, const PrintSource& source,
+editor::PrintJob layoutListing(const context::AppContext& ctx, const PrintSource& source,
                                QPaintDevice& device, const editor::PrintHeading& heading);
 
 // The heading of a listing: application title, the program window's caption
 // and the current date and time.
-editor::PrintHeading printHeading(const app::AppContext& ctx, const PrintSource& source);
+editor::PrintHeading printHeading(const context::AppContext& ctx, const PrintSource& source);
 
 // Draws page `index` of `job` (header, rows or lines, grid, footer).
 void paintPage(QPainter& painter, const editor::PrintJob& job, int index);
 
 // The whole job on a printer (or a preview's printer), one page after another.
-void printListing(QPrinter& printer, const app::AppContext& ctx, const PrintSource& source);
+void printListing(QPrinter& printer, const context::AppContext& ctx, const PrintSource& source);
 
 }  // namespace flowtile::ui

@@ -35,7 +35,7 @@ const QStringList kDelimiters{"NONE", "ETX", "CR", "LF", "CRLF"};
 
 }  // namespace
 
-ComSettingsWindow::ComSettingsWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+ComSettingsWindow::ComSettingsWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link) {
     setObjectName("TfrmCom");
     pnlCom_ = named(new QGroupBox("Download"), "pnlCom");
@@ -139,7 +139,7 @@ void ComSettingsWindow::formShow() {
     btnOk_->setText(caption(ComCaption::OkButton));
     btnCancel_->setText(caption(ComCaption::CancelButton));
 
-    const app::AppSettings& s = ctx_.settings;
+    const context::AppSettings& s = ctx_.settings;
     if (cmbPort_->count() == 0) {
         // The port list: the system's serial ports (device paths on this system).
         for (const std::string& p : serial::listSerialPorts(8)) cmbPort_->addItem(fromPath(p));
@@ -162,7 +162,7 @@ void ComSettingsWindow::formDblClick() {
 }
 
 void ComSettingsWindow::btnOkClick() {
-    app::AppSettings& s = ctx_.settings;
+    context::AppSettings& s = ctx_.settings;
     const serial::ComRecord saved = serial::snapshot(s);
     s.portName = toPath(cmbPort_->currentText().trimmed());
     bool ok = false;
@@ -191,8 +191,8 @@ void ComSettingsWindow::btnCancelClick() {
 
 void ComSettingsWindow::btnPortClick() {
     const std::string question = ctx_.msg(kMsgSearchConnect) + ctx_.msg(kMsgSearchQuestion);
-    if (ctx_.ui->ask(question, serial::kSearchCaption, app::Icon::Warning, app::Buttons::YesNo) !=
-        app::Answer::Yes)
+    if (ctx_.ui->ask(question, serial::kSearchCaption, context::Icon::Warning,
+                     context::Buttons::YesNo) != context::Answer::Yes)
         return;
     const std::string typed = toPath(cmbPort_->currentText().trimmed());
     cmbPort_->clear();
@@ -206,12 +206,13 @@ void ComSettingsWindow::btnPortClick() {
     const int lang = ctx_.language();
     if (result.found) {
         ctx_.ui->ask(serial::searchFoundText(lang, result.portName), serial::searchFoundCaption(),
-                     app::Icon::None, app::Buttons::Ok);
+                     context::Icon::None, context::Buttons::Ok);
     } else {
         // Ports another program holds are named with it: closing that program is the remedy.
         std::string text = serial::searchNotFoundText(lang);
         for (const std::string& line : result.busy) text += "\n" + line;
-        ctx_.ui->ask(text, serial::searchNotFoundCaption(), app::Icon::None, app::Buttons::Ok);
+        ctx_.ui->ask(text, serial::searchNotFoundCaption(), context::Icon::None,
+                     context::Buttons::Ok);
     }
     pnlPrgBar_->hide();
 }
@@ -230,14 +231,14 @@ void ComSettingsWindow::addOpenedPort(const std::string& portName) {
     cmbPort_->setEditText(fromPath(portName));
 }
 
-bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+bool runComSettings(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                     const std::function<void()>& revealLanguageEditor) {
     link.comSetupActive = true;
     ComSettingsWindow dialog(ctx, link, parent);
     dialog.revealLanguageEditor = revealLanguageEditor;
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (ok) {
-        app::saveSettings(ctx);
+        context::saveSettings(ctx);
         link.waitMs(1000);
         link.comClose();
     }

@@ -25,7 +25,7 @@ namespace flowtile::ui {
 class ComSettingsWindow : public QDialog, private serial::SearchView {
     Q_OBJECT
 public:
-    ComSettingsWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ComSettingsWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
 
     // Called by the double click that reveals the line settings (the main
     // window shows its language-editor menu item).
@@ -47,7 +47,7 @@ private:
     void addOpenedPort(const std::string& portName) override;
     void setLineSettingsEnabled(bool on);
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     QGroupBox* pnlCom_;
     QToolButton* btnPort_;
@@ -75,7 +75,7 @@ private:
 // modally with ComSetupActive set; on OK saves the settings (status panel 0
 // becomes PortName + ":OK", or "Ini:NG"), waits 1000 ms and closes the port.
 // Returns true on OK. The caller refreshes status panel 0 from ctx.mainStatus0.
-bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+bool runComSettings(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                     const std::function<void()>& revealLanguageEditor = {});
 
 }  // namespace flowtile::ui

@@ -6,7 +6,7 @@ namespace {
 constexpr int kClosedTickMs = 200;  // while the port is closed the timer only looks in
 }
 
-LinkHost::LinkHost(app::AppContext& ctx, QObject* parent)
+LinkHost::LinkHost(context::AppContext& ctx, QObject* parent)
     : QObject(parent), link_(std::make_unique<serial::Link>(ctx, port_, pump_)) {
     link_->statusChanged = [this] { emit statusChanged(); };
     connect(&timer_, &QTimer::timeout, this, &LinkHost::tick);

@@ -19,7 +19,7 @@ namespace flowtile::ui {
 class LinkHost : public QObject {
     Q_OBJECT
 public:
-    explicit LinkHost(app::AppContext& ctx, QObject* parent = nullptr);
+    explicit LinkHost(context::AppContext& ctx, QObject* parent = nullptr);
     ~LinkHost() override;
 
     serial::Link& link() { return *link_; }

@@ -12,7 +12,7 @@
 
 namespace flowtile::ui {
 
-ClockWindow::ClockWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+ClockWindow::ClockWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmTimeSet"));
     model_.setView(this);

@@ -16,7 +16,7 @@ namespace flowtile::ui {
 class ClockWindow : public QDialog, private tools::ClockView {
     Q_OBJECT
 public:
-    ClockWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    ClockWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~ClockWindow() override;
     tools::ClockSetting& model() { return model_; }
     int run();

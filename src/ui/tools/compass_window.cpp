@@ -76,7 +76,7 @@ private:
     int drawn_ = -1;
 };
 
-CompassWindow::CompassWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+CompassWindow::CompassWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmCmps"));
     model_.setView(this);

@@ -21,7 +21,7 @@ class CompassDial;
 class CompassWindow : public QDialog, private tools::CompassView {
     Q_OBJECT
 public:
-    CompassWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    CompassWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~CompassWindow() override;
     tools::CompassMonitor& model() { return model_; }
     // FormShow, the modal run, and the active flag cleared however it closes.

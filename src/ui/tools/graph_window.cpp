@@ -108,7 +108,7 @@ private:
     QChart* chart_;
 };
 
-GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+GraphWindow::GraphWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link) {
     setObjectName("frmGraph");
     setWindowTitle("Sensor Graph");
@@ -461,7 +461,7 @@ void GraphWindow::pictureClicked() {
     const QString path = dialog.selectedFiles().first();
     if (!savePicture(path)) {
         ctx_.ui->ask(tools::cantWriteFile(toPath(path)).reason, tools::kFileErrorCaption,
-                     app::Icon::None, app::Buttons::Ok);
+                     context::Icon::None, context::Buttons::Ok);
     }
 }
 

@@ -32,7 +32,7 @@ namespace flowtile::ui {
 class GraphWindow : public QDialog, private tools::GraphView {
     Q_OBJECT
 public:
-    GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    GraphWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~GraphWindow() override;
     tools::GraphRecorder& model() { return model_; }
     // Shows the window modally: opening first, the closing sequence after.
@@ -62,7 +62,7 @@ private:
     void closeWindow() override;
     void pictureClicked();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     tools::GraphRecorder model_;
     QTimer plotTimer_;

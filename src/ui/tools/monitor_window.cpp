@@ -73,7 +73,7 @@ bool greenLed(tools::Led led) {
 
 }  // namespace
 
-SensorMonitorWindow::SensorMonitorWindow(app::AppContext& ctx, serial::Link& link,
+SensorMonitorWindow::SensorMonitorWindow(context::AppContext& ctx, serial::Link& link,
                                          tools::Board board, QWidget* parent)
     : QDialog(parent), ctx_(ctx), link_(link), model_(ctx, link, board) {
     setObjectName(board == tools::Board::Arm ? "frmMoniA" : "frmMoni");

@@ -27,7 +27,7 @@ namespace flowtile::ui {
 class SensorMonitorWindow : public QDialog, private tools::MonitorView {
     Q_OBJECT
 public:
-    SensorMonitorWindow(app::AppContext& ctx, serial::Link& link, tools::Board board,
+    SensorMonitorWindow(context::AppContext& ctx, serial::Link& link, tools::Board board,
                         QWidget* parent = nullptr);
     ~SensorMonitorWindow() override;
     tools::SensorMonitor& model() { return model_; }
@@ -63,7 +63,7 @@ private:
     void buildConnectors(QWidget* host);
     void applyHeight();
 
-    app::AppContext& ctx_;
+    context::AppContext& ctx_;
     serial::Link& link_;
     tools::SensorMonitor model_;
     QSoundEffect chime_;

@@ -137,7 +137,7 @@ private:
     tools::PixyMonitor& model_;
 };
 
-PixyWindow::PixyWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent)
+PixyWindow::PixyWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent)
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmPixy"));
     model_.setView(this);

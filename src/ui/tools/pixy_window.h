@@ -19,7 +19,7 @@ class PixyGraph;
 class PixyWindow : public QDialog, private tools::PixyView {
     Q_OBJECT
 public:
-    PixyWindow(app::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
+    PixyWindow(context::AppContext& ctx, serial::Link& link, QWidget* parent = nullptr);
     ~PixyWindow() override;
     tools::PixyMonitor& model() { return model_; }
     // FormActivate, FormShow, the modal run; the active flag is cleared however it closes.

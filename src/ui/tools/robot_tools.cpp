@@ -7,7 +7,7 @@
 
 namespace flowtile::ui {
 
-int openSensorMonitor(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+int openSensorMonitor(context::AppContext& ctx, serial::Link& link, QWidget* parent) {
     if (!link.comOpen(true)) return 0;
     int result = 0;
     {
@@ -19,7 +19,7 @@ int openSensorMonitor(app::AppContext& ctx, serial::Link& link, QWidget* parent)
     return result;
 }
 
-int openClockSetting(app::AppContext& ctx, serial::Link& link, QWidget* parent) {
+int openClockSetting(context::AppContext& ctx, serial::Link& link, QWidget* parent) {
     if (!link.comOpen(true)) return 0;
     int result = 0;
     {
@@ -30,7 +30,8 @@ int openClockSetting(app::AppContext& ctx, serial::Link& link, QWidget* parent) 
     return result;
 }
 
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent, GraphChoices* kept) {
+int openSensorGraph(context::AppContext& ctx, serial::Link& link, QWidget* parent,
+                    GraphChoices* kept) {
     if (!tools::graphAvailable(ctx)) return 0;
     GraphChoices defaults;
     GraphChoices& choices = kept ? *kept : defaults;

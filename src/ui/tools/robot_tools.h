@@ -15,8 +15,8 @@ class QWidget;
 
 namespace flowtile::ui {
 
-int openSensorMonitor(app::AppContext& ctx, serial::Link& link, QWidget* parent);
-int openClockSetting(app::AppContext& ctx, serial::Link& link, QWidget* parent);
+int openSensorMonitor(context::AppContext& ctx, serial::Link& link, QWidget* parent);
+int openClockSetting(context::AppContext& ctx, serial::Link& link, QWidget* parent);
 
 // What the sensor graph keeps from one opening to the next while the
 // program runs: the time span and the link choice.
@@ -28,7 +28,7 @@ struct GraphChoices {
 // The sensor graph; 0 without a window on boards other than the ARM board.
 // The window starts with `kept` (the defaults when it is null) and hands the
 // choices back when it closes.
-int openSensorGraph(app::AppContext& ctx, serial::Link& link, QWidget* parent,
+int openSensorGraph(context::AppContext& ctx, serial::Link& link, QWidget* parent,
                     GraphChoices* kept = nullptr);
 
 }  // namespace flowtile::ui

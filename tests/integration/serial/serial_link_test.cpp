@@ -32,7 +32,7 @@ struct Lines : LineObserver {
 };
 
 struct SerialIntegration : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     testing::RecordingUi ui;
     PosixPort port;
     PollPump pump;

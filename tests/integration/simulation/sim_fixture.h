@@ -26,13 +26,13 @@ inline FLOWTILE code(std::string text) {
 }
 
 inline bool haveChildCompiler() {
-    return !app::findProgram("tcc").empty() || !app::findProgram("gcc").empty();
+    return !support::findProgram("tcc").empty() || !support::findProgram("gcc").empty();
 }
 
 class SimFixture : public ::testing::Test {
 protected:
     flowtile::testing::TempFolder dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
     WorkFolder work;
 
     void SetUp() override {
@@ -78,7 +78,7 @@ protected:
     // Compiles the program; a failure's reason is the user's text.
     support::Expected<PreparedRun> prepare() {
         return prepareRun(ctx, std::string(FLOWTILE_SOURCE_DIR) + "/kit/", work.path(),
-                          app::systemProcessLauncher());
+                          support::systemProcessLauncher());
     }
 
     // Runs the program in `world` for at most `untilUs` of simulated time.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -44,7 +45,7 @@ std::vector<std::string> split(const std::string& line) {
 
 Trace readTrace(const std::string& path) {
     Trace t;
-    const auto lines = app::splitLines(readBytes(path));
+    const auto lines = support::splitLines(readBytes(path));
     if (lines.empty()) return t;
     t.header = split(lines[0]);
     for (size_t i = 1; i < lines.size(); ++i) t.rows.push_back(split(lines[i]));
@@ -70,7 +71,7 @@ class SimulateCommand : public ::testing::Test {
 protected:
     flowtile::testing::TempFolder dir;
     void SetUp() override {
-        if (!app::fileExists(flowtile::testing::kFlowtilec))
+        if (!support::fileExists(flowtile::testing::kFlowtilec))
             GTEST_SKIP() << "flowtilec is not built";
         if (!testing::haveChildCompiler())
             GTEST_SKIP() << "no tcc or gcc for the simulator's child";
@@ -143,15 +144,36 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
                                          std::stod(t.rows[i][y]) - std::stod(t.rows[i - 1][y]));
              EXPECT_GT(travelled, 5000);  // it wanders and does not stay stuck
          }},
+        {"Maze.Fwt", "maze.ftw", "Ended: user_main returned",
+         [](const Trace& t, size_t x, size_t y) {
+             const auto& last = t.rows.back();  // stopped on the black goal in the last corridor
+             EXPECT_GT(std::stod(last[x]), 1495);
+             EXPECT_LT(std::stod(last[y]), 320);
+         }},
     };
+    // Each sample as it stands (ARM) and as a PIC program: the same rows
+    // without the ARM lines, so full scale 1023 and 16-bit variables.
     for (const Sample& s : samples) {
-        const auto r = simulate(
-            {kSamples + s.program, "--world", kSamples + s.world, "--trace", dir / "t.csv"});
-        EXPECT_EQ(r.status, 0) << s.program << r.err;
-        EXPECT_NE(r.out.find(s.ending), std::string::npos) << s.program << r.out;
-        const Trace t = readTrace(dir / "t.csv");
-        ASSERT_FALSE(t.rows.empty()) << s.program;
-        s.check(t, t.column("x_mm"), t.column("y_mm"));
+        for (const bool pic : {false, true}) {
+            std::string program = kSamples + s.program;
+            if (pic) {
+                std::string text;
+                for (const std::string& line : support::splitLines(readBytes(program)))
+                    if (line.rfind("ARM", 0) != 0 &&
+                        !(line.rfind("CN", 0) == 0 && std::atoi(line.c_str() + 2) > 10))
+                        text += line + "\r\n";
+                program = dir / "pic.Fwt";
+                writeBytes(program, text);
+            }
+            const auto r =
+                simulate({program, "--world", kSamples + s.world, "--trace", dir / "t.csv"});
+            EXPECT_EQ(r.status, 0) << s.program << r.err;
+            EXPECT_NE(r.out.find(s.ending), std::string::npos) << s.program << r.out;
+            EXPECT_NE(r.out.find(pic ? "(PIC" : "(ARM"), std::string::npos) << r.out;
+            const Trace t = readTrace(dir / "t.csv");
+            ASSERT_FALSE(t.rows.empty()) << s.program;
+            s.check(t, t.column("x_mm"), t.column("y_mm"));
+        }
     }
 }
 

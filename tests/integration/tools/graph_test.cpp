@@ -34,7 +34,7 @@ struct View : GraphView {
 };
 
 struct GraphIntegration : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     serial::testing::RecordingUi ui;
     serial::PosixPort port;
     serial::PollPump pump;
@@ -49,7 +49,7 @@ struct GraphIntegration : ::testing::Test {
         char pattern[] = "/tmp/flowtile-graph-it-XXXXXX";
         folder = std::string(::mkdtemp(pattern)) + "/";
         ctx.settings.graphDataFolder = folder;
-        app::setGraphTitle(ctx.settings, ctx.io, "Line tracer");
+        context::setGraphTitle(ctx.settings, ctx.io, "Line tracer");
         graph.setView(&view);
     }
     ~GraphIntegration() override { std::filesystem::remove_all(folder); }
@@ -59,7 +59,7 @@ struct GraphIntegration : ::testing::Test {
         return waitOnLink(link, condition, ms);
     }
     static std::string readAll(const std::string& path) {
-        const auto bytes = app::readFileBytes(path);
+        const auto bytes = support::readFileBytes(path);
         return bytes ? *bytes : std::string();
     }
 };

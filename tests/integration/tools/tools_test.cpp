@@ -27,7 +27,7 @@ namespace flowtile::tools {
 namespace {
 
 struct ToolsIntegration : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     serial::testing::RecordingUi ui;
     serial::PosixPort port;
     serial::PollPump pump;
@@ -35,7 +35,7 @@ struct ToolsIntegration : ::testing::Test {
     std::string dir;
 
     ToolsIntegration() {
-        ui.answer = app::Answer::Ok;
+        ui.answer = context::Answer::Ok;
         ctx.ui = &ui;
         ctx.settings.language = 1;
         for (std::size_t n = 0; n < ctx.lang.LangMsg[1].size(); ++n)

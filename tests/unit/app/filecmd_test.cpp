@@ -16,9 +16,9 @@
 using namespace flowtile;
 using namespace flowtile::document;
 using namespace flowtile::model;
-using app::Answer;
 using app::FileCommands;
 using app::LocalTime;
+using context::Answer;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 
@@ -90,19 +90,19 @@ TEST_F(FileCommandsTest, SaveWithHistoryNamesCountsUp) {
     port.saveChoices = {dir / "Robot.Fwt"};
     ASSERT_TRUE(fc->save());
     const std::string first = dir / "Robot_#001-261213-101112.Fwt";
-    EXPECT_TRUE(app::fileExists(first));
-    EXPECT_FALSE(app::fileExists(dir / "Robot.Fwt"));
+    EXPECT_TRUE(support::fileExists(first));
+    EXPECT_FALSE(support::fileExists(dir / "Robot.Fwt"));
     EXPECT_EQ(prog().filePath, first);
     EXPECT_FALSE(prog().modified);
     ASSERT_EQ(port.saveRequests.size(), 1u);
     EXPECT_EQ(port.saveRequests[0].initialPath, dir / "NewFile-00.Fwt");
-    EXPECT_EQ(port.saveRequests[0].filter, app::kFlowtileFilter);
+    EXPECT_EQ(port.saveRequests[0].filter, context::kFlowtileFilter);
 
     ctx->store.setModified(0, true);
     port.saveChoices = {first};
     ASSERT_TRUE(fc->save());
     EXPECT_EQ(port.saveRequests[1].initialPath, first);
-    EXPECT_TRUE(app::fileExists(dir / "Robot_#002-261213-101113.Fwt"));
+    EXPECT_TRUE(support::fileExists(dir / "Robot_#002-261213-101113.Fwt"));
     EXPECT_EQ(ctx->userFolder, dir.path());
 
     // A cancelled dialog saves nothing.
@@ -130,7 +130,7 @@ TEST_F(FileCommandsTest, SaveBeforeBuildWritesSubProgramsBeforeMain) {
     // Main was written after the sub-program and names it.
     EXPECT_EQ(prog(0).items[1].cmt, "Lift");
     EXPECT_NE(readBytes(dir / "Main.Fwt").find("cmt:Lift\r\n"), std::string::npos);
-    EXPECT_TRUE(app::fileExists(dir / "Lift.Fwt"));
+    EXPECT_TRUE(support::fileExists(dir / "Lift.Fwt"));
 }
 
 TEST_F(FileCommandsTest, SaveBeforeBuildAsksUnderTheConfirmPolicy) {
@@ -139,14 +139,14 @@ TEST_F(FileCommandsTest, SaveBeforeBuildAsksUnderTheConfirmPolicy) {
     ui.dialogAnswers = {Answer::Cancel};
     EXPECT_FALSE(fc->saveBeforeBuild());
     EXPECT_EQ(ui.messageDialogs, (std::vector<int>{0}));
-    EXPECT_FALSE(app::fileExists(dir / "Main.Fwt"));
+    EXPECT_FALSE(support::fileExists(dir / "Main.Fwt"));
     EXPECT_TRUE(prog().modified);
 
     // The dialog may switch to history names; the save follows the new policy.
     ui.onMessageDialog = [&](int) { ctx->settings.buildSavePolicy = 2; };
     ui.dialogAnswers = {Answer::Ok};
     ASSERT_TRUE(fc->saveBeforeBuild());
-    EXPECT_TRUE(app::fileExists(dir / "Main_#001-261213-101112.Fwt"));
+    EXPECT_TRUE(support::fileExists(dir / "Main_#001-261213-101112.Fwt"));
     EXPECT_EQ(fc->buildModeText, "Mode : #18");
 }
 
@@ -156,7 +156,7 @@ TEST_F(FileCommandsTest, SaveBeforeBuildStopsAtAProgramThatStaysUnsaved) {
     EXPECT_FALSE(fc->saveBeforeBuild());
     EXPECT_EQ(ctx->store.currentProgram, 5);
     EXPECT_EQ(port.saveRequests.size(), 1u);
-    EXPECT_FALSE(app::fileExists(dir / "Main.Fwt"));
+    EXPECT_FALSE(support::fileExists(dir / "Main.Fwt"));
     EXPECT_FALSE(fc->prepareBuild());
 }
 
@@ -168,7 +168,7 @@ TEST_F(FileCommandsTest, DiscardAnsweredNoChangesNothing) {
     fc->newProgram();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "#41");
-    EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::YesNo);
+    EXPECT_EQ(ui.boxes[0].buttons, context::Buttons::YesNo);
     EXPECT_TRUE(ctx->store.isOpen(2));
     EXPECT_EQ(prog(2).count(), 1);
     EXPECT_TRUE(prog(2).modified);
@@ -201,7 +201,7 @@ TEST_F(FileCommandsTest, ClosingTheMainWindowStartsAnewOnlyWhenAllowed) {
     EXPECT_EQ(prog(0).count(), 0);
     EXPECT_TRUE(ctx->store.clipboard.empty());
     EXPECT_EQ(ctx->mainStatus0, "COM1:OK");
-    EXPECT_TRUE(app::fileExists(dir / "Flowtile.ini"));
+    EXPECT_TRUE(support::fileExists(dir / "Flowtile.ini"));
 }
 
 TEST_F(FileCommandsTest, OpenClosesTheSubProgramsAndReadsIntoMain) {
@@ -226,7 +226,7 @@ TEST_F(FileCommandsTest, OpenClosesTheSubProgramsAndReadsIntoMain) {
     EXPECT_EQ(ctx->userFolder, dir.path());
     ASSERT_EQ(port.openRequests.size(), 1u);
     EXPECT_EQ(port.openRequests[0].folder, "/");
-    EXPECT_EQ(port.openRequests[0].filter, app::kFlowtileFilter);
+    EXPECT_EQ(port.openRequests[0].filter, context::kFlowtileFilter);
 
     // A cancelled open dialog leaves Main as it is.
     EXPECT_FALSE(fc->open());
@@ -264,7 +264,7 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesEveryProgramAsItWas) {
         ASSERT_FALSE(fc->open());
         ASSERT_EQ(ui.boxes.size(), 2u);  // the discard question, then why
         EXPECT_EQ(ui.boxes[1].text, "Can't Open ... " + c.file + c.why);
-        EXPECT_EQ(ui.boxes[1].icon, app::Icon::Warning);
+        EXPECT_EQ(ui.boxes[1].icon, context::Icon::Warning);
         EXPECT_EQ(prog(0).statusText, ui.boxes[1].text);
         EXPECT_EQ(prog(0).count(), 2);
         EXPECT_TRUE(prog(0).modified);
@@ -313,7 +313,7 @@ TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedProgram) {
     EXPECT_FALSE(fc->closeQuery());
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[0].text, "Main - [ New ]#40");
-    EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::YesNoCancel);
+    EXPECT_EQ(ui.boxes[0].buttons, context::Buttons::YesNoCancel);
     EXPECT_EQ(ctx->store.currentProgram, 1);
 
     // Yes saves; a save that is cancelled keeps the window from closing.
@@ -323,7 +323,7 @@ TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedProgram) {
     port.saveChoices = {dir / "Main.Fwt"};
     EXPECT_TRUE(fc->closeQuery());
     EXPECT_FALSE(prog(0).modified);
-    EXPECT_TRUE(app::fileExists(dir / "Main.Fwt"));
+    EXPECT_TRUE(support::fileExists(dir / "Main.Fwt"));
 }
 
 TEST_F(FileCommandsTest, SavingASubProgramRenamesMainsCallRows) {
@@ -359,7 +359,7 @@ TEST_F(FileCommandsTest, CodeStyleTemplateSaveAndChangedFileOnDisk) {
     ctx->store.setModified(0, true);
     port.saveChoices = {dir / "prog.c"};
     ASSERT_TRUE(fc->saveBeforeBuild());  // no path yet: the save dialog
-    EXPECT_EQ(port.saveRequests[0].filter, app::kCodeFilter);
+    EXPECT_EQ(port.saveRequests[0].filter, context::kCodeFilter);
     EXPECT_EQ(port.saveRequests[0].initialPath, dir / "NewFile-00.c");
     const std::string bytes = readBytes(dir / "prog.c");
     EXPECT_EQ(bytes.rfind("#include \"Q_Main.h\"\r\n", 0), 0u);
@@ -377,7 +377,8 @@ TEST_F(FileCommandsTest, CodeStyleTemplateSaveAndChangedFileOnDisk) {
     EXPECT_EQ(ui.boxes.back().text, "prog.c Modified. Please Reload File.");
 
     // Opening a C text reads its lines into Main.
-    ASSERT_TRUE(app::writeTextFileAtomic(dir / "other.c", {"int x;", "void user_main(void) {}"}));
+    ASSERT_TRUE(
+        support::writeTextFileAtomic(dir / "other.c", {"int x;", "void user_main(void) {}"}));
     port.openChoices = {dir / "other.c"};
     ASSERT_TRUE(fc->open());
     EXPECT_EQ(prog(0).textLines, (std::vector<std::string>{"int x;", "void user_main(void) {}"}));

@@ -5,7 +5,7 @@
 #include "core/context/messages.h"
 #include "app/temp_folder.h"
 
-using namespace flowtile::app;
+using namespace flowtile::context;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;

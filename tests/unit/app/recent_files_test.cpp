@@ -42,9 +42,9 @@ TEST(RecentFiles, NewestFirstWithoutDuplicatesAndBounded) {
     EXPECT_NE(text.find("[RECENT]\r\nFile1=/u/P5.Fwt\r\n"), std::string::npos);
 
     // The settings written later keep the list.
-    app::AppSettings s;
+    context::AppSettings s;
     model::IoConfig io;
-    ASSERT_TRUE(app::saveSettings(s, io, ini));
+    ASSERT_TRUE(context::saveSettings(s, io, ini));
     again.load(ini);
     EXPECT_EQ(again.paths(), recent.paths());
 

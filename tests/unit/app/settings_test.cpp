@@ -13,7 +13,7 @@
 #include "core/support/ini_file.h"
 #include "core/support/numbers.h"
 
-using namespace flowtile::app;
+using namespace flowtile::context;
 using flowtile::model::IoConfig;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;

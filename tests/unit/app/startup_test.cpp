@@ -15,8 +15,8 @@ TEST(StartApplication, PackedSetupCarriesRolesFromTheSettingsFile) {
         std::ofstream ini(dir.path() + "flowtile.ini", std::ios::binary);
         ini << "[I/O]\r\nCN1=0\r\nCN7=4\r\nCN12=3\r\n[PRJ]\r\nSetupDef=0\r\n";
     }
-    app::AppContext ctx;
-    app::startApplication(ctx, dir.path() + "flowtile");
+    context::AppContext ctx;
+    context::startApplication(ctx, dir.path() + "flowtile");
     EXPECT_EQ(ctx.io.role[0], model::RoleOutput);
     EXPECT_EQ(ctx.io.setupValues[0], 11111);   // CN1 output, CN2..CN6 inputs
     EXPECT_EQ(ctx.io.setupValues[1], 410000);  // CN7 servo, CN8 input, CN9/CN10 outputs
@@ -33,11 +33,11 @@ TEST(StartApplication, PackedSetupCarriesRolesFromTheSettingsFile) {
 TEST(StartApplication, PortableFolderAndMissingLanguageFile) {
     flowtile::testing::TempFolder dir;
     flowtile::testing::writeBytes(dir.path() + "English.Txt", "[001]:File\r\n");
-    app::AppContext ctx;
-    app::startApplication(ctx, dir.path() + "flowtile");
+    context::AppContext ctx;
+    context::startApplication(ctx, dir.path() + "flowtile");
     EXPECT_EQ(ctx.settingsPath, dir.path() + "flowtile.ini");
     EXPECT_EQ(ctx.settings.dataFolder, dir.path() + "User/");
-    EXPECT_EQ(ctx.settings.batchFile, dir.path() + app::kArmBatchPath);
+    EXPECT_EQ(ctx.settings.batchFile, dir.path() + context::kArmBatchPath);
     EXPECT_EQ(ctx.kitFolder(), dir.path());
     ASSERT_EQ(ctx.startupWarnings.size(), 1u);
     EXPECT_EQ(ctx.startupWarnings[0],

@@ -4,8 +4,8 @@
 
 #include <string>
 
-using flowtile::app::cp932ToUtf8;
-using flowtile::app::utf8ToCp932;
+using flowtile::support::cp932ToUtf8;
+using flowtile::support::utf8ToCp932;
 
 namespace {
 

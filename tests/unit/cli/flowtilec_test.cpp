@@ -38,7 +38,7 @@ bool hasListShape(const std::string& line) {
 class FlowtilecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::support::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
     }
     TempFolder dir;
     const std::string noIni = dir / "none.ini";
@@ -49,7 +49,7 @@ TEST_F(FlowtilecTest, ListsEveryRowOfTheSample) {
         run(dir, {"list", kPortableDir + "/User/Sample.Fwt", "--ini", noIni, "--lang", "en"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const auto lines = flowtile::app::splitLines(r.out);
+    const auto lines = flowtile::support::splitLines(r.out);
     ASSERT_EQ(lines.size(), 17u);
     for (const auto& l : lines) EXPECT_TRUE(hasListShape(l)) << l;
     EXPECT_EQ(lines[0].substr(0, 13), "0001 0 35 35 ");

@@ -40,7 +40,7 @@ void writeFwt(const std::string& path, bool arm, const std::vector<FLOWTILE>& ro
                       r.sno, r.cno, r.val1, r.val2, r.val3);
         text += buf + r.cmt + "\r\n";
     }
-    ASSERT_TRUE(app::writeFileAtomic(path, text));
+    ASSERT_TRUE(support::writeFileAtomic(path, text));
 }
 
 FLOWTILE call(int n, const std::string& name) {
@@ -57,14 +57,14 @@ void addRow(model::Program& p, const FLOWTILE& r) {
 }
 
 TextLines readLines(const std::string& path) {
-    const auto bytes = app::readFileBytes(path);
+    const auto bytes = support::readFileBytes(path);
     EXPECT_TRUE(bytes.ok()) << path;
-    return bytes ? app::splitLines(*bytes) : TextLines{};
+    return bytes ? support::splitLines(*bytes) : TextLines{};
 }
 
 class AssemblyTest : public ::testing::Test {
 protected:
-    app::AppContext ctx;
+    context::AppContext ctx;
     fs::path dir;
     TextLines memo;
 
@@ -132,7 +132,7 @@ TEST_F(AssemblyTest, MainCallingSubProgramsInFirstAppearanceOrder) {
     EXPECT_EQ(readLines(*result), expected);
 
     // CR LF after every line.
-    const auto bytes = app::readFileBytes(*result);
+    const auto bytes = support::readFileBytes(*result);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->substr(0, 21), "#include \"Q_Main.h\"\r\n");
     EXPECT_EQ(bytes->substr(bytes->size() - 2), "\r\n");
@@ -148,7 +148,7 @@ TEST_F(AssemblyTest, MainCallingSubProgramsInFirstAppearanceOrder) {
     EXPECT_EQ(ctx.io.name[10], "Eleventh");
     EXPECT_FALSE(ctx.buildRunning);
     // The header went to the same folder first.
-    EXPECT_TRUE(app::fileExists(buildFile("Q_Type.h")));
+    EXPECT_TRUE(support::fileExists(buildFile("Q_Type.h")));
 }
 
 TEST_F(AssemblyTest, OpenSubProgramIsGeneratedFromItsCurrentRowsAndClosed) {
@@ -168,18 +168,18 @@ TEST_F(AssemblyTest, OpenSubProgramIsGeneratedFromItsCurrentRowsAndClosed) {
 // Closing a called sub-program after generation asks about unsaved changes;
 // declining keeps the window and its rows.
 TEST_F(AssemblyTest, ModifiedOpenSubProgramIsClosedOnlyWhenTheUserAgrees) {
-    struct AnswerUi : app::UiPort {
-        app::Answer answer = app::Answer::No;
+    struct AnswerUi : context::UiPort {
+        context::Answer answer = context::Answer::No;
         int asked = 0;
-        app::Answer ask(const std::string&, const std::string&, app::Icon,
-                        app::Buttons) override {
+        context::Answer ask(const std::string&, const std::string&, context::Icon,
+                            context::Buttons) override {
             ++asked;
             return answer;
         }
     } ui;
     ctx.ui = &ui;
     addRow(ctx.store.at(0), call(1, "Leg"));
-    for (const app::Answer answer : {app::Answer::No, app::Answer::Yes}) {
+    for (const context::Answer answer : {context::Answer::No, context::Answer::Yes}) {
         ui.answer = answer;
         ui.asked = 0;
         ctx.store.openProgram(1);
@@ -190,8 +190,8 @@ TEST_F(AssemblyTest, ModifiedOpenSubProgramIsClosedOnlyWhenTheUserAgrees) {
 
         ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo));
         EXPECT_EQ(ui.asked, 1);
-        EXPECT_EQ(ctx.store.isOpen(1), answer == app::Answer::No);
-        if (answer == app::Answer::No) {
+        EXPECT_EQ(ctx.store.isOpen(1), answer == context::Answer::No);
+        if (answer == context::Answer::No) {
             EXPECT_EQ(ctx.store.at(1).count(), 1);
             EXPECT_TRUE(ctx.store.at(1).modified);
         }
@@ -217,7 +217,7 @@ TEST_F(AssemblyTest, UnreadableSubProgramFileStopsTheBuildNamingRowAndFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.file.empty()) {
-            ASSERT_TRUE(app::writeFileAtomic(ctx.userFolder + c.name + ".Fwt", c.file));
+            ASSERT_TRUE(support::writeFileAtomic(ctx.userFolder + c.name + ".Fwt", c.file));
         }
         model::Program& main = ctx.store.at(0);
         main.clearRows();
@@ -228,7 +228,7 @@ TEST_F(AssemblyTest, UnreadableSubProgramFileStopsTheBuildNamingRowAndFile) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.failure().text(),
                   "Main row 2: sub-program 4 (Can't Open ... " + ctx.userFolder + c.reason + ")");
-        EXPECT_FALSE(app::fileExists(buildFile("User.c")));
+        EXPECT_FALSE(support::fileExists(buildFile("User.c")));
         EXPECT_FALSE(ctx.store.isOpen(4));
         EXPECT_EQ(ctx.store.currentProgram, 0);
     }
@@ -280,7 +280,7 @@ TEST_F(AssemblyTest, CallOfANumberWithoutSubProgramStopsTheBuild) {
         EXPECT_EQ(result.failure().text(), "Main row 3: a call of sub-program " +
                                                std::to_string(number) +
                                                ", which cannot exist (1 to 29)");
-        EXPECT_FALSE(app::fileExists(buildFile("User.c")));
+        EXPECT_FALSE(support::fileExists(buildFile("User.c")));
         EXPECT_FALSE(ctx.store.isOpen(1));
     }
 }
@@ -447,7 +447,7 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     TextLines plain;
     ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), plain));
     const std::string plainBytes = [&] {
-        const auto b = app::readFileBytes(buildFile("User.c"));
+        const auto b = support::readFileBytes(buildFile("User.c"));
         EXPECT_TRUE(b.ok());
         return b ? *b : std::string();
     }();
@@ -458,12 +458,12 @@ TEST_F(AssemblyTest, LineMapLeadsEveryStatementLineToItsRowAcrossMainAndSubProgr
     ASSERT_TRUE(assembleUserC(ctx, chooseTarget(ctx), memo, options));
     // Recording changes nothing of the text.
     EXPECT_EQ(memo, plain);
-    const auto bytes = app::readFileBytes(buildFile("User.c"));
+    const auto bytes = support::readFileBytes(buildFile("User.c"));
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(*bytes, plainBytes);
 
     // Every file line, looked up by the text it holds.
-    const TextLines file = app::splitLines(*bytes);
+    const TextLines file = support::splitLines(*bytes);
     ASSERT_EQ(map.lineCount(), file.size());
     auto originOf = [&](const std::string& text) {
         const auto it = std::find(file.begin(), file.end(), text);

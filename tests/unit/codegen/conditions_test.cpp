@@ -22,7 +22,7 @@ FLOWTILE sensor(int n, int op, int k, int constant, int val3 = 0) {
 
 class ConditionTest : public ::testing::Test {
 protected:
-    app::AppContext ctx;
+    context::AppContext ctx;
     void pic() { ctx.io.setBoard(false); }
 };
 

@@ -16,7 +16,7 @@ FLOWTILE row(int sno, int v1 = 0, int v2 = 0, int v3 = 0, std::string cmt = {}) 
 
 class StatementTest : public ::testing::Test {
 protected:
-    app::AppContext ctx;
+    context::AppContext ctx;
 
     TextLines lines(const FLOWTILE& r, int forOrdinal = 1) {
         TextLines out;

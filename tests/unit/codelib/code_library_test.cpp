@@ -90,13 +90,13 @@ TEST(LibraryFile, ThreeNumberedLists) {
 
 TEST(LibraryFile, BoardChoosesTheFileAndAMissingFileKeepsTheLists) {
     TempFolder tmp;
-    app::AppContext ctx;
-    struct Ui : app::UiPort {
+    context::AppContext ctx;
+    struct Ui : context::UiPort {
         std::vector<std::string> seen;
-        app::Answer ask(const std::string& text, const std::string& caption, app::Icon,
-                        app::Buttons b) override {
+        context::Answer ask(const std::string& text, const std::string& caption, context::Icon,
+                            context::Buttons b) override {
             seen.push_back(caption + "|" + text + "|" + std::to_string(static_cast<int>(b)));
-            return app::Answer::Ok;
+            return context::Answer::Ok;
         }
     } ui;
     ctx.ui = &ui;
@@ -115,9 +115,10 @@ TEST(LibraryFile, BoardChoosesTheFileAndAMissingFileKeepsTheLists) {
 
     std::filesystem::remove(tmp / "C-CodeLib.Txt");
     EXPECT_FALSE(model.show(ctx));
-    EXPECT_EQ(ui.seen,
-              (std::vector<std::string>{"File Error|Can't Open C-CodeLib.Txt|" +
-                                        std::to_string(static_cast<int>(app::Buttons::OkCancel))}));
+    EXPECT_EQ(
+        ui.seen,
+        (std::vector<std::string>{"File Error|Can't Open C-CodeLib.Txt|" +
+                                  std::to_string(static_cast<int>(context::Buttons::OkCancel))}));
     EXPECT_EQ(model.library.list(TabFunc).at(0).code, "pic_only(void);");
 }
 
@@ -185,7 +186,7 @@ TEST(LibraryInsert, CaretInsertion) {
 
 TEST(LibraryWindowModel, IconStyleEditsTheStoredCode) {
     TempFolder tmp;
-    app::AppContext ctx;
+    context::AppContext ctx;
     ctx.programFolder = tmp.path();
     writeBytes(
         tmp / "C-CodeLibA.Txt",
@@ -221,7 +222,7 @@ TEST(LibraryWindowModel, IconStyleEditsTheStoredCode) {
 
 TEST(LibraryWindowModel, CodeStyleInsertsIntoTheProgramText) {
     TempFolder tmp;
-    app::AppContext ctx;
+    context::AppContext ctx;
     ctx.programFolder = tmp.path();
     ctx.settings.codeStyle = true;
     ctx.store.openProgram(0);
@@ -257,7 +258,7 @@ TEST(StoredCode, SplitAndJoin) {
 }
 
 TEST(CodeTemplate, LinesPerTarget) {
-    app::AppContext ctx;
+    context::AppContext ctx;
     BuildTarget arm = chooseTarget(ctx);
     const std::string sep = "//" + std::string(80, '-');
     EXPECT_EQ(cCodeTemplate(arm, 4),
@@ -276,7 +277,7 @@ TEST(CodeTemplate, LinesPerTarget) {
 }
 
 TEST(CodeTemplate, IncludeRewriteBetweenTargets) {
-    app::AppContext ctx;
+    context::AppContext ctx;
     const BuildTarget arm = chooseTarget(ctx);
     ctx.io.setBoard(false);
     const BuildTarget pic = chooseTarget(ctx);

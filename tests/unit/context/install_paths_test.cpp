@@ -9,7 +9,7 @@
 #include "core/model/version.h"
 #include "core/support/text_file.h"
 
-using namespace flowtile::app;
+using namespace flowtile::context;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
@@ -156,7 +156,7 @@ TEST_F(InstalledCopy, FirstStartMakesTheUsersFolders) {
     EXPECT_EQ(readBytes(p.settingsPath), "[COMPORT]\r\nPortName=/dev/ttyUSB1\r\n");
     EXPECT_EQ(p.userFolder, home + "Documents/Flowtile/");
     EXPECT_EQ(readBytes(p.userFolder + "Sample.Fwt"), "sample");
-    EXPECT_TRUE(flowtile::app::folderExists(p.userFolder + "Graph"));
+    EXPECT_TRUE(flowtile::support::folderExists(p.userFolder + "Graph"));
     // The build writes User.c and the image into the kit's folder: the copy is the user's.
     const std::string kit = home + ".local/share/flowtile/Build/ARM/Build_V2.0.0/";
     EXPECT_EQ(readBytes(kit + "cltm4c1233.Bat"), "echo shipped\n");
@@ -176,7 +176,7 @@ TEST_F(InstalledCopy, LaterStartsKeepTheUsersFilesAndRenewAnOldKit) {
     prepareInstallPaths(in, warnings);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(readBytes(p.settingsPath), "[COMPORT]\r\nPortName=/dev/ttyACM0\r\n");
-    EXPECT_FALSE(flowtile::app::fileExists(p.userFolder + "Sample.Fwt"));
+    EXPECT_FALSE(flowtile::support::fileExists(p.userFolder + "Sample.Fwt"));
     EXPECT_EQ(readBytes(kit + "ARM/Build_V2.0.0/cltm4c1233.Bat"), "echo edited\n");
 
     // Another version installed: its kit replaces the copy.
@@ -199,7 +199,7 @@ TEST_F(InstalledCopy, AWritableFolderTouchesNothingElse) {
     const InstallPaths p = prepareInstallPaths(in, warnings);
     EXPECT_TRUE(p.portable);
     EXPECT_EQ(p.settingsPath, in.programFolder + "flowtile.ini");
-    EXPECT_FALSE(flowtile::app::folderExists(dir / "home"));
+    EXPECT_FALSE(flowtile::support::folderExists(dir / "home"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "app/temp_folder.h"
 
-using namespace flowtile::app;
+using namespace flowtile::context;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;

@@ -575,7 +575,7 @@ TEST_F(KitCorpus, CompileErrorPointsAtTheCodeRow) {
     const std::string gen = generate(p);
     const ShellResult r = armBuild(gen);
     EXPECT_NE(r.status, 0);
-    EXPECT_FALSE(flowtile::app::fileExists(armFolder + "User.bin"));
+    EXPECT_FALSE(flowtile::support::fileExists(armFolder + "User.bin"));
     const std::vector<std::string> source = lines(readBytes(gen + "User.c"));
     std::vector<std::string> hits;
     for (const auto& line : lines(readBytes(armFolder + "err.txt"))) {

@@ -115,8 +115,8 @@ TEST_F(Dialogs, SubProgramRefusals) {
     // Refusals reach the user as warning boxes with OK.
     showRefusal(*ctx, *r);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
-    EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::Ok);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Warning);
+    EXPECT_EQ(ui.boxes[0].buttons, context::Buttons::Ok);
 }
 
 // The file picker starts on the named file when it exists, so that its Open
@@ -187,7 +187,7 @@ TEST_F(Dialogs, QuestionDialogShowsAndUpdatesItsPolicy) {
 }
 
 TEST(DialogConstants, VariableListIndicesKeepConnector11At34) {
-    app::AppContext ctx;
+    context::AppContext ctx;
     struct Case {
         bool dir, hmc;
         int cn11Entry;
@@ -218,7 +218,7 @@ TEST(DialogConstants, VariableListIndicesKeepConnector11At34) {
 }
 
 TEST(DialogConstants, NamesSteppersAndBoardSelectors) {
-    app::AppContext ctx;
+    context::AppContext ctx;
     EXPECT_EQ(variableName(1), "A");
     EXPECT_EQ(variableName(16), "P");
     EXPECT_EQ(variableName(17), "");

@@ -462,7 +462,7 @@ TEST_F(SensorDialogs, LcdTextLimitAndDoubleQuoteRefusal) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "Can't use [ \" ]");
     EXPECT_EQ(ui.boxes[0].caption, "Warning");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Question);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Question);
     EXPECT_EQ(ec().cmt, kanji + "23456789ABCDEFGH");  // unchanged
 
     // A backslash would escape the closing quote of the C string ("C:\").

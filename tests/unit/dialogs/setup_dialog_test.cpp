@@ -17,7 +17,7 @@ protected:
     // The live configuration of a fresh start: ARM, the Vantor default set-up.
     void SetUp() override {
         ctx->profile = ProfileVantor;
-        app::applyDefaultSetup(*ctx, 1);
+        context::applyDefaultSetup(*ctx, 1);
     }
     std::array<int, 5> rolesCn7to10() const {
         return {0, ctx->io.role[6], ctx->io.role[7], ctx->io.role[8], ctx->io.role[9]};
@@ -380,7 +380,7 @@ TEST_F(Setup, DefaultSetupAsksFirst) {
     SetupDialog d(*ctx);
     d.show();
     d.chooseMenuItem(9, PpPingInput);
-    ui.dialogAnswers = {app::Answer::Cancel};
+    ui.dialogAnswers = {context::Answer::Cancel};
     EXPECT_FALSE(d.defaultSetup());
     EXPECT_EQ(ui.messageDialogs, std::vector<int>{1});
     EXPECT_FALSE(io().boardArm);

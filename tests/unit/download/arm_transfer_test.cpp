@@ -69,7 +69,7 @@ TEST_F(ArmFixture, BoardInItsLoaderGetsBothPassesAndTheReset) {
     EXPECT_EQ(log.back(), "DownLoad : Reset Send.");
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Information");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Information);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Information);
     EXPECT_EQ(view.closedWith, 1);  // compact form closes with OK
     EXPECT_EQ(window.state, DownloadState::Idle);
 }
@@ -139,7 +139,7 @@ TEST_F(ArmFixture, SilentBoardEndsWithItsLogLinesAndTheFailureBox) {
     EXPECT_EQ(logLines(), expected);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Error");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Error);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Error);
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
     EXPECT_FALSE(window.startEnabled);
     EXPECT_EQ(window.msg2.colour, LabelColour::Red);
@@ -326,7 +326,7 @@ TEST_F(ArmFixture, CancelStopsAfterThePacketInFlight) {
     EXPECT_EQ(window.outcome, DownloadOutcome::Cancelled);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].caption, "Information");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Warning);
     EXPECT_NE(loader.events.back(), "reset");
 }
 

@@ -38,7 +38,7 @@ struct RecordingView : DownloadView {
 };
 
 struct DownloadFixture : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     RecordingUi ui;
     FakePort port;
     FakePump pump;

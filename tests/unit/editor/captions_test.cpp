@@ -21,7 +21,7 @@ FLOWTILE cond(int cno, int v1 = 0, int v2 = 0, int v3 = 0, std::string cmt = {})
 
 class CaptionTest : public ::testing::Test {
 protected:
-    app::AppContext ctx;
+    context::AppContext ctx;
     void SetUp() override {
         ctx.lang.LangMsg[0][126] = "byo";
         ctx.lang.LangMsg[1][126] = "sec";

@@ -17,41 +17,41 @@
 
 namespace flowtile::testing {
 
-class FakeUi : public app::UiPort {
+class FakeUi : public context::UiPort {
 public:
     struct Box {
         std::string text;
         std::string caption;
-        app::Icon icon;
-        app::Buttons buttons;
+        context::Icon icon;
+        context::Buttons buttons;
     };
     std::vector<Box> boxes;
-    std::deque<app::Answer> answers;  // empty: the first button
+    std::deque<context::Answer> answers;  // empty: the first button
     std::vector<int> messageDialogs;  // tags asked
-    std::deque<app::Answer> dialogAnswers;
+    std::deque<context::Answer> dialogAnswers;
     std::function<void(int)> onMessageDialog;
 
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons buttons) override {
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons buttons) override {
         boxes.push_back({text, caption, icon, buttons});
         if (!answers.empty()) {
-            const app::Answer a = answers.front();
+            const context::Answer a = answers.front();
             answers.pop_front();
             return a;
         }
-        return (buttons == app::Buttons::YesNo || buttons == app::Buttons::YesNoCancel)
-                   ? app::Answer::Yes
-                   : app::Answer::Ok;
+        return (buttons == context::Buttons::YesNo || buttons == context::Buttons::YesNoCancel)
+                   ? context::Answer::Yes
+                   : context::Answer::Ok;
     }
-    app::Answer messageDialog(int tag) override {
+    context::Answer messageDialog(int tag) override {
         messageDialogs.push_back(tag);
         if (onMessageDialog) onMessageDialog(tag);
         if (!dialogAnswers.empty()) {
-            const app::Answer a = dialogAnswers.front();
+            const context::Answer a = dialogAnswers.front();
             dialogAnswers.pop_front();
             return a;
         }
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
 };
 
@@ -97,14 +97,14 @@ public:
 struct EditorFixture {
     FakeUi ui;
     FakeEditorPort port;
-    std::unique_ptr<app::AppContext> ctx;
+    std::unique_ptr<context::AppContext> ctx;
     std::unique_ptr<editor::Editor> ed;
 
     EditorFixture() {
-        ctx = std::make_unique<app::AppContext>();
+        ctx = std::make_unique<context::AppContext>();
         ctx->ui = &ui;
         for (int lang = 0; lang < 2; ++lang) {
-            for (int n = 0; n < app::kMessageCount; ++n) {
+            for (int n = 0; n < context::kMessageCount; ++n) {
                 ctx->lang.LangMsg[static_cast<size_t>(lang)][static_cast<size_t>(n)] =
                     "#" + std::to_string(n);
             }

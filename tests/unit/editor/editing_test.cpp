@@ -339,8 +339,8 @@ TEST_F(Editing, ThousandRowLimitRefusesWithoutLosingRows) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "#122");
     EXPECT_EQ(ui.boxes[0].caption, "#43");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
-    EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::Ok);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Warning);
+    EXPECT_EQ(ui.boxes[0].buttons, context::Buttons::Ok);
     EXPECT_TRUE(port.dialogs.empty());
     // While needs two: fits exactly.
     port.onDialog = [&](DialogRequest&) {
@@ -369,7 +369,7 @@ TEST_F(Editing, ThousandRowLimitRefusesWithoutLosingRows) {
 
 TEST_F(Editing, DeleteConfirmation) {
     ifElseProgram(*this);
-    ui.answers = {app::Answer::No};
+    ui.answers = {context::Answer::No};
     EXPECT_FALSE(ed->pmDelClick(0, 0));
     EXPECT_EQ(prog().count(), 5);
     EXPECT_EQ(prog().highlighted, std::vector<bool>(5, false));
@@ -377,9 +377,9 @@ TEST_F(Editing, DeleteConfirmation) {
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "#123");
     EXPECT_EQ(ui.boxes[0].caption, "#44");
-    EXPECT_EQ(ui.boxes[0].buttons, app::Buttons::YesNo);
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
-    ui.answers = {app::Answer::Yes};
+    EXPECT_EQ(ui.boxes[0].buttons, context::Buttons::YesNo);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Warning);
+    ui.answers = {context::Answer::Yes};
     EXPECT_TRUE(ed->pmDelClick(0, 0));
     EXPECT_EQ(prog().count(), 0);
     EXPECT_TRUE(prog().modified);
@@ -465,16 +465,16 @@ TEST_F(Editing, CancelledReturnDialogRemovesTheNewRow) {
 TEST_F(Editing, CloseProgramWindowAsksAboutUnsavedChanges) {
     ctx->store.openProgram(4);
     ctx->store.setModified(4, true);
-    ui.answers = {app::Answer::No};
-    EXPECT_FALSE(app::closeProgramWindow(*ctx, 4));
+    ui.answers = {context::Answer::No};
+    EXPECT_FALSE(context::closeProgramWindow(*ctx, 4));
     EXPECT_TRUE(ctx->store.isOpen(4));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "#189");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Question);
-    EXPECT_TRUE(app::closeProgramWindow(*ctx, 4));
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Question);
+    EXPECT_TRUE(context::closeProgramWindow(*ctx, 4));
     EXPECT_FALSE(ctx->store.isOpen(4));
-    EXPECT_TRUE(app::closeProgramWindow(*ctx, 4));   // already gone
-    EXPECT_FALSE(app::closeProgramWindow(*ctx, 0));  // Main is never closed
+    EXPECT_TRUE(context::closeProgramWindow(*ctx, 4));   // already gone
+    EXPECT_FALSE(context::closeProgramWindow(*ctx, 0));  // Main is never closed
 }
 
 TEST_F(Editing, PositionAndSavedState) {

@@ -169,7 +169,7 @@ TEST(PrintLayout, TextListingLinesAndPages) {
 }
 
 TEST(PrintLayout, RowsOfAProgramWithTheirCaptions) {
-    app::AppContext ctx;
+    context::AppContext ctx;
     ctx.store.openProgram(0);
     model::appendRow(ctx.store.at(0), model::Fwd, model::Fwd);
     model::appendRow(ctx.store.at(0), model::Else, model::Else);

@@ -157,7 +157,7 @@ TEST_F(Undo, OperationsThatChangeNothingLeaveNoStep) {
     port.onDialog = [](DialogRequest&) { return kDialogCancel; };
     EXPECT_FALSE(ed->insertCommand(0, 0, If));  // chooser cancelled: the rows go again
     EXPECT_FALSE(ed->editRow(0, 3));            // an existing row stays
-    ui.answers = {app::Answer::No};
+    ui.answers = {context::Answer::No};
     EXPECT_FALSE(ed->pmDelClick(0, 0));  // not confirmed
     ed->pmCopyClick(0, 0);               // a copy changes no row
     EXPECT_EQ(ed->history.stepCount(0), 0u);
@@ -370,7 +370,7 @@ TEST_F(Undo, RowsChangedOutsideTheHistoryDropIt) {
     ASSERT_TRUE(ed->pmDelClick(1, 0));
     ASSERT_TRUE(ed->history.undo(1));
     ctx->store.setModified(1, false);
-    ASSERT_TRUE(app::closeProgramWindow(*ctx, 1));
+    ASSERT_TRUE(context::closeProgramWindow(*ctx, 1));
     ctx->store.openProgram(1);
     rows(1, {{Wait, Wait}});
     EXPECT_FALSE(ed->history.canRedo(1));

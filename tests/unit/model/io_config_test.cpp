@@ -5,7 +5,7 @@
 #include "core/model/program_store.h"
 
 using namespace flowtile::model;
-using flowtile::app::AppContext;
+using flowtile::context::AppContext;
 
 TEST(IoConfigPacking, StandardSetupDecodes) {
     IoConfig io;
@@ -111,14 +111,14 @@ TEST(PaletteRefresh, HiddenSetupButtonResetsOptions) {
     ctx.io.setBoard(false);
     ctx.profile = ProfileKS5X;
     ctx.palette.setupOption = false;
-    flowtile::app::refreshPalette(ctx);
+    flowtile::context::refreshPalette(ctx);
     EXPECT_FALSE(ctx.io.useDir || ctx.io.advanced || ctx.io.hasServo);
     EXPECT_FALSE(ctx.io.useLcd);  // PIC board in a PIC profile
     EXPECT_FALSE(ctx.palette.showCode);
 
     ctx.palette.setupOption = true;
     ctx.io.advanced = ctx.io.use6chMcb = true;
-    flowtile::app::refreshPalette(ctx);
+    flowtile::context::refreshPalette(ctx);
     EXPECT_TRUE(ctx.palette.showCode);
     EXPECT_TRUE(ctx.palette.showMcb);
 }

@@ -25,30 +25,30 @@ using flowtile::testing::writeBytes;
 namespace {
 
 // Records the message boxes and event pumps of a read.
-class ScriptedUi : public app::UiPort {
+class ScriptedUi : public context::UiPort {
 public:
     std::vector<std::string> texts;
     std::vector<std::string> captions;
     int dispatches = 0;
     int setupQuestions = 0;
 
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons buttons) override {
-        EXPECT_EQ(icon, app::Icon::Warning);
-        EXPECT_EQ(buttons, app::Buttons::Ok);
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons buttons) override {
+        EXPECT_EQ(icon, context::Icon::Warning);
+        EXPECT_EQ(buttons, context::Buttons::Ok);
         texts.push_back(text);
         captions.push_back(caption);
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
-    app::Answer messageDialog(int tag) override {
+    context::Answer messageDialog(int tag) override {
         if (tag == 1) ++setupQuestions;
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
     void dispatch() override { ++dispatches; }
 };
 
-std::unique_ptr<app::AppContext> freshContext(app::UiPort& ui) {
-    auto ctx = std::make_unique<app::AppContext>();
+std::unique_ptr<context::AppContext> freshContext(context::UiPort& ui) {
+    auto ctx = std::make_unique<context::AppContext>();
     ctx->ui = &ui;
     ctx->store.openProgram(0);
     return ctx;
@@ -89,7 +89,7 @@ protected:
 
     TempFolder dir;
     ScriptedUi ui;
-    std::unique_ptr<app::AppContext> ctx;
+    std::unique_ptr<context::AppContext> ctx;
 };
 
 TEST_F(ProgramFileTest, RoundTripKeepsRowsValuesAndComments) {
@@ -159,7 +159,7 @@ TEST_F(ProgramFileTest, SampleProgramReadsAndWritesBackByteForByte) {
 TEST_F(ProgramFileTest, EmptyProgramWritesOnlyTheHeader) {
     const std::string file = dir / "Empty.Fwt";
     ASSERT_TRUE(writeProgram(*ctx, 0, file));
-    const auto lines = app::splitLines(readBytes(file));
+    const auto lines = support::splitLines(readBytes(file));
     ASSERT_EQ(lines.size(), 24u);  // title, ARMuse, 20 names, ARM_CN, set-up line
     EXPECT_EQ(lines.back().rfind("[0000]:sno:08,cno:07,val:111111-110000-", 0), 0u);
 
@@ -329,7 +329,7 @@ TEST_P(BadFileTest, LeavesTheProgramUnchangedAndNamesTheLine) {
     ctx->store.setModified(0, true);
     const Program before = main();
     const model::IoConfig ioBefore = ctx->io;
-    const app::PaletteState paletteBefore = ctx->palette;
+    const context::PaletteState paletteBefore = ctx->palette;
     ctx->lang.LangMsg[0][140] = "W140";
 
     const std::string file = dir / "Bad.Fwt";
@@ -429,7 +429,7 @@ TEST_F(ProgramFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(writeProgram(*ctx, 0, nowhere));
     EXPECT_EQ(main().statusText, "Can't Save ... " + nowhere + ": No such file or directory");
     EXPECT_EQ(main().filePath, file);
-    EXPECT_FALSE(app::fileExists(nowhere));
+    EXPECT_FALSE(support::fileExists(nowhere));
 
     // Onto a read-only file: saving fails, opening still works.
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
@@ -805,15 +805,15 @@ TEST_F(ProgramFileTest, TemporaryFilesOfAKilledSaveGoAtTheNextSave) {
     writeBytes(other, "not ours");
     addRow(main(), Fwd, Fwd, 10, 10);
     ASSERT_TRUE(writeProgram(*ctx, 0, file));
-    EXPECT_FALSE(app::fileExists(stale));
-    EXPECT_TRUE(app::fileExists(alive));
-    EXPECT_TRUE(app::fileExists(other));
+    EXPECT_FALSE(support::fileExists(stale));
+    EXPECT_TRUE(support::fileExists(alive));
+    EXPECT_TRUE(support::fileExists(other));
 
     // A save that fails once its temporary file is written (the name is a
     // folder) leaves no temporary file behind.
     ASSERT_EQ(::mkdir((dir / "Dir.Fwt").c_str(), 0755), 0);
     EXPECT_FALSE(writeProgram(*ctx, 0, dir / "Dir.Fwt"));
-    EXPECT_FALSE(app::fileExists(dir / "Dir.Fwt.tmp~" + std::to_string(::getpid())));
+    EXPECT_FALSE(support::fileExists(dir / "Dir.Fwt.tmp~" + std::to_string(::getpid())));
 }
 
 }  // namespace

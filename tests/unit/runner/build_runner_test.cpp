@@ -27,17 +27,17 @@ namespace {
 struct Box {
     std::string text;
     std::string caption;
-    app::Icon icon;
+    context::Icon icon;
 };
 
-class RecordingUi : public app::UiPort {
+class RecordingUi : public context::UiPort {
 public:
     std::vector<Box> boxes;
     int dispatches = 0;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons) override {
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons) override {
         boxes.push_back({text, caption, icon});
-        return app::Answer::Ok;
+        return context::Answer::Ok;
     }
     void dispatch() override { ++dispatches; }
     std::vector<std::string> texts() const {
@@ -54,7 +54,7 @@ void writeToFd(int fd, const std::string& text) {
 // A program folder with an ARM build folder, a saved Main program and messages.
 struct BuildFixture {
     TempFolder tmp;
-    app::AppContext ctx;
+    context::AppContext ctx;
     RecordingUi ui;
     std::string buildFolder;
     std::string programPath;
@@ -155,7 +155,7 @@ TEST(ChildPath, ToolFoldersComeFirst) {
 TEST(BuildRunnerHelpers, ExtensionAndBoardText) {
     EXPECT_EQ(codegen::withExtension("/u/Robot.Fwt", ".bin"), "/u/Robot.bin");
     EXPECT_EQ(codegen::withExtension("/u.d/Robot", ".Hex"), "/u.d/Robot.Hex");
-    app::AppContext ctx;
+    context::AppContext ctx;
     EXPECT_EQ(codegen::boardStatusText(ctx), "TM4C1233");
     ctx.io.setBoard(false);
     ctx.io.mcu2620 = true;
@@ -172,7 +172,7 @@ TEST(BuildRunnerReal, SuccessCopiesImageAndUserCBesideTheProgram) {
             "echo compiling\n"
             "test -f User.c && test -f Q_Type.h || exit 3\n"
             "printf 'IMAGE' > User.bin\n");
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     int lastProgress = -1;
     runner.onProgress = [&](const codegen::BuildView& v) { lastProgress = v.progress; };
@@ -199,7 +199,7 @@ TEST(BuildRunnerReal, SuccessCopiesImageAndUserCBesideTheProgram) {
 TEST(BuildRunnerReal, SuccessWithoutDownloadKeepsTheWindowOpen) {
     BuildFixture f;
     f.batch("cltm4c1233.Bat", "printf 'IMAGE' > User.bin\n");
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     EXPECT_EQ(runner.cancelResult(), 2);
@@ -217,7 +217,7 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
             "echo 'User.c:57:3: Error: expected ;'\n"
             "echo 'on stderr' >&2\n"
             "exit 1\n");
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     runner.view.Tag = 1;  // from an earlier build
@@ -230,11 +230,11 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
     ASSERT_EQ(f.ui.boxes.size(), 1u);
     EXPECT_EQ(f.ui.boxes[0].text, "msg59");
     EXPECT_EQ(f.ui.boxes[0].caption, "Warning!");
-    EXPECT_EQ(f.ui.boxes[0].icon, app::Icon::Warning);
+    EXPECT_EQ(f.ui.boxes[0].icon, context::Icon::Warning);
     // ARM sends standard error to err.txt too.
     EXPECT_EQ(runner.view.errorLines,
               (std::vector<std::string>{"User.c:57:3: Error: expected ;", "on stderr"}));
-    EXPECT_FALSE(app::fileExists(f.tmp / "User/Robot.bin"));
+    EXPECT_FALSE(support::fileExists(f.tmp / "User/Robot.bin"));
     runner.errorListClick(0, 4);
     EXPECT_EQ(runner.view.status0, "     1:  5");
     EXPECT_EQ(runner.view.status1, "56");
@@ -254,7 +254,7 @@ TEST(BuildRunnerReal, CompilerLinesLeadToTheRowTheyName) {
             "echo 'Error: User.c:1: in an include line'\n"
             "echo 'Error: Q_Main.h:4: elsewhere'\n"
             "exit 1\n");
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Failure);
@@ -275,7 +275,7 @@ TEST(BuildRunnerReal, OldOutputsAreDeletedBeforeTheCompile) {
     for (const char* old : {"User.bin", "User.o", "User.out"})
         writeBytes(f.buildFolder + old, "stale");
     f.batch("cltm4c1233.Bat", "ls User.bin User.o User.out 2>/dev/null; exit 0\n");
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Failure);  // a stale User.bin must not count
@@ -300,7 +300,7 @@ TEST(BuildRunnerReal, LongPathLineReachesTheChildOnly) {
     const char* ownBefore = std::getenv("PATH");
     const std::string ownPath = ownBefore ? ownBefore : "";
     const auto ownFolder = std::filesystem::current_path();
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Success);
@@ -315,7 +315,7 @@ TEST(BuildRunnerReal, LongPathLineReachesTheChildOnly) {
 
 TEST(BuildRunnerReal, MissingBatchFileIsAProcessError) {
     BuildFixture f;  // no cltm4c1233.Bat in the build folder
-    BuildRunner runner(f.ctx, app::systemProcessLauncher());
+    BuildRunner runner(f.ctx, support::systemProcessLauncher());
     runner.sleepMs = nullptr;
     runner.show();
     EXPECT_EQ(runner.run(), RunOutcome::Failure);
@@ -357,7 +357,7 @@ TEST(BuildRunnerReal, CancelledChooserLeavesTheDefaultUnsaved) {
     runner.askBatchFile = [](const std::string&) { return std::string(); };
     EXPECT_EQ(runner.run(), RunOutcome::NoBuildFolder);
     EXPECT_EQ(f.ctx.settings.batchFile, f.tmp / "Build/PIC/Build_V130515/BuildPath.Bat");
-    EXPECT_FALSE(app::fileExists(f.ctx.settingsPath));
+    EXPECT_FALSE(support::fileExists(f.ctx.settingsPath));
 }
 
 // ---- scripted process --------------------------------------------------------------
@@ -372,7 +372,7 @@ TEST(BuildRunnerFake, PicSubBoardBuildsInSlvWithItsBatch) {
     std::filesystem::create_directories(slv);
     writeBytes(slv + "cl2620s.Bat", "");
     FakeLauncher launcher;
-    launcher.work = [&](const app::ProcessSpec& spec) {
+    launcher.work = [&](const support::ProcessSpec& spec) {
         writeBytes(spec.workingFolder + "User.Hex", ":00000001FF\r\n");
         writeToFd(spec.stdoutFd, "pic ok\n");
     };
@@ -383,12 +383,12 @@ TEST(BuildRunnerFake, PicSubBoardBuildsInSlvWithItsBatch) {
     EXPECT_EQ(runner.view.status1, slv);
     EXPECT_EQ(runner.run(), RunOutcome::Success);
     ASSERT_EQ(launcher.started.size(), 1u);
-    const app::ProcessSpec& spec = launcher.started[0];
+    const support::ProcessSpec& spec = launcher.started[0];
     EXPECT_EQ(spec.program, "sh");
     EXPECT_EQ(spec.args, (std::vector<std::string>{slv + "cl2620s.Bat"}));
     EXPECT_EQ(spec.workingFolder, slv);
-    EXPECT_EQ(spec.stderrMode, app::StderrMode::Discard);  // PIC: only standard output
-    EXPECT_TRUE(app::fileExists(slv + "Qs_Type.h"));
+    EXPECT_EQ(spec.stderrMode, support::StderrMode::Discard);  // PIC: only standard output
+    EXPECT_TRUE(support::fileExists(slv + "Qs_Type.h"));
     EXPECT_NE(readBytes(slv + "User.c").find("#include \"Qs_Main.h\""), std::string::npos);
     EXPECT_EQ(readBytes(f.tmp / "User/Robot.Hex"), ":00000001FF\r\n");
     EXPECT_EQ(runner.view.errorLines, (std::vector<std::string>{"pic ok"}));
@@ -438,7 +438,7 @@ TEST(BuildRunnerFake, AbortEndsTheCompilerAndFails) {
     f.batch("cltm4c1233.Bat", "");
     FakeLauncher launcher;
     launcher.slices = 1000000;
-    launcher.work = [&](const app::ProcessSpec& spec) {
+    launcher.work = [&](const support::ProcessSpec& spec) {
         writeBytes(spec.workingFolder + "User.bin", "half");
     };
     BuildRunner runner(f.ctx, launcher);
@@ -462,7 +462,7 @@ TEST(BuildRunnerFake, CodeStyleCopiesTheTextAsUserC) {
     writeBytes(cFile, "#include \"Q_Main.h\"\r\nvoid user_main(void)\r\n{\r\n}\r\n");
     f.batch("cltm4c1233.Bat", "");
     FakeLauncher launcher;
-    launcher.work = [&](const app::ProcessSpec& spec) {
+    launcher.work = [&](const support::ProcessSpec& spec) {
         writeBytes(spec.workingFolder + "User.bin", "IMAGE");
     };
     BuildRunner runner(f.ctx, launcher);
@@ -474,7 +474,7 @@ TEST(BuildRunnerFake, CodeStyleCopiesTheTextAsUserC) {
     runner.view.errorLines = {"Error: User.c:3: x"};
     EXPECT_EQ(runner.errorListPlace(0),
               (codegen::ErrorPlace{codegen::ErrorPlace::Kind::TextLine, 0, 2}));
-    EXPECT_TRUE(app::fileExists(f.buildFolder + "Q_Type.h"));
+    EXPECT_TRUE(support::fileExists(f.buildFolder + "Q_Type.h"));
     EXPECT_EQ(readBytes(f.tmp / "User/Robot.bin"), "IMAGE");
 }
 

@@ -29,7 +29,7 @@ CommandRun run(const TempFolder& dir, const std::vector<std::string>& args) {
 class FlowtilecBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::support::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
         std::filesystem::create_directories(dir / "kit");
         std::filesystem::create_directories(dir / "prog");
         writeBytes(dir / "prog/Robot.Fwt",
@@ -61,7 +61,7 @@ TEST_F(FlowtilecBuild, GenerateWritesHeaderAndUserC) {
     EXPECT_NE(userC.find("void user_main(void)\r\n"), std::string::npos);
     EXPECT_NE(userC.find("user_sub_1();"), std::string::npos);
     // Nothing is built or copied by generate.
-    EXPECT_FALSE(flowtile::app::fileExists(dir / "prog/Robot.c"));
+    EXPECT_FALSE(flowtile::support::fileExists(dir / "prog/Robot.c"));
 }
 
 TEST_F(FlowtilecBuild, GenerateNeedsItsArguments) {
@@ -87,11 +87,11 @@ TEST_F(FlowtilecBuild, CompileErrorPrintsErrTxtAndFails) {
     writeBytes(dir / "kit/cltm4c1233.Bat", "echo 'User.c:12:1: Error: bad'\nexit 1\n");
     const CommandRun r = run(dir, {"build", dir / "prog/Robot.Fwt", "--ini", ini, "--lang", "en"});
     EXPECT_EQ(r.status, 1);
-    const auto lines = flowtile::app::splitLines(r.out);
+    const auto lines = flowtile::support::splitLines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines[0].rfind("Warning!: ", 0), 0u);
     EXPECT_EQ(lines[1], "User.c:12:1: Error: bad");
-    EXPECT_FALSE(flowtile::app::fileExists(dir / "prog/Robot.bin"));
+    EXPECT_FALSE(flowtile::support::fileExists(dir / "prog/Robot.bin"));
 }
 
 TEST_F(FlowtilecBuild, MissingBuildFolderFails) {

@@ -20,12 +20,12 @@ int openOut(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
-std::unique_ptr<app::Process> runScript(const TempFolder& tmp, const std::string& script,
-                                        app::ProcessSpec spec) {
+std::unique_ptr<support::Process> runScript(const TempFolder& tmp, const std::string& script,
+                                            support::ProcessSpec spec) {
     writeBytes(tmp / "script.sh", script);
     spec.program = "sh";
     spec.args = {tmp / "script.sh"};
-    auto started = app::systemProcessLauncher().start(spec);
+    auto started = support::systemProcessLauncher().start(spec);
     return started ? std::move(*started) : nullptr;
 }
 
@@ -48,11 +48,11 @@ TEST(PosixProcess, OutputFolderEnvironmentAndExitCode) {
     std::filesystem::create_directories(tmp / "work");
     const int fd = openOut(tmp / "out.txt");
     ASSERT_GE(fd, 0);
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.workingFolder = tmp / "work";
     spec.environment = {{"PATH", "/flowtile-test/bin:/usr/bin:/bin"}, {"FLOWTILE_X", "a b;c"}};
     spec.stdoutFd = fd;
-    spec.stderrMode = app::StderrMode::Merge;
+    spec.stderrMode = support::StderrMode::Merge;
     auto p =
         runScript(tmp, "echo hi\npwd\necho \"$PATH|$FLOWTILE_X\"\necho err >&2\nexit 3\n", spec);
     ::close(fd);
@@ -69,9 +69,9 @@ TEST(PosixProcess, OutputFolderEnvironmentAndExitCode) {
 TEST(PosixProcess, DiscardedStderrAndNoInput) {
     TempFolder tmp;
     const int fd = openOut(tmp / "out.txt");
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.stdoutFd = fd;
-    spec.stderrMode = app::StderrMode::Discard;
+    spec.stderrMode = support::StderrMode::Discard;
     // `read` gets end of input at once instead of waiting for a key.
     auto p = runScript(tmp, "echo err >&2\nread x || echo no-input\n", spec);
     ::close(fd);
@@ -84,7 +84,7 @@ TEST(PosixProcess, DiscardedStderrAndNoInput) {
 TEST(PosixProcess, WaitTimesOutAndKillEndsTheGroup) {
     TempFolder tmp;
     const int fd = openOut(tmp / "out.txt");
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.stdoutFd = fd;
     // The batch starts a child of its own; kill must end both.
     auto p = runScript(tmp, "sleep 30 &\necho $! \nsleep 30\n", spec);
@@ -110,7 +110,7 @@ TEST(PosixProcess, WaitTimesOutAndKillEndsTheGroup) {
 TEST(PosixProcess, WhatABatchLeavesRunningEndsWithIt) {
     TempFolder tmp;
     const int fd = openOut(tmp / "out.txt");
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.stdoutFd = fd;
     // A kit that starts a helper in the background and ends at once.
     auto p = runScript(tmp, "sleep 300 &\necho $!\nexit 0\n", spec);
@@ -125,21 +125,21 @@ TEST(PosixProcess, WhatABatchLeavesRunningEndsWithIt) {
 
 TEST(PosixProcess, StartFailures) {
     TempFolder tmp;
-    app::ProcessSpec spec;
+    support::ProcessSpec spec;
     spec.program = "flowtile-no-such-program";
-    const auto noProgram = app::systemProcessLauncher().start(spec);
+    const auto noProgram = support::systemProcessLauncher().start(spec);
     ASSERT_FALSE(noProgram);
     EXPECT_NE(noProgram.failure().text().find("flowtile-no-such-program"), std::string::npos);
 
     spec.program = "sh";
     spec.args = {"-c", "true"};
     spec.workingFolder = tmp / "missing";
-    const auto noFolder = app::systemProcessLauncher().start(spec);
+    const auto noFolder = support::systemProcessLauncher().start(spec);
     ASSERT_FALSE(noFolder);
     EXPECT_NE(noFolder.failure().text().find("missing"), std::string::npos);
 
     writeBytes(tmp / "plain.txt", "not a program");
     spec.program = tmp / "plain.txt";
     spec.workingFolder.clear();
-    EXPECT_FALSE(app::systemProcessLauncher().start(spec));
+    EXPECT_FALSE(support::systemProcessLauncher().start(spec));
 }

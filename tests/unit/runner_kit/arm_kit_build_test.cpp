@@ -26,7 +26,7 @@ namespace {
 class ArmKitBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!flowtile::app::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
+        if (!flowtile::support::fileExists(kFlowtilec)) GTEST_SKIP() << "flowtilec is not built";
         if (!haveCommand("arm-none-eabi-gcc")) GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
         const std::string kit = dir / "my kit/";
         std::filesystem::create_directories(kit);
@@ -70,5 +70,5 @@ TEST_F(ArmKitBuild, CompileErrorExitsNonZeroWithTheErrorList) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("Warning!: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Error: User.c:"), std::string::npos) << r.out;
-    EXPECT_FALSE(flowtile::app::fileExists(dir / "prog/Robot.bin"));
+    EXPECT_FALSE(flowtile::support::fileExists(dir / "prog/Robot.bin"));
 }

@@ -132,14 +132,14 @@ public:
 
 struct Box {
     std::string text, caption;
-    app::Icon icon;
+    context::Icon icon;
 };
-class RecordingUi : public app::UiPort {
+class RecordingUi : public context::UiPort {
 public:
     std::vector<Box> boxes;
-    app::Answer answer = app::Answer::Yes;
-    app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
-                    app::Buttons) override {
+    context::Answer answer = context::Answer::Yes;
+    context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
+                        context::Buttons) override {
         boxes.push_back({text, caption, icon});
         return answer;
     }

@@ -24,7 +24,7 @@ using testing::FakeWindow;
 using testing::RecordingUi;
 
 struct LinkFixture : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     RecordingUi ui;
     FakePort port;
     FakePump pump;
@@ -67,7 +67,7 @@ TEST(ComSettings, OpenSettingsMapping) {
         {0, 8, 3, "even", false, 9600, 8, 2, Parity::None},
     };
     for (const OpenCase& c : cases) {
-        app::AppSettings s;
+        context::AppSettings s;
         s.baudRate = c.baud;
         s.byteSize = c.byteSize;
         s.stopBits = c.stopBits;
@@ -152,10 +152,10 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
     EXPECT_EQ(ui.boxes[0].text,
               "Can't connect to /dev/ttyUSB9. Please check the cable.\n(no such device)");
     EXPECT_EQ(ui.boxes[0].caption, "Warning!");
-    EXPECT_EQ(ui.boxes[0].icon, app::Icon::Warning);
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Warning);
     EXPECT_EQ(ui.boxes[1].text,
               "Can't connect to /dev/ttyUSB9. Please select another port.\n(no such device)");
-    EXPECT_EQ(app::cp932ToUtf8(ui.boxes[2].text),
+    EXPECT_EQ(support::cp932ToUtf8(ui.boxes[2].text),
               "/dev/ttyUSB9 は使用出来ません\n接続ポートを変えて下さい\n(no such device)");
     EXPECT_FALSE(link.opened());
 }
@@ -432,9 +432,9 @@ TEST_F(LinkFixture, SearchWithoutABoardKeepsTheLastPortOpened) {
 
 TEST(SearchTexts, BothLanguages) {
     EXPECT_EQ(searchFoundText(1, "/dev/ttyACM0"), "A connection has been found on /dev/ttyACM0");
-    EXPECT_EQ(app::cp932ToUtf8(searchFoundText(0, "X")), "X を接続ポートとして認識しました。");
+    EXPECT_EQ(support::cp932ToUtf8(searchFoundText(0, "X")), "X を接続ポートとして認識しました。");
     EXPECT_EQ(searchNotFoundText(1), "COM Port Not found!");
-    EXPECT_EQ(app::cp932ToUtf8(comCaption(0, ComCaption::PortButton)), "接続ﾎﾟｰﾄ");
+    EXPECT_EQ(support::cp932ToUtf8(comCaption(0, ComCaption::PortButton)), "接続ﾎﾟｰﾄ");
     EXPECT_EQ(comCaption(1, ComCaption::ReceiveGroup), "Recv. Condition");
 }
 

@@ -67,7 +67,7 @@ std::string withoutMarkers(const std::string& text) {
 class SimulationSourceTest : public ::testing::Test {
 protected:
     testing::TempFolder dir;
-    app::AppContext ctx;
+    context::AppContext ctx;
 
     void SetUp() override {
         std::filesystem::create_directories(dir / "User");
@@ -91,7 +91,7 @@ protected:
     std::string boardUserC() {
         codegen::TextLines memo;
         EXPECT_TRUE(codegen::assembleUserC(ctx, codegen::chooseTarget(ctx), memo).ok());
-        const auto bytes = app::readFileBytes(dir / "Build/User.c");
+        const auto bytes = support::readFileBytes(dir / "Build/User.c");
         EXPECT_TRUE(bytes.ok());
         return bytes ? *bytes : std::string();
     }
@@ -125,14 +125,14 @@ TEST_F(SimulationSourceTest, BoardBuildStaysByteIdenticalAndMarkersKeepEveryLine
     ASSERT_TRUE(source.ok()) << source.failure().reason;
     EXPECT_EQ(boardUserC(), before) << "a simulation run changed the board's build";
 
-    const auto simRead = app::readFileBytes(dir / "Sim/User.c");
+    const auto simRead = support::readFileBytes(dir / "Sim/User.c");
     ASSERT_TRUE(simRead.ok());
     const std::string& simBytes = *simRead;
     EXPECT_EQ(withoutMarkers(simBytes), before);
 
     // One marker per row that has a statement, on a line the map gives to that row.
-    const codegen::TextLines lines = app::splitLines(simBytes);
-    ASSERT_EQ(lines.size(), app::splitLines(before).size());
+    const codegen::TextLines lines = support::splitLines(simBytes);
+    ASSERT_EQ(lines.size(), support::splitLines(before).size());
     ASSERT_EQ(source->lineMap.lineCount(), lines.size());
     const std::regex marker(R"(q_sim_row\((\d+),(\d+)\))");
     std::vector<std::pair<int, int>> seen;

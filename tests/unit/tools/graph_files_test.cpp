@@ -28,7 +28,7 @@ struct TempFolder {
 };
 
 std::string readAll(const std::string& path) {
-    const auto bytes = app::readFileBytes(path);
+    const auto bytes = support::readFileBytes(path);
     return bytes ? *bytes : std::string();
 }
 

@@ -61,7 +61,7 @@ struct View : GraphView {
 std::string wiredLine(int base) { return testing::wiredLine(20, base); }
 
 struct GraphFixture : ::testing::Test {
-    app::AppContext ctx;
+    context::AppContext ctx;
     RecordingUi ui;
     FakePort port;
     FakePump pump;
@@ -184,7 +184,7 @@ TEST_F(GraphFixture, StopSavesTheRecordingThatReloadsToTheSameSamples) {
     EXPECT_EQ(port.written, "S0:0\r");
     EXPECT_EQ(graph.record, RecordState::Idle);
     EXPECT_TRUE(graph.optionsEnabled);
-    const auto bytes = app::readFileBytes(folder + "rec.dat");
+    const auto bytes = support::readFileBytes(folder + "rec.dat");
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(*bytes, datBytes(graph.samples()));
     SampleBuffer reloaded;
@@ -222,14 +222,14 @@ TEST_F(GraphFixture, AFullBufferIsSavedAtOnceAndTakesNoMore) {
 TEST_F(GraphFixture, CloseQueryWhileRecordingToAFile) {
     startRecording(true);
     boardSends(wiredLine(0));
-    ui.answer = app::Answer::Cancel;
+    ui.answer = context::Answer::Cancel;
     EXPECT_FALSE(graph.closeQuery());
     EXPECT_EQ(ui.boxes.back().text, "Save?");
     EXPECT_FALSE(std::filesystem::exists(folder + "rec.dat"));
-    ui.answer = app::Answer::No;
+    ui.answer = context::Answer::No;
     EXPECT_TRUE(graph.closeQuery());
     EXPECT_FALSE(std::filesystem::exists(folder + "rec.dat"));
-    ui.answer = app::Answer::Yes;
+    ui.answer = context::Answer::Yes;
     EXPECT_TRUE(graph.closeQuery());
     EXPECT_EQ(std::filesystem::file_size(folder + "rec.dat"), kDatRecordSize);
     // Not recording to a file: no question.
@@ -244,7 +244,7 @@ TEST_F(GraphFixture, ASaveThatFailsOffersAnotherPlace) {
     boardSends(wiredLine(0));
     graph.status1 = folder + "gone/rec.dat";
     view.saveAnswer = folder + "instead.dat";
-    ui.answer = app::Answer::Yes;
+    ui.answer = context::Answer::Yes;
     EXPECT_TRUE(graph.closeQuery());
     EXPECT_EQ(ui.boxes.back().text, "Can't Open File.\n" + folder + "gone/rec.dat");
     EXPECT_EQ(ui.boxes.back().caption, "File Error");
@@ -292,8 +292,8 @@ TEST_F(GraphFixture, LoadingFilesByTheirExtension) {
     GraphValues v{};
     v.fill(3);
     for (int i = 0; i < 10; ++i) saved.append(GraphTime{2018, 2, 8, 14, 5, 9, 0}, v);
-    ASSERT_TRUE(app::writeFileAtomic(folder + "a.dat", datBytes(saved)));
-    ASSERT_TRUE(app::writeFileAtomic(folder + "DATA.DAT", datBytes(saved)));
+    ASSERT_TRUE(support::writeFileAtomic(folder + "a.dat", datBytes(saved)));
+    ASSERT_TRUE(support::writeFileAtomic(folder + "DATA.DAT", datBytes(saved)));
     view.openAnswer = folder + "a.dat";
     graph.fileSelClicked();
     EXPECT_EQ(view.openFilter, kGraphOpenFilter);
@@ -330,12 +330,12 @@ TEST_F(GraphFixture, CsvConversionLeavesTheRecordingAlone) {
     v.fill(kNoValue);
     v[0] = 7;
     other.append(GraphTime{2018, 2, 8, 14, 5, 9, 5}, v);
-    ASSERT_TRUE(app::writeFileAtomic(folder + "o.dat", datBytes(other)));
-    app::setGraphTitle(ctx.settings, ctx.io, "Title");
+    ASSERT_TRUE(support::writeFileAtomic(folder + "o.dat", datBytes(other)));
+    context::setGraphTitle(ctx.settings, ctx.io, "Title");
     view.openAnswer = folder + "o.dat";
     graph.csvClicked();
     EXPECT_EQ(view.openFilter, kGraphCsvFilter);
-    const auto read = app::readFileBytes(folder + "o.csv");
+    const auto read = support::readFileBytes(folder + "o.csv");
     ASSERT_TRUE(read.ok());
     const std::string& csv = *read;
     std::string expected = "Title\r\n" + csvHeader() + "\r\n2018/02/08 14:05:09.005,0007,";

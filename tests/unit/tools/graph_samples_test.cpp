@@ -123,7 +123,7 @@ TEST(GraphSpans, LabelsInBothLanguages) {
     const char* japanese[] = {"10秒", "30秒", "1分", "5分", "10分", "30分", "1時間", "全て"};
     for (int i = 0; i < kSpanCount; ++i) {
         EXPECT_EQ(spanLabel(1, i), english[i]);
-        EXPECT_EQ(app::cp932ToUtf8(spanLabel(0, i)), japanese[i]);
+        EXPECT_EQ(support::cp932ToUtf8(spanLabel(0, i)), japanese[i]);
     }
     EXPECT_EQ(spanLabel(1, kDefaultSpan), "1min");
 }

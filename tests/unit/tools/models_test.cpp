@@ -289,7 +289,7 @@ TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     const std::string dir = ::mkdtemp(pattern);
     const support::Status saved = m.saveLog(dir + "/log.txt");
     ASSERT_TRUE(saved) << (saved ? std::string() : saved.failure().reason);
-    const auto bytes = app::readFileBytes(dir + "/log.txt");
+    const auto bytes = support::readFileBytes(dir + "/log.txt");
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(*bytes, "a\r\nb\r\n");
     const support::Status failed = m.saveLog(dir + "/no/such/folder/log.txt");

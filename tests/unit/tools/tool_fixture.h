@@ -13,7 +13,7 @@
 namespace flowtile::tools::testing {
 
 struct ToolFixture {
-    app::AppContext ctx;
+    context::AppContext ctx;
     serial::testing::RecordingUi ui;
     serial::testing::FakePort port;
     serial::testing::FakePump pump;
