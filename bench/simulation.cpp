@@ -1,15 +1,18 @@
 // The PC simulator as a user meets it: the time from pressing Run to the
 // first simulated millisecond (generate User.c, compile it with tcc, start
 // the sandboxed child, run 1 ms), and how many simulated seconds the sample
-// line follower runs per real second at full speed.
+// line follower runs per real second at full speed, without and with its
+// trace written (the CSV lines of --trace, into a scratch file).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "core/app/open_program.h"
 #include "core/context/app_context.h"
 #include "core/simulation/session.h"
+#include "core/simulation/trace.h"
 #include "core/simulation/world_file.h"
 #include "core/support/process.h"
 
@@ -72,9 +75,19 @@ void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
         state.SkipWithError(prepared.failure().reason.c_str());
         return;
     }
+    const bool traced = state.range(0) != 0;
+    const std::string tracePath = folder.path() + "/trace.csv";
     double real = 0;
     for (auto _ : state) {
         simulation::Simulator sim(simulation::simulatorConfig(ring.ctx, ring.world));
+        std::FILE* trace = traced ? std::fopen(tracePath.c_str(), "wb") : nullptr;
+        if (trace) {
+            const int connectors = ring.ctx.io.connectorCount;
+            std::fprintf(trace, "%s\n", simulation::traceHeader(connectors).c_str());
+            sim.onSample = [trace, connectors](const simulation::Sample& s) {
+                std::fprintf(trace, "%s\n", simulation::traceLine(s, connectors).c_str());
+            };
+        }
         const auto start = std::chrono::steady_clock::now();
         if (!sim.start(prepared->executable, folder.path()).ok()) {
             state.SkipWithError("the child did not start");
@@ -82,11 +95,15 @@ void BM_LineFollowerSimulatedSecondsPerSecond(benchmark::State& state) {
         }
         sim.runUntil(static_cast<std::int64_t>(kSeconds * 1e6));
         sim.stop();
+        if (trace) std::fclose(trace);
         real += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["sim_s_per_s"] = kSeconds * static_cast<double>(state.iterations()) / real;
 }
 BENCHMARK(BM_LineFollowerSimulatedSecondsPerSecond)
+    ->ArgName("trace")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -60,14 +60,19 @@ def in_ms(b):
     return b["real_time"] * scale
 
 
-def row(measure, value, unit, target=None, below=True, note=""):
-    """target: a number the value must stay under (below) or at most."""
+def row(measure, value, unit, target=None, below=True, note="", above=False):
+    """target: a number the value must stay under (below), be at most, or
+    (above) be at least."""
     if value is None:
         rows.append((measure, note or "not built yet", "" if target is None else str(target), "—"))
         return
     shown = f"{value:.3g} {unit}".strip() if value < 100 else f"{value:.0f} {unit}".strip()
     if target is None:
         rows.append((measure, shown, "—", "—"))
+        return
+    if above:
+        rows.append((measure, shown, f"≥ {target} {unit}".strip(),
+                     "ok" if value >= target else "MISSED"))
         return
     ok = value < target if below else value <= target
     rows.append((measure, shown, ("< " if below else "≤ ") + f"{target} {unit}".strip(),
@@ -142,9 +147,13 @@ if undo:
 row("undo + redo at 1000 rows (worst of delete, block cut, paste)", worst, "ms", 5)
 sim = run_bench("simulation", ".")
 row("simulator: Run to the first simulated ms (generate, tcc, sandboxed child)",
-    pick(sim, "BM_TimeToFirstSimulatedMs/real_time"), "ms")
+    pick(sim, "BM_TimeToFirstSimulatedMs/real_time"), "ms", 300)
 row("simulator: line follower, simulated s per real s at full speed",
-    pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/iterations:3/real_time", "sim_s_per_s"), "×")
+    pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/trace:0/iterations:3/real_time",
+         "sim_s_per_s"), "×", 20, above=True)
+row("simulator: the same with its --trace written",
+    pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/trace:1/iterations:3/real_time",
+         "sim_s_per_s"), "×", 20, above=True)
 memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
 row("peak memory, 30 programs × 977 rows in painted windows",
     pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")
