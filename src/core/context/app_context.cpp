@@ -7,7 +7,8 @@
 namespace flowtile::app {
 
 void startApplication(AppContext& ctx, const std::string& executablePath,
-                      const std::string& settingsPath) {
+                      const std::string& settingsPath,
+                      const std::optional<StartEnvironment>& environment) {
     const ProfileChoice choice = selectProfile(model::kApplicationTitle);
     ctx.profile = choice.profile;
     ctx.profileLabel = choice.label;
@@ -20,9 +21,11 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     ctx.settingsPath = settingsPath.empty() ? paths.settingsPath : settingsPath;
     ctx.kitBase = paths.kitBase;
     applyDefaultSetup(ctx, 1);
+    const StartEnvironment machine{paths.defaultsFiles, localeLanguage()};
+    const StartEnvironment& env = environment ? *environment : machine;
     loadSettings(ctx.settings, ctx.io, ctx.profile,
                  SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase},
-                 ctx.settingsPath);
+                 SettingsSources{ctx.settingsPath, env.defaultsFiles, env.firstRunLanguage});
     // The packed set-up must carry the connector roles just read from the
     // settings file: the set-up dialog unpacks it when shown, and a stale
     // packed default would silently replace the user's roles.
