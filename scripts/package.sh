@@ -10,8 +10,11 @@
 # flowtilec builds the shipped sample program as an ordinary user with a fresh
 # home: the program folder takes no write, the settings go to the user's
 # configuration folder and the image lands beside the program in the user
-# folder. Run as root, the test drops to the user "nobody" (setpriv), because
-# file modes do not stop root from writing.
+# folder; a settings file an older version left in the program folder (root's
+# recent files) is not copied into the user's. Run as root, the test drops to
+# the user "nobody" (setpriv), because file modes do not stop root from
+# writing, and then builds once more as root itself in a writable copy of the
+# folder: the installation's mark alone keeps root's files out of it.
 set -eu
 cd "$(dirname "$0")/.."
 CHECK=0
@@ -50,6 +53,7 @@ for f in flowtile flowtilec flowtile-vboard English.Txt Japanese.Txt User/Sample
   [ -e "$APP/$f" ] || fail "missing /usr/lib/flowtile/$f"
 done
 [ -d "$APP/User/Graph" ] || fail "missing /usr/lib/flowtile/User/Graph"
+[ -f "$APP/flowtile.installed" ] || fail "missing the installation's mark /usr/lib/flowtile/flowtile.installed"
 for name in flowtile flowtilec flowtile-vboard; do
   [ "$(readlink "$ROOT/usr/bin/$name")" = "../lib/flowtile/$name" ] || fail "/usr/bin/$name is no link to /usr/lib/flowtile/$name"
 done
@@ -80,6 +84,9 @@ dpkg-deb -f "$DEB" Depends | grep -q gcc-arm-none-eabi || fail "no dependency on
 # XDG variables.
 HOMEDIR="$SCRATCH/home"
 mkdir -p "$HOMEDIR"
+# What a run as root of an older version left in the program folder.
+LEFT='[RECENT]\r\nFile1=/root/secret.Fwt\r\n[COMPORT]\r\nPortName=/dev/ttyLEFTBYROOT\r\n'
+printf '%b' "$LEFT" >"$APP/flowtile.ini"
 chmod -R a-w "$ROOT"
 BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
 RUN=""
@@ -102,4 +109,27 @@ AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
 [ -s "$HOMEDIR/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in the user folder"
 [ -d "$HOMEDIR/.config/flowtile" ] || fail "no settings folder in the user's configuration folder"
 [ -f "$HOMEDIR/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in the user's kit copy"
+if grep -rqs ttyLEFTBYROOT "$HOMEDIR/.config/flowtile"; then
+  fail "the settings file left in the program folder was copied into the user's settings"
+fi
 echo "package.sh: the installed package builds the sample from a read-only folder as $WHO"
+
+# Root, in a program folder it may write: the installation's mark keeps the
+# folder as it is, and root's files go to root's own folders.
+if [ "$(id -u)" = 0 ]; then
+  rm -f "$APP/flowtile.ini"
+  chmod -R u+w "$ROOT"
+  ROOTHOME="$SCRATCH/root-home"
+  mkdir -p "$ROOTHOME"
+  BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
+  if ! env -i HOME="$ROOTHOME" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    "$APP/flowtilec" build "$ROOTHOME/Documents/Flowtile/Sample.Fwt" >"$SCRATCH/root-build.log" 2>&1; then
+    cat "$SCRATCH/root-build.log" >&2
+    fail "the installed flowtilec could not build the sample as root"
+  fi
+  AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
+  [ "$BEFORE" = "$AFTER" ] || fail "a run as root wrote into the installed folder"
+  [ -f "$ROOTHOME/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in root's kit copy"
+  [ -s "$ROOTHOME/Documents/Flowtile/Sample.bin" ] || fail "no image beside the sample in root's user folder"
+  echo "package.sh: run as root, the installed package writes nothing into its folder"
+fi
