@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/serial/com_settings.h"
-#include "core/serial/posix_port.h"
 
 namespace flowtile::serial {
 
 std::vector<std::string> searchCandidates(const std::string& typedPort,
-                                          const std::vector<SerialDevice>& devices) {
+                                          const std::vector<SerialDevice>& devices,
+                                          const DeviceRoots& roots) {
     std::vector<std::string> ports;
     if (!typedPort.empty()) ports.push_back(typedPort);
-    const SerialDevice* typed = typedPort.empty() ? nullptr : findSerialDevice(devices, typedPort);
+    const SerialDevice* typed = typedPort.empty() ? nullptr : findSerialDevice(devices, typedPort, roots);
     for (const SerialDevice& d : devices) {
         if (ports.size() >= kSearchMaxPorts) break;
         if (&d != typed && d.portName() != typedPort) ports.push_back(d.portName());

@@ -42,7 +42,8 @@ struct SearchResult {
 // names the settings keep (SerialDevice::portName), the typed one's device
 // not again; at most 100.
 std::vector<std::string> searchCandidates(const std::string& typedPort,
-                                          const std::vector<SerialDevice>& devices);
+                                          const std::vector<SerialDevice>& devices,
+                                          const DeviceRoots& roots = {});
 // The same over this computer's devices (listSerialDevices).
 std::vector<std::string> searchCandidates(const std::string& typedPort);
 

@@ -47,7 +47,9 @@ ComSettingsWindow::ComSettingsWindow(app::AppContext& ctx, serial::Link& link, Q
     cmbPort_->setMinimumContentsLength(30);
     lblPort_->setBuddy(cmbPort_);
     lblPortInfo_ = named(new QLabel, "lblPortInfo");
-    lblPortInfo_->setWordWrap(true);
+    // Its lines are the texts' own (no word wrap: the fixed-size window then
+    // knows its height at once).
+    lblPortInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPortInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblBps_ = named(new QLabel, "lblBps");
     QStringList speeds;
@@ -218,7 +220,7 @@ void ComSettingsWindow::btnPortClick() {
     btnPort_->setEnabled(false);
     searching_ = true;
     const serial::SearchResult result =
-        serial::searchPorts(link_, serial::searchCandidates(typed, devices_), this);
+        serial::searchPorts(link_, serial::searchCandidates(typed, devices_, deviceRoots), this);
     searching_ = false;
     btnPort_->setEnabled(true);
     // A search that found nothing leaves the field as the user left it.
@@ -255,7 +257,7 @@ void ComSettingsWindow::addOpenedPort(const std::string& portName) {
 }
 
 void ComSettingsWindow::fillPortList(const std::string& typedPort) {
-    devices_ = serial::listSerialDevices(typedPort);
+    devices_ = serial::listSerialDevices(typedPort, deviceRoots);
     cmbPort_->clear();
     for (const serial::SerialDevice& d : devices_) {
         // Texts in the code page (a Japanese word for a pseudo-terminal), names as paths.
@@ -271,16 +273,18 @@ void ComSettingsWindow::showPortInfo() {
     const int lang = ctx_.language();
     const std::string name = toPath(cmbPort_->currentText().trimmed());
     std::string info;
-    if (const serial::SerialDevice* d = serial::findSerialDevice(devices_, name)) {
+    if (const serial::SerialDevice* d = serial::findSerialDevice(devices_, name, deviceRoots)) {
         info = serial::deviceListText(lang, *d);
         if (!d->stableName.empty() && d->stableName != name) info += "\n" + d->stableName;
-    } else if (!name.empty() && !serial::serialPortExists(name)) {
+    } else if (!name.empty() && !serial::serialPortExists(name, deviceRoots)) {
         // The settings' port is not on this computer: offer the ones that are.
         info = serial::portMissingText(lang, name) + "\n" +
                serial::detectedPortsText(lang, devices_);
     }
     lblPortInfo_->setText(fromCp(info));
     lblPortInfo_->setVisible(!info.empty());
+    // The window keeps to its contents as the line grows and shrinks.
+    layout()->activate();
 }
 
 bool runComSettings(app::AppContext& ctx, serial::Link& link, QWidget* parent,

@@ -34,6 +34,8 @@ public:
     // Called by the double click that reveals the line settings (the main
     // window shows its language-editor menu item).
     std::function<void()> revealLanguageEditor;
+    // Where the port list looks for devices (tests give a fake tree).
+    serial::DeviceRoots deviceRoots;
 
     void formShow();
     void btnOkClick();

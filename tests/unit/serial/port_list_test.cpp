@@ -3,80 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/serial/port_search.h"
 #include "core/serial/texts.h"
+#include "fake_devices.h"
 
 using namespace flowtile::serial;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A computer's /dev and /sys in a scratch folder: two FTDI-style adapters
-// (one naming itself, one only by its USB ids), an Arduino-style ACM board
-// without a product string, one built-in UART that exists and one slot
-// without a UART, a slot with no device node, a virtual console without
-// hardware, and the stable names udev gives the USB devices.
+// The listing over a fake computer (fake_devices.h).
 class FakeComputer : public ::testing::Test {
 protected:
-    fs::path root;
-    DeviceRoots roots;
-
-    void SetUp() override {
-        char pattern[] = "/tmp/flowtile-ports-XXXXXX";
-        root = ::mkdtemp(pattern);
-        roots.dev = (root / "dev").string() + "/";
-        roots.sys = (root / "sys").string() + "/";
-        fs::create_directories(root / "dev/pts");
-        const fs::path usb = root / "sys/devices/pci0000:00/usb1";
-        usbDevice(usb / "1-1", "0403", "6001", "FTDI", "FT232R USB UART");
-        usbDevice(usb / "1-2", "2341", "0043", "Arduino (www.arduino.cc)", "");
-        usbDevice(usb / "1-3", "1a86", "7523", "", "");
-        usbDevice(usb / "1-4", "0403", "6015", "FTDI", "FTDI FT230X Basic UART");
-        const fs::path uart = root / "sys/devices/platform/serial8250";
-        fs::create_directories(uart);
-        tty("ttyUSB0", usb / "1-1/1-1:1.0/ttyUSB0");
-        tty("ttyUSB1", usb / "1-3/1-3:1.0/ttyUSB1");
-        tty("ttyUSB10", usb / "1-4/1-4:1.0/ttyUSB10");
-        tty("ttyUSB2", uart);  // a driver without a USB device behind it
-        tty("ttyACM0", usb / "1-2/1-2:1.0");
-        tty("ttyS0", uart, "4");
-        tty("ttyS1", uart, "0");          // a slot with no UART
-        tty("ttyS2", uart, "4", false);   // no device node
-        tty("tty0", {});                  // no hardware
-        write(root / "dev/pts/3", "");
-        fs::create_directories(root / "dev/serial/by-id");
-        fs::create_symlink("../../ttyUSB0",
-                           root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
-        fs::create_symlink("../../ttyACM0",
-                           root / "dev/serial/by-id/usb-Arduino_Uno_85-if00");
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    static void write(const fs::path& file, const std::string& text) {
-        std::ofstream(file) << text;
-    }
-    static void usbDevice(const fs::path& dir, const char* vendor, const char* product,
-                          const std::string& maker, const std::string& name) {
-        fs::create_directories(dir);
-        write(dir / "idVendor", std::string(vendor) + "\n");
-        write(dir / "idProduct", std::string(product) + "\n");
-        if (!maker.empty()) write(dir / "manufacturer", maker + "\n");
-        if (!name.empty()) write(dir / "product", name + "\n");
-    }
-    void tty(const std::string& name, const fs::path& device, const char* type = nullptr,
-             bool node = true) {
-        const fs::path entry = root / "sys/class/tty" / name;
-        fs::create_directories(entry);
-        if (!device.empty()) {
-            fs::create_directories(device);
-            fs::create_symlink(device, entry / "device");
-        }
-        if (type) write(entry / "type", std::string(type) + "\n");
-        if (node) write(root / "dev" / name, "");
-    }
-    std::string dev(const std::string& name) const { return roots.dev + name; }
+    flowtile::serial::testing::FakeDeviceTree tree;
+    const DeviceRoots& roots = tree.roots();
+    const std::filesystem::path& root = tree.root();
+    std::string dev(const std::string& name) const { return tree.dev(name); }
 };
 
 TEST_F(FakeComputer, ListsRealPortsUsbFirstWithStableNamesAndDescriptions) {
