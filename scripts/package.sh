@@ -80,15 +80,32 @@ dpkg-deb -f "$DEB" Depends | grep -q gcc-arm-none-eabi || fail "no dependency on
 [ "$("$APP/flowtilec" --version)" = "flowtilec $VERSION" ] || fail "flowtilec --version"
 [ "$("$APP/flowtile" --version)" = "flowtile $VERSION" ] || fail "flowtile --version"
 
-# The build from a read-only install, as a user with a fresh home and no
-# XDG variables.
+# The installed flowtilec builds the sample of a fresh home ($2, no XDG
+# variables) as $3, run through $1 (empty: as the caller): the installed folder
+# must stay as it is and the build's files land in that user's own folders.
+snapshot() { (cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum); }
+build_as() {
+  runner=$1 home=$2 who=$3
+  before=$(snapshot)
+  # shellcheck disable=SC2086
+  if ! $runner env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    "$APP/flowtilec" build "$home/Documents/Flowtile/Sample.Fwt" >"$SCRATCH/build-$who.log" 2>&1; then
+    cat "$SCRATCH/build-$who.log" >&2
+    fail "the installed flowtilec could not build the sample as $who"
+  fi
+  [ "$before" = "$(snapshot)" ] || fail "the build as $who changed the installed folder"
+  [ -s "$home/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in $who's user folder"
+  [ -d "$home/.config/flowtile" ] || fail "no settings folder in $who's configuration folder"
+  [ -f "$home/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in $who's kit copy"
+}
+
+# The build from a read-only install, as an ordinary user.
 HOMEDIR="$SCRATCH/home"
 mkdir -p "$HOMEDIR"
 # What a run as root of an older version left in the program folder.
 LEFT='[RECENT]\r\nFile1=/root/secret.Fwt\r\n[COMPORT]\r\nPortName=/dev/ttyLEFTBYROOT\r\n'
 printf '%b' "$LEFT" >"$APP/flowtile.ini"
 chmod -R a-w "$ROOT"
-BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
 RUN=""
 WHO=$(id -un)
 if [ "$(id -u)" = 0 ]; then
@@ -97,18 +114,7 @@ if [ "$(id -u)" = 0 ]; then
   chown nobody "$HOMEDIR"
   RUN="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
 fi
-SAMPLE="$HOMEDIR/Documents/Flowtile/Sample.Fwt"
-# shellcheck disable=SC2086
-if ! $RUN env -i HOME="$HOMEDIR" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-  "$APP/flowtilec" build "$SAMPLE" >"$SCRATCH/build.log" 2>&1; then
-  cat "$SCRATCH/build.log" >&2
-  fail "the installed flowtilec could not build the sample"
-fi
-AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
-[ "$BEFORE" = "$AFTER" ] || fail "the build changed the installed folder"
-[ -s "$HOMEDIR/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in the user folder"
-[ -d "$HOMEDIR/.config/flowtile" ] || fail "no settings folder in the user's configuration folder"
-[ -f "$HOMEDIR/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in the user's kit copy"
+build_as "$RUN" "$HOMEDIR" "$WHO"
 if grep -rqs ttyLEFTBYROOT "$HOMEDIR/.config/flowtile"; then
   fail "the settings file left in the program folder was copied into the user's settings"
 fi
@@ -117,19 +123,9 @@ echo "package.sh: the installed package builds the sample from a read-only folde
 # Root, in a program folder it may write: the installation's mark keeps the
 # folder as it is, and root's files go to root's own folders.
 if [ "$(id -u)" = 0 ]; then
-  rm -f "$APP/flowtile.ini"
   chmod -R u+w "$ROOT"
-  ROOTHOME="$SCRATCH/root-home"
-  mkdir -p "$ROOTHOME"
-  BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
-  if ! env -i HOME="$ROOTHOME" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    "$APP/flowtilec" build "$ROOTHOME/Documents/Flowtile/Sample.Fwt" >"$SCRATCH/root-build.log" 2>&1; then
-    cat "$SCRATCH/root-build.log" >&2
-    fail "the installed flowtilec could not build the sample as root"
-  fi
-  AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
-  [ "$BEFORE" = "$AFTER" ] || fail "a run as root wrote into the installed folder"
-  [ -f "$ROOTHOME/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in root's kit copy"
-  [ -s "$ROOTHOME/Documents/Flowtile/Sample.bin" ] || fail "no image beside the sample in root's user folder"
+  rm -f "$APP/flowtile.ini"
+  mkdir -p "$SCRATCH/root-home"
+  build_as "" "$SCRATCH/root-home" root
   echo "package.sh: run as root, the installed package writes nothing into its folder"
 fi

@@ -111,7 +111,8 @@ private slots:
     // descriptions; picking one puts its stable name into the field.
     void missingPortOffersTheDetectedPorts() {
         serial::testing::FakeDeviceTree computer;
-        const std::string ftdi = computer.dev("serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+        const std::string ftdi =
+            computer.dev("serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
         for (const int language : {1, 0}) {
             Setup s;
             s.ctx.settings.language = language;
@@ -131,8 +132,8 @@ private slots:
                      qPrintable(offer));
             QVERIFY(offer.contains(ui::fromPath(computer.dev("ttyS0"))));
             QCOMPARE(port->count(), 6);
-            QCOMPARE(port->itemText(0), ui::fromPath(computer.dev("ttyUSB0")) +
-                                            " (FTDI FT232R USB UART)");
+            QCOMPARE(port->itemText(0),
+                     ui::fromPath(computer.dev("ttyUSB0")) + " (FTDI FT232R USB UART)");
             QCOMPARE(port->itemData(0).toString(), ui::fromPath(ftdi));
             QCOMPARE(port->itemText(1), ui::fromPath(computer.dev("ttyUSB1")) + " (USB 1a86:7523)");
             QCOMPARE(port->itemData(1).toString(), ui::fromPath(computer.dev("ttyUSB1")));
@@ -140,10 +141,15 @@ private slots:
 
             ui::test::pick(port, 0);
             QCOMPARE(port->currentText(), ui::fromPath(ftdi));
-            QCOMPARE(info->text(), ui::fromPath(computer.dev("ttyUSB0")) + " (FTDI FT232R USB UART)");
+            QCOMPARE(info->text(),
+                     ui::fromPath(computer.dev("ttyUSB0")) + " (FTDI FT232R USB UART)");
             ui::test::shoot(&dialog, "com_port_picked" + suffix(language), "FLOWTILE_SCREENSHOTS");
-            // A port that exists but is no listed device (a terminal) needs no line.
+            // A typed terminal is named as such; a name left empty needs no line.
             port->setEditText(ui::fromPath(computer.dev("pts/3")));
+            QCOMPARE(info->text(), ui::fromPath(computer.dev("pts/3")) +
+                                       (language == 1 ? QString(" (pseudo-terminal)")
+                                                      : QString::fromUtf8(" (疑似端末)")));
+            port->setEditText("");
             QVERIFY(info->isHidden());
         }
     }

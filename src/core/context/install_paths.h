@@ -37,8 +37,8 @@ struct InstallPaths {
     // a key winning: flowtile/<settingsName> in each XDG configuration folder,
     // then in the system configuration folder (/etc/flowtile/flowtile.ini).
     std::vector<std::string> defaultsFiles;
-    std::string userFolder;    // default DatPath_: the programs, with "Graph/" inside
-    std::string kitBase;       // the folder holding the compiler kit "Build/" the build writes in
+    std::string userFolder;  // default DatPath_: the programs, with "Graph/" inside
+    std::string kitBase;     // the folder holding the compiler kit "Build/" the build writes in
 };
 
 // The location rule, without touching the disk.

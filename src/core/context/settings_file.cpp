@@ -149,7 +149,8 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const SettingsFolders& folders, const std::string& settingsPath) {
-    loadSettings(s, io, profile, folders, SettingsSources{settingsPath, {}, AppSettings{}.language});
+    loadSettings(s, io, profile, folders,
+                 SettingsSources{settingsPath, {}, AppSettings{}.language});
 }
 
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,

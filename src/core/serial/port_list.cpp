@@ -100,8 +100,8 @@ std::vector<SerialDevice> listSerialDevices(const std::string& typedPort, const 
         while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
         const std::string kind = name.substr(0, digits);
         // Legacy UART slots the kernel lists whether or not a UART is there.
-        if (kind == "ttyS" && (attribute(it->path() / "type").empty() ||
-                               attribute(it->path() / "type") == "0"))
+        if (kind == "ttyS" &&
+            (attribute(it->path() / "type").empty() || attribute(it->path() / "type") == "0"))
             continue;
         Found f;
         f.device.device = roots.dev + name;

@@ -45,8 +45,7 @@ std::vector<SerialDevice> listSerialDevices(const std::string& typedPort = {},
 // The listed device a port name means (its device, its stable name, or a
 // link to either), or nullptr.
 const SerialDevice* findSerialDevice(const std::vector<SerialDevice>& devices,
-                                     const std::string& portName,
-                                     const DeviceRoots& roots = {});
+                                     const std::string& portName, const DeviceRoots& roots = {});
 
 // Whether a port name names a device that exists (through links too).
 bool serialPortExists(const std::string& portName, const DeviceRoots& roots = {});

@@ -11,7 +11,8 @@ std::vector<std::string> searchCandidates(const std::string& typedPort,
                                           const DeviceRoots& roots) {
     std::vector<std::string> ports;
     if (!typedPort.empty()) ports.push_back(typedPort);
-    const SerialDevice* typed = typedPort.empty() ? nullptr : findSerialDevice(devices, typedPort, roots);
+    const SerialDevice* typed =
+        typedPort.empty() ? nullptr : findSerialDevice(devices, typedPort, roots);
     for (const SerialDevice& d : devices) {
         if (ports.size() >= kSearchMaxPorts) break;
         if (&d != typed && d.portName() != typedPort) ports.push_back(d.portName());

@@ -101,7 +101,8 @@ std::string portMissingText(int language, const std::string& portName) {
 }
 
 std::string deviceListText(int language, const SerialDevice& device) {
-    if (device.named && device.description.empty() && device.device.find("/pts/") != std::string::npos)
+    if (device.named && device.description.empty() &&
+        device.device.find("/pts/") != std::string::npos)
         return device.device + (language == 1 ? " (pseudo-terminal)" : ja(" (疑似端末)"));
     return serialDeviceLine(device);
 }
@@ -111,10 +112,12 @@ std::string detectedPortsText(int language, const std::vector<SerialDevice>& dev
         if (language == 1)
             return "No serial port was found: connect the robot's USB cable, or type the "
                    "virtual board's terminal (/dev/pts/N).";
-        return ja("シリアルポートが見つかりません。ロボットのUSBケーブルを接続するか、"
-                  "仮想ボードの端末 (/dev/pts/N) を入力して下さい。");
+        return ja(
+            "シリアルポートが見つかりません。ロボットのUSBケーブルを接続するか、"
+            "仮想ボードの端末 (/dev/pts/N) を入力して下さい。");
     }
-    std::string text = language == 1 ? "Serial ports on this computer:" : ja("このコンピューターのシリアルポート:");
+    std::string text = language == 1 ? "Serial ports on this computer:"
+                                     : ja("このコンピューターのシリアルポート:");
     for (const SerialDevice& d : devices) {
         text += "\n" + deviceListText(language, d);
         if (!d.stableName.empty()) text += "\n    " + d.stableName;

@@ -276,10 +276,17 @@ void ComSettingsWindow::showPortInfo() {
     if (const serial::SerialDevice* d = serial::findSerialDevice(devices_, name, deviceRoots)) {
         info = serial::deviceListText(lang, *d);
         if (!d->stableName.empty() && d->stableName != name) info += "\n" + d->stableName;
-    } else if (!name.empty() && !serial::serialPortExists(name, deviceRoots)) {
+    } else if (name.empty()) {
+    } else if (!serial::serialPortExists(name, deviceRoots)) {
         // The settings' port is not on this computer: offer the ones that are.
-        info = serial::portMissingText(lang, name) + "\n" +
-               serial::detectedPortsText(lang, devices_);
+        info =
+            serial::portMissingText(lang, name) + "\n" + serial::detectedPortsText(lang, devices_);
+    } else {
+        // A port that exists but is no listed device: a typed pseudo-terminal.
+        serial::SerialDevice typed;
+        typed.device = name;
+        typed.named = true;
+        if (serial::deviceListText(lang, typed) != name) info = serial::deviceListText(lang, typed);
     }
     lblPortInfo_->setText(fromCp(info));
     lblPortInfo_->setVisible(!info.empty());

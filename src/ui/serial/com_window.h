@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <functional>
-
 #include <vector>
 
 #include "core/context/app_context.h"

@@ -599,8 +599,8 @@ TEST(FirstRunLanguage, TheFirstLocaleVariableSetDecides) {
         {"", "", "ja", 0},
         {"", "", "en_US.UTF-8", 1},
         {"", "", "C.UTF-8", 1},
-        {"", "", "", 1},                       // nothing set: English
-        {"C", "", "ja_JP.UTF-8", 1},           // LC_ALL overrides
+        {"", "", "", 1},                        // nothing set: English
+        {"C", "", "ja_JP.UTF-8", 1},            // LC_ALL overrides
         {"", "ja_JP.eucJP", "en_GB.UTF-8", 0},  // messages before LANG
         {"ja_JP.UTF-8", "en_US.UTF-8", "", 0},
         {"", "", "de_DE@ja", 1},

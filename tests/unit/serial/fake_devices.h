@@ -65,9 +65,8 @@ private:
     static void write(const std::filesystem::path& file, const std::string& text) {
         std::ofstream(file) << text;
     }
-    static void usbDevice(const std::filesystem::path& dir, const char* vendor,
-                          const char* product, const std::string& maker,
-                          const std::string& name) {
+    static void usbDevice(const std::filesystem::path& dir, const char* vendor, const char* product,
+                          const std::string& maker, const std::string& name) {
         std::filesystem::create_directories(dir);
         write(dir / "idVendor", std::string(vendor) + "\n");
         write(dir / "idProduct", std::string(product) + "\n");

@@ -16,6 +16,7 @@
 namespace flowtile::serial {
 namespace {
 
+using testing::FailingPort;
 using testing::FakeDevice;
 using testing::FakeMonitor;
 using testing::FakePort;
@@ -162,11 +163,7 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
 
 // A device the user may not open: the box says what gives access here.
 TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
-    struct DeniedPort : FakePort {
-        support::Status open(const PortConfig& config) override {
-            return support::Failure{config.device, 0, 0, std::strerror(EACCES)};
-        }
-    } denied;
+    FailingPort denied(std::strerror(EACCES));
     Link deniedLink{ctx, denied, pump};
     for (int language : {1, 0}) {
         ctx.settings.language = language;
@@ -184,11 +181,7 @@ TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
 // A port this computer does not have (the default COM1): the box offers the
 // ports it has, or says how to get one.
 TEST_F(LinkFixture, AMissingPortOffersTheDetectedPorts) {
-    struct MissingPort : FakePort {
-        support::Status open(const PortConfig& config) override {
-            return support::Failure{config.device, 0, 0, std::strerror(ENOENT)};
-        }
-    } missing;
+    FailingPort missing(std::strerror(ENOENT));
     Link missingLink{ctx, missing, pump};
     SerialDevice usb{"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
                      "FTDI FT232R USB UART", false};
