@@ -31,6 +31,8 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     // packed default would silently replace the user's roles.
     ctx.io.encodeSetup();
     ctx.userFolder = ctx.settings.dataFolder;
+    // An installed program folder takes no language file either.
+    ctx.lang.protectedFolder = paths.portable ? std::string() : ctx.programFolder;
     ctx.lang.LangFile[0] = ctx.settings.languageFile[0];
     ctx.lang.LangFile[1] = ctx.settings.languageFile[1];
     // A language that cannot be read keeps its messages empty; the line on
