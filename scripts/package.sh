@@ -10,8 +10,11 @@
 # flowtilec builds the shipped sample program as an ordinary user with a fresh
 # home: the program folder takes no write, the settings go to the user's
 # configuration folder and the image lands beside the program in the user
-# folder. Run as root, the test drops to the user "nobody" (setpriv), because
-# file modes do not stop root from writing.
+# folder; a settings file an older version left in the program folder (root's
+# recent files) is not copied into the user's. Run as root, the test drops to
+# the user "nobody" (setpriv), because file modes do not stop root from
+# writing, and then builds once more as root itself in a writable copy of the
+# folder: the installation's mark alone keeps root's files out of it.
 set -eu
 cd "$(dirname "$0")/.."
 CHECK=0
@@ -50,6 +53,7 @@ for f in flowtile flowtilec flowtile-vboard English.Txt Japanese.Txt User/Sample
   [ -e "$APP/$f" ] || fail "missing /usr/lib/flowtile/$f"
 done
 [ -d "$APP/User/Graph" ] || fail "missing /usr/lib/flowtile/User/Graph"
+[ -f "$APP/flowtile.installed" ] || fail "missing the installation's mark /usr/lib/flowtile/flowtile.installed"
 for name in flowtile flowtilec flowtile-vboard; do
   [ "$(readlink "$ROOT/usr/bin/$name")" = "../lib/flowtile/$name" ] || fail "/usr/bin/$name is no link to /usr/lib/flowtile/$name"
 done
@@ -76,12 +80,32 @@ dpkg-deb -f "$DEB" Depends | grep -q gcc-arm-none-eabi || fail "no dependency on
 [ "$("$APP/flowtilec" --version)" = "flowtilec $VERSION" ] || fail "flowtilec --version"
 [ "$("$APP/flowtile" --version)" = "flowtile $VERSION" ] || fail "flowtile --version"
 
-# The build from a read-only install, as a user with a fresh home and no
-# XDG variables.
+# The installed flowtilec builds the sample of a fresh home ($2, no XDG
+# variables) as $3, run through $1 (empty: as the caller): the installed folder
+# must stay as it is and the build's files land in that user's own folders.
+snapshot() { (cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum); }
+build_as() {
+  runner=$1 home=$2 who=$3
+  before=$(snapshot)
+  # shellcheck disable=SC2086
+  if ! $runner env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    "$APP/flowtilec" build "$home/Documents/Flowtile/Sample.Fwt" >"$SCRATCH/build-$who.log" 2>&1; then
+    cat "$SCRATCH/build-$who.log" >&2
+    fail "the installed flowtilec could not build the sample as $who"
+  fi
+  [ "$before" = "$(snapshot)" ] || fail "the build as $who changed the installed folder"
+  [ -s "$home/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in $who's user folder"
+  [ -d "$home/.config/flowtile" ] || fail "no settings folder in $who's configuration folder"
+  [ -f "$home/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in $who's kit copy"
+}
+
+# The build from a read-only install, as an ordinary user.
 HOMEDIR="$SCRATCH/home"
 mkdir -p "$HOMEDIR"
+# What a run as root of an older version left in the program folder.
+LEFT='[RECENT]\r\nFile1=/root/secret.Fwt\r\n[COMPORT]\r\nPortName=/dev/ttyLEFTBYROOT\r\n'
+printf '%b' "$LEFT" >"$APP/flowtile.ini"
 chmod -R a-w "$ROOT"
-BEFORE=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
 RUN=""
 WHO=$(id -un)
 if [ "$(id -u)" = 0 ]; then
@@ -90,16 +114,18 @@ if [ "$(id -u)" = 0 ]; then
   chown nobody "$HOMEDIR"
   RUN="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
 fi
-SAMPLE="$HOMEDIR/Documents/Flowtile/Sample.Fwt"
-# shellcheck disable=SC2086
-if ! $RUN env -i HOME="$HOMEDIR" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-  "$APP/flowtilec" build "$SAMPLE" >"$SCRATCH/build.log" 2>&1; then
-  cat "$SCRATCH/build.log" >&2
-  fail "the installed flowtilec could not build the sample"
+build_as "$RUN" "$HOMEDIR" "$WHO"
+if grep -rqs ttyLEFTBYROOT "$HOMEDIR/.config/flowtile"; then
+  fail "the settings file left in the program folder was copied into the user's settings"
 fi
-AFTER=$(cd "$ROOT" && find . -printf '%p %s %T@\n' | sort | cksum)
-[ "$BEFORE" = "$AFTER" ] || fail "the build changed the installed folder"
-[ -s "$HOMEDIR/Documents/Flowtile/Sample.bin" ] || fail "no image Sample.bin beside the sample in the user folder"
-[ -d "$HOMEDIR/.config/flowtile" ] || fail "no settings folder in the user's configuration folder"
-[ -f "$HOMEDIR/.local/share/flowtile/Build/ARM/Build_V2.0.0/User.c" ] || fail "no User.c in the user's kit copy"
 echo "package.sh: the installed package builds the sample from a read-only folder as $WHO"
+
+# Root, in a program folder it may write: the installation's mark keeps the
+# folder as it is, and root's files go to root's own folders.
+if [ "$(id -u)" = 0 ]; then
+  chmod -R u+w "$ROOT"
+  rm -f "$APP/flowtile.ini"
+  mkdir -p "$SCRATCH/root-home"
+  build_as "" "$SCRATCH/root-home" root
+  echo "package.sh: run as root, the installed package writes nothing into its folder"
+fi

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/serial/port_list.h"
 #include "core/serial/port_search.h"
 #include "core/serial/texts.h"
 #include "core/support/codepage.h"
@@ -43,8 +44,17 @@ int runPorts(int argc, char** argv) {
             readSerialCommandLine(kPortsUsage, argc, argv, options, console, takeSearch))
         return *status;
     if (!search) {
-        for (const std::string& port : serial::listSerialPorts()) std::printf("%s\n", port.c_str());
-        if (!console.portOverride.empty()) std::printf("%s\n", console.portOverride.c_str());
+        // One device a line: the name the settings keep (the stable name when
+        // there is one), then the device and what it is, tab-separated.
+        for (const serial::SerialDevice& d : serial::listSerialDevices(console.portOverride)) {
+            std::string line = d.portName();
+            if (!d.stableName.empty()) line += "\t" + d.device;
+            if (!d.description.empty()) line += "\t" + d.description;
+            std::printf("%s\n", line.c_str());
+        }
+        if (!console.portOverride.empty() && !serial::serialPortExists(console.portOverride))
+            std::fprintf(stderr, "flowtilec ports: %s does not exist\n",
+                         console.portOverride.c_str());
         return std::fflush(stdout) == 0 ? kExitOk : kExitError;
     }
 

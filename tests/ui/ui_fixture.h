@@ -21,9 +21,12 @@
 
 namespace flowtile::ui::test {
 
+// The machine's defaults files and locale stay out: a fresh settings file
+// means Japanese, as the tests' texts expect.
 inline void startContext(context::AppContext& ctx, const QTemporaryDir& dir) {
     const std::string folder = dir.path().toStdString() + "/";
-    context::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini");
+    context::startApplication(ctx, folder + "flowtile", folder + "flowtile.ini",
+                              context::StartEnvironment{{}, 0});
     ctx.lang.LangFile[0] = std::string(FLOWTILE_SOURCE_DIR) + "/data/Japanese.Txt";
     ctx.lang.LangFile[1] = std::string(FLOWTILE_SOURCE_DIR) + "/data/English.Txt";
     ctx.lang.loadLanguage(0);

@@ -7,7 +7,8 @@
 namespace flowtile::context {
 
 void startApplication(AppContext& ctx, const std::string& executablePath,
-                      const std::string& settingsPath) {
+                      const std::string& settingsPath,
+                      const std::optional<StartEnvironment>& environment) {
     const ProfileChoice choice = selectProfile(model::kApplicationTitle);
     ctx.profile = choice.profile;
     ctx.profileLabel = choice.label;
@@ -20,14 +21,18 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     ctx.settingsPath = settingsPath.empty() ? paths.settingsPath : settingsPath;
     ctx.kitBase = paths.kitBase;
     applyDefaultSetup(ctx, 1);
+    const StartEnvironment machine{paths.defaultsFiles, localeLanguage()};
+    const StartEnvironment& env = environment ? *environment : machine;
     loadSettings(ctx.settings, ctx.io, ctx.profile,
                  SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase},
-                 ctx.settingsPath);
+                 SettingsSources{ctx.settingsPath, env.defaultsFiles, env.firstRunLanguage});
     // The packed set-up must carry the connector roles just read from the
     // settings file: the set-up dialog unpacks it when shown, and a stale
     // packed default would silently replace the user's roles.
     ctx.io.encodeSetup();
     ctx.userFolder = ctx.settings.dataFolder;
+    // An installed program folder takes no language file either.
+    ctx.lang.protectedFolder = paths.portable ? std::string() : ctx.programFolder;
     ctx.lang.LangFile[0] = ctx.settings.languageFile[0];
     ctx.lang.LangFile[1] = ctx.settings.languageFile[1];
     // A language that cannot be read keeps its messages empty; the line on

@@ -2,6 +2,7 @@
 // whatever needs them. Tests build a fresh one per case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,16 +51,26 @@ private:
     SilentUi silentUi;
 };
 
+// What start-up takes from the machine besides the program folder: the
+// system-wide defaults files and the first-run language. The machine's own
+// are the install rule's files and the locale's language; tests give theirs.
+struct StartEnvironment {
+    std::vector<std::string> defaultsFiles;
+    int firstRunLanguage = 0;
+};
+
 // Creation of the main window without its widgets: profile from the title,
 // default set-up, settings, language files, options by profile. Used alike by
 // the desktop app and flowtilec so that both see the same configuration.
 // The settings file is `settingsPath` when given, else the executable's
 // (beside it, or in the user's configuration folder when the program folder
-// is read-only: install_paths.h). What could not be done — a language file
+// is an installed or read-only one: install_paths.h); the system-wide
+// defaults lie under it either way. What could not be done — a language file
 // that cannot be read, a user folder that cannot be made — is kept in
 // startupWarnings and written to standard error, one line each.
 void startApplication(AppContext& ctx, const std::string& executablePath,
-                      const std::string& settingsPath = {});
+                      const std::string& settingsPath = {},
+                      const std::optional<StartEnvironment>& environment = std::nullopt);
 
 // Saves the settings to the settings file; status panel 0 then says how it
 // went: "<PortName>:OK", or "Ini:NG".

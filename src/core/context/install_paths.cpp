@@ -1,8 +1,10 @@
 #include "core/context/install_paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -34,12 +36,16 @@ std::string environment(const char* name) {
     return v ? v : "";
 }
 
-std::string homeFolder() {
-    std::string home = environment("HOME");
-    if (home.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    }
-    return home;
+std::string passwordHome(uid_t uid) {
+    const passwd* pw = ::getpwuid(uid);
+    return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+// Root in a home that is someone else's (sudo keeping $HOME).
+bool rootInAnotherHome(const std::string& home) {
+    if (::geteuid() != 0 || home.empty()) return false;
+    struct stat st {};
+    return ::stat(home.c_str(), &st) == 0 && st.st_uid != 0;
 }
 
 bool writable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
@@ -79,15 +85,37 @@ support::Status copyTree(const fs::path& from, const fs::path& to, bool overwrit
     return {};
 }
 
+// The defaults files, the first naming a key winning: the XDG configuration
+// folders in their order, then the system configuration folder.
+std::vector<std::string> systemSettingsFiles(const InstallInputs& in) {
+    std::vector<std::string> files;
+    const auto add = [&files, &in](const std::string& folder) {
+        // Relative entries are to be ignored, like relative XDG values.
+        if (folder.empty() || folder[0] != '/') return;
+        const std::string file = withSlash(folder) + "flowtile/" + in.settingsName;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    };
+    const std::string dirs = in.xdgConfigDirs.empty() ? "/etc/xdg" : in.xdgConfigDirs;
+    for (std::size_t from = 0; from <= dirs.size();) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        add(dirs.substr(from, to - from));
+        from = to + 1;
+    }
+    add(in.systemConfigFolder);
+    return files;
+}
+
 }  // namespace
 
 InstallPaths resolveInstallPaths(const InstallInputs& in) {
     const std::string program = withSlash(in.programFolder);
     InstallPaths p;
-    p.portable = in.programFolderWritable && in.settingsFileWritable;
+    p.portable = !in.installed && in.programFolderWritable && in.settingsFileWritable;
     p.settingsPath = program + in.settingsName;
     p.userFolder = program + "User/";
     p.kitBase = program;
+    p.defaultsFiles = systemSettingsFiles(in);
     if (p.portable) return p;
 
     // Each folder falls back on its own; one the environment cannot name
@@ -95,7 +123,6 @@ InstallPaths resolveInstallPaths(const InstallInputs& in) {
     if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
         !config.empty()) {
         p.settingsPath = config + "flowtile/" + in.settingsName;
-        p.seedSettings = program + in.settingsName;
     }
     if (const std::string data = xdgFolder(in.xdgDataHome, in.home, ".local/share/");
         !data.empty()) {
@@ -135,12 +162,21 @@ InstallInputs gatherInstallInputs(const std::string& programFolder,
     InstallInputs in;
     in.programFolder = withSlash(programFolder);
     in.settingsName = settingsName;
+    in.installed = support::fileExists(in.programFolder + kInstalledMarkName);
     in.programFolderWritable = writable(in.programFolder);
     const std::string beside = in.programFolder + settingsName;
     in.settingsFileWritable = !support::fileExists(beside) || writable(beside);
-    in.home = homeFolder();
+    in.home = environment("HOME");
     in.xdgConfigHome = environment("XDG_CONFIG_HOME");
     in.xdgDataHome = environment("XDG_DATA_HOME");
+    if (in.home.empty()) {
+        in.home = passwordHome(::getuid());
+    } else if (rootInAnotherHome(in.home)) {
+        in.home = passwordHome(0);
+        in.xdgConfigHome.clear();
+        in.xdgDataHome.clear();
+    }
+    in.xdgConfigDirs = environment("XDG_CONFIG_DIRS");
     if (const std::string config = xdgFolder(in.xdgConfigHome, in.home, ".config/");
         !config.empty()) {
         if (const auto dirs = support::readFileBytes(config + "user-dirs.dirs"))
@@ -154,21 +190,11 @@ InstallPaths prepareInstallPaths(const InstallInputs& in, std::vector<std::strin
     if (p.portable) return p;
     std::error_code ec;
 
-    // Settings: the folder, then the shipped file as the first contents.
+    // Settings: only the folder; the file is written when the settings are saved.
     fs::create_directories(fs::path(p.settingsPath).parent_path(), ec);
-    if (ec) {
+    if (ec)
         warnings.push_back("cannot make the settings folder for " + p.settingsPath + ": " +
                            ec.message());
-    } else if (!p.seedSettings.empty() && !support::fileExists(p.settingsPath) &&
-               support::fileExists(p.seedSettings)) {
-        // A shipped file that cannot be read is named without a cause.
-        const support::Expected<std::string> seed = support::readFileBytes(p.seedSettings);
-        const support::Status copied = seed ? support::writeFileAtomic(p.settingsPath, *seed)
-                                            : support::Status(support::Failure{});
-        if (!copied)
-            warnings.push_back("cannot copy " + p.seedSettings + " to " + p.settingsPath + ": " +
-                               copied.failure().reason);
-    }
 
     // The compiler kit: a build writes User.c and the image in the kit's
     // folder, so a writable copy serves; it is renewed when the version changes.

@@ -70,6 +70,7 @@ bool LangTable::saveLanguage(int index) const {
     }
     lines.push_back(separatorLine());
     const std::string& path = LangFile[static_cast<size_t>(index)];
+    if (!protectedFolder.empty() && path.starts_with(protectedFolder)) return false;
     return !path.empty() && support::writeTextFileAtomic(path, lines).ok();
 }
 

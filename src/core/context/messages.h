@@ -12,10 +12,14 @@ class LangTable {
 public:
     std::array<std::string, 2> LangFile;  // 0 Japanese, 1 English
     std::array<std::array<std::string, kMessageCount>, 2> LangMsg;
+    // A folder no language file is written in, ending in '/' (an installed
+    // program folder, which even root does not write); empty: none.
+    std::string protectedFolder;
 
     // Empties language `index`, then reads its file. False if it cannot be opened.
     bool loadLanguage(int index);
-    // Writes language `index` to its file. False if it cannot be created.
+    // Writes language `index` to its file. False if it cannot be created, or
+    // lies in the protected folder.
     bool saveLanguage(int index) const;
 
     const std::string& msg(int language, int number) const;

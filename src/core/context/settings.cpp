@@ -1,5 +1,7 @@
 #include "core/context/settings.h"
 
+#include <cstdlib>
+
 #include "core/model/program_store.h"
 
 namespace flowtile::context {
@@ -31,6 +33,23 @@ std::string settingsPathFor(const std::string& executablePath) {
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return folder + name + ".ini";
+}
+
+int languageForLocale(const std::string& lcAll, const std::string& lcMessages,
+                      const std::string& lang) {
+    for (const std::string* value : {&lcAll, &lcMessages, &lang}) {
+        if (value->empty()) continue;
+        return value->starts_with("ja") ? 0 : 1;
+    }
+    return 1;
+}
+
+int localeLanguage() {
+    const auto variable = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    return languageForLocale(variable("LC_ALL"), variable("LC_MESSAGES"), variable("LANG"));
 }
 
 }  // namespace flowtile::context

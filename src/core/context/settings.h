@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/model/io_config.h"
 #include "core/model/profile.h"
@@ -97,6 +98,28 @@ struct SettingsFolders {
 };
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const SettingsFolders& folders, const std::string& settingsPath);
+
+// The files the settings are read from. The user's file comes first; each
+// key it lacks is taken from the first defaults file that names it (the
+// school's defaults, install_paths.h), else the built-in default. Only the
+// user's file is ever written.
+struct SettingsSources {
+    std::string settingsPath;
+    std::vector<std::string> defaultsFiles;
+    // LANG_NO_ when no file names it: a first run speaks the locale's
+    // language (languageForLocale).
+    int firstRunLanguage = 0;
+};
+void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
+                  const SettingsFolders& folders, const SettingsSources& sources);
+
+// The interface language of a first run from the locale variables LC_ALL,
+// LC_MESSAGES and LANG (the first that is not empty decides): 0 Japanese
+// when it starts with "ja", else 1 English.
+int languageForLocale(const std::string& lcAll, const std::string& lcMessages,
+                      const std::string& lang);
+// The same from this process's environment.
+int localeLanguage();
 
 // Rewrites every key; a failure says why the file could not be written.
 // The board kind, MCU and graph title are written from the I/O configuration,

@@ -45,9 +45,49 @@ const ComKey kComKeys[] = {
 
 std::string connectorKey(int index) { return "CN" + std::to_string(index + 1); }
 
+// The user's settings file over the defaults files: a key is read from the
+// first file that names it, by that file's rules (a value it cannot read
+// gives the built-in default, as in a single file).
+class LayeredSettings {
+public:
+    explicit LayeredSettings(const SettingsSources& sources) {
+        files_.emplace_back();
+        // An absent or unreadable file names nothing.
+        static_cast<void>(files_.back().load(sources.settingsPath));
+        for (const std::string& path : sources.defaultsFiles) {
+            support::IniDocument defaults;
+            if (defaults.load(path)) files_.push_back(std::move(defaults));
+        }
+    }
+    bool names(const char* section, const std::string& key) const {
+        return owner(section, key) != nullptr;
+    }
+    std::string getString(const char* section, const std::string& key,
+                          const std::string& def) const {
+        const support::IniDocument* f = owner(section, key);
+        return f ? f->getString(section, key, def) : def;
+    }
+    int getInt(const char* section, const std::string& key, int def) const {
+        const support::IniDocument* f = owner(section, key);
+        return f ? f->getInt(section, key, def) : def;
+    }
+    bool getBool(const char* section, const std::string& key, bool def) const {
+        const support::IniDocument* f = owner(section, key);
+        return f ? f->getBool(section, key, def) : def;
+    }
+
+private:
+    const support::IniDocument* owner(const char* section, const std::string& key) const {
+        for (const support::IniDocument& f : files_)
+            if (f.find(section, key)) return &f;
+        return nullptr;
+    }
+    std::vector<support::IniDocument> files_;
+};
+
 // A role is one decimal digit of the packed set-up, so only 0..9 is taken
 // from the file; anything else keeps the profile's role.
-int readRole(const support::IniDocument& ini, int index, int def) {
+int readRole(const LayeredSettings& ini, int index, int def) {
     const int role = ini.getInt(kIo, connectorKey(index), def);
     return role >= 0 && role <= 9 ? role : def;
 }
@@ -109,6 +149,12 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const SettingsFolders& folders, const std::string& settingsPath) {
+    loadSettings(s, io, profile, folders,
+                 SettingsSources{settingsPath, {}, AppSettings{}.language});
+}
+
+void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
+                  const SettingsFolders& folders, const SettingsSources& sources) {
     const AppSettings d;
     const std::string& programFolder = folders.programFolder;
     // 1. Default paths; the batch file follows the board kind held now.
@@ -116,9 +162,8 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     const std::string graphFolder = userFolder + "Graph/";
     const std::string batchFile = folders.kitBase + (io.boardArm ? kArmBatchPath : kPicBatchPath);
 
-    // 2. An absent or unreadable file gives every default.
-    support::IniDocument ini;
-    static_cast<void>(ini.load(settingsPath));
+    // 2. Absent or unreadable files give every default.
+    const LayeredSettings ini(sources);
 
     // 3-4. Serial line.
     for (const ComKey& k : kComKeys) {
@@ -141,7 +186,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     // 6. Languages; a file that is gone falls back to the one beside the program.
     const std::string japanese = programFolder + "Japanese.Txt";
     const std::string english = programFolder + "English.Txt";
-    s.language = ini.getInt(kLanguage, "LANG_NO_", d.language);
+    s.language = ini.getInt(kLanguage, "LANG_NO_", sources.firstRunLanguage);
     s.languageFile[0] = ini.getString(kLanguage, "LANG_0__", japanese);
     s.languageFile[1] = ini.getString(kLanguage, "LANG_1__", english);
     if (!support::fileExists(s.languageFile[0])) s.languageFile[0] = japanese;

@@ -69,6 +69,10 @@ bool Link::comOpen(bool startReceiver) {
             if (!reason.empty()) text += "\n(" + reason + ")";
             if (reason == std::strerror(EACCES))
                 text += "\n" + permissionHelpText(ctx_.language(), serialRuleInstalled());
+            // A name this computer has no device for (the default COM1):
+            // the ports it does have.
+            if (reason == std::strerror(ENOENT) && detectPorts)
+                text += "\n" + detectedPortsText(ctx_.language(), detectPorts());
             ctx_.ui->ask(text, kWarningCaption, context::Icon::Warning, context::Buttons::Ok);
         }
         opened_ = false;

@@ -22,6 +22,7 @@
 #include "core/serial/event_pump.h"
 #include "core/serial/framing.h"
 #include "core/serial/port.h"
+#include "core/serial/port_list.h"
 #include "core/serial/route.h"
 
 namespace flowtile::serial {
@@ -99,6 +100,10 @@ public:
     // The port's descriptor to wait on: -1 when closed, and while the
     // receiver paces itself (then only the timer calls service()).
     int waitHandle() const;
+
+    // The ports a failed open offers when the named port does not exist
+    // (listSerialDevices; tests give their own).
+    std::function<std::vector<SerialDevice>()> detectPorts = [] { return listSerialDevices(); };
 
     // Called after status panel 0 (ctx.mainStatus0) changed ("COM:OFF").
     std::function<void()> statusChanged;

@@ -3,20 +3,25 @@
 #include <algorithm>
 
 #include "core/serial/com_settings.h"
-#include "core/serial/posix_port.h"
 
 namespace flowtile::serial {
 
-std::vector<std::string> searchCandidates(const std::string& typedPort) {
-    std::vector<std::string> ports = listSerialPorts(kSearchMaxPorts);
-    if (!typedPort.empty()) {
-        const std::string typed = devicePath(typedPort);
-        const auto known = std::find(ports.begin(), ports.end(), typed);
-        if (known != ports.end()) ports.erase(known);
-        ports.insert(ports.begin(), typedPort);
-        if (ports.size() > kSearchMaxPorts) ports.resize(kSearchMaxPorts);
+std::vector<std::string> searchCandidates(const std::string& typedPort,
+                                          const std::vector<SerialDevice>& devices,
+                                          const DeviceRoots& roots) {
+    std::vector<std::string> ports;
+    if (!typedPort.empty()) ports.push_back(typedPort);
+    const SerialDevice* typed =
+        typedPort.empty() ? nullptr : findSerialDevice(devices, typedPort, roots);
+    for (const SerialDevice& d : devices) {
+        if (ports.size() >= kSearchMaxPorts) break;
+        if (&d != typed && d.portName() != typedPort) ports.push_back(d.portName());
     }
     return ports;
+}
+
+std::vector<std::string> searchCandidates(const std::string& typedPort) {
+    return searchCandidates(typedPort, listSerialDevices(typedPort));
 }
 
 SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates, SearchView* view) {
@@ -27,20 +32,18 @@ SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates,
     link.showOpenErrors = false;
     bool found = false;
     std::vector<std::string> busy;
-    int position = 0;
     for (std::size_t i = 0; i < candidates.size() && i < kSearchMaxPorts; ++i) {
-        position = static_cast<int>(i);
-        if (view) view->setProgress(position, maximum);
+        if (view) view->setProgress(static_cast<int>(i), maximum);
         settings.portName = candidates[i];
         if (view) view->showPort(settings.portName);
         if (link.comOpen(true)) {
             if (view) view->addOpenedPort(settings.portName);
-            saved.portName = settings.portName;
             link.reply().replySeen = false;
             link.sendLine("Ver");
             link.waitReply(kSearchReplyMs);
             link.comClose();
             if (link.reply().replySeen) {
+                saved.portName = settings.portName;
                 found = true;
                 break;
             }
@@ -51,7 +54,7 @@ SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates,
         }
         link.waitReply(kSearchPauseMs);
     }
-    if (view) view->setProgress(position, maximum);
+    if (view) view->setProgress(maximum, maximum);
     restore(settings, saved);
     link.showOpenErrors = true;
     link.reply().replySeen = false;

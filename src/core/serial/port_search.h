@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/serial/link.h"
+#include "core/serial/port_list.h"
 
 namespace flowtile::serial {
 
@@ -32,19 +33,26 @@ inline constexpr std::size_t kSearchMaxPorts = 100;
 
 struct SearchResult {
     bool found = false;
-    std::string portName;  // the board's port; else the last port opened, else the old one
+    std::string portName;  // the board's port; else the settings' port as it was
     // Ports passed over because another program holds them: "PORT: in use by NAME (pid N)".
     std::vector<std::string> busy;
 };
 
-// The candidates: the system's serial ports (at most 100, stable order), and
-// the typed port name when it is not among them (tried first).
+// The candidates: the typed port name first, then the listed devices by the
+// names the settings keep (SerialDevice::portName), the typed one's device
+// not again; at most 100.
+std::vector<std::string> searchCandidates(const std::string& typedPort,
+                                          const std::vector<SerialDevice>& devices,
+                                          const DeviceRoots& roots = {});
+// The same over this computer's devices (listSerialDevices).
 std::vector<std::string> searchCandidates(const std::string& typedPort);
 
 // Runs the search over the candidates. The settings come back as they were,
-// except the port name: the board's port, else the last port that opened.
-// Open failures are not shown during the search; ComSetupActive must be set
-// by the caller (it lets the receive side recognise the answer).
+// except the port name when a board answered: a search that finds nothing
+// changes nothing. The progress ends at its maximum once every candidate is
+// tried or the board is found. Open failures are not shown during the
+// search; ComSetupActive must be set by the caller (it lets the receive side
+// recognise the answer).
 SearchResult searchPorts(Link& link, const std::vector<std::string>& candidates, SearchView* view);
 
 }  // namespace flowtile::serial

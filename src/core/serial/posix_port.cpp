@@ -1,6 +1,5 @@
 #include "core/serial/posix_port.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
@@ -13,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "core/serial/port_users.h"
@@ -261,46 +259,6 @@ bool PosixPort::flush() {
         if (nowMs() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-}
-
-std::vector<std::string> listSerialPorts(std::size_t limit) {
-    struct Entry {
-        std::string kind;
-        long number;
-        std::string name;
-    };
-    std::vector<Entry> entries;
-    const std::string base = "/sys/class/tty/";
-    DIR* dir = ::opendir(base.c_str());
-    if (!dir) return {};
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        // Only devices backed by hardware (or a driver that claims some).
-        if (::access((base + name + "/device").c_str(), F_OK) != 0) continue;
-        if (name.rfind("ttyS", 0) == 0) {
-            // Legacy UART slots the kernel lists whether or not a UART is there.
-            std::ifstream type(base + name + "/type");
-            int t = 0;
-            if (!(type >> t) || t == 0) continue;
-        }
-        if (::access(("/dev/" + name).c_str(), F_OK) != 0) continue;
-        std::size_t digits = name.size();
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
-        const long number =
-            digits < name.size() ? std::strtol(name.c_str() + digits, nullptr, 10) : -1;
-        entries.push_back({name.substr(0, digits), number, name});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.kind != b.kind ? a.kind < b.kind : a.number < b.number;
-    });
-    std::vector<std::string> ports;
-    for (const Entry& e : entries) {
-        if (ports.size() >= limit) break;
-        ports.push_back("/dev/" + e.name);
-    }
-    return ports;
 }
 
 }  // namespace flowtile::serial

@@ -60,9 +60,4 @@ private:
     int counters_[5] = {};  // frame, parity, overrun, buffer overrun, break
 };
 
-// The serial ports the system lists (devices under /sys/class/tty backed by
-// hardware: USB adapters, ACM boards, serial ports that exist), as device
-// paths in a stable order (by kind, then number), at most `limit`.
-std::vector<std::string> listSerialPorts(std::size_t limit = 100);
-
 }  // namespace flowtile::serial

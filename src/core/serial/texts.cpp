@@ -89,9 +89,40 @@ std::string comCaption(int language, ComCaption which) {
         {"ﾀｲﾑｱｳﾄ", "Time Out"},
         {"設定", "OK"},
         {"ｷｬﾝｾﾙ", "Cancel"},
+        {"ﾎﾟｰﾄ検索...", "Search Ports..."},
     };
     const Pair& p = kCaptions[static_cast<int>(which)];
     return language == 1 ? std::string(p.en) : ja(p.ja);
+}
+
+std::string portMissingText(int language, const std::string& portName) {
+    if (language == 1) return portName + " does not exist on this computer.";
+    return portName + ja(" はこのコンピューターにありません。");
+}
+
+std::string deviceListText(int language, const SerialDevice& device) {
+    if (device.named && device.description.empty() &&
+        device.device.find("/pts/") != std::string::npos)
+        return device.device + (language == 1 ? " (pseudo-terminal)" : ja(" (疑似端末)"));
+    return serialDeviceLine(device);
+}
+
+std::string detectedPortsText(int language, const std::vector<SerialDevice>& devices) {
+    if (devices.empty()) {
+        if (language == 1)
+            return "No serial port was found: connect the robot's USB cable, or type the "
+                   "virtual board's terminal (/dev/pts/N).";
+        return ja(
+            "シリアルポートが見つかりません。ロボットのUSBケーブルを接続するか、"
+            "仮想ボードの端末 (/dev/pts/N) を入力して下さい。");
+    }
+    std::string text = language == 1 ? "Serial ports on this computer:"
+                                     : ja("このコンピューターのシリアルポート:");
+    for (const SerialDevice& d : devices) {
+        text += "\n" + deviceListText(language, d);
+        if (!d.stableName.empty()) text += "\n    " + d.stableName;
+    }
+    return text;
 }
 
 }  // namespace flowtile::serial

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "core/serial/port_list.h"
 
 namespace flowtile::serial {
 
@@ -47,7 +50,18 @@ enum class ComCaption {
     ReceiveTimeoutLabel,
     OkButton,
     CancelButton,
+    SearchButton,  // the port search, beside the port field
 };
 std::string comCaption(int language, ComCaption which);
+
+// A port the settings name that this computer does not have (the default
+// "COM1" on Linux): "COM1 does not exist on this computer."
+std::string portMissingText(int language, const std::string& portName);
+// The detected ports offered instead, one per line, or what to do when there
+// are none (connect the robot, or name the virtual board's terminal).
+std::string detectedPortsText(int language, const std::vector<SerialDevice>& devices);
+// A listed device in the port list: "/dev/ttyUSB0 (FTDI FT232R USB UART)",
+// a pseudo-terminal named as such.
+std::string deviceListText(int language, const SerialDevice& device);
 
 }  // namespace flowtile::serial

@@ -10,12 +10,10 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/context/message_ids.h"
 #include "core/serial/com_settings.h"
-#include "core/serial/posix_port.h"
 #include "core/serial/texts.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/widget_parts.h"
@@ -39,10 +37,20 @@ ComSettingsWindow::ComSettingsWindow(context::AppContext& ctx, serial::Link& lin
     : QDialog(parent), ctx_(ctx), link_(link) {
     setObjectName("TfrmCom");
     pnlCom_ = named(new QGroupBox("Download"), "pnlCom");
-    btnPort_ = named(new QToolButton, "btnPort");
-    btnPort_->setAutoRaise(true);
+    lblPort_ = named(new QLabel, "lblPort");
+    // A button that looks like one, captioned with what it does.
+    btnPort_ = named(new QPushButton, "btnPort");
     btnPort_->setToolTip("Comport Search");
+    btnPort_->setAutoDefault(false);
     cmbPort_ = combo("cmbPort", {}, true);
+    cmbPort_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbPort_->setMinimumContentsLength(30);
+    lblPort_->setBuddy(cmbPort_);
+    lblPortInfo_ = named(new QLabel, "lblPortInfo");
+    // Its lines are the texts' own (no word wrap: the fixed-size window then
+    // knows its height at once).
+    lblPortInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblPortInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblBps_ = named(new QLabel, "lblBps");
     QStringList speeds;
     for (const char* s :
@@ -51,11 +59,13 @@ ComSettingsWindow::ComSettingsWindow(context::AppContext& ctx, serial::Link& lin
     cmbBps_ = combo("cmbBps", speeds, true);
     ckRTS_ = named(new QCheckBox("RTS Control"), "ckRTS");
     auto* comGrid = new QGridLayout(pnlCom_);
-    comGrid->addWidget(btnPort_, 0, 0);
+    comGrid->addWidget(lblPort_, 0, 0);
     comGrid->addWidget(cmbPort_, 0, 1);
-    comGrid->addWidget(lblBps_, 1, 0);
-    comGrid->addWidget(cmbBps_, 1, 1);
-    comGrid->addWidget(ckRTS_, 2, 1);
+    comGrid->addWidget(btnPort_, 0, 2);
+    comGrid->addWidget(lblPortInfo_, 1, 1, 1, 2);
+    comGrid->addWidget(lblBps_, 2, 0);
+    comGrid->addWidget(cmbBps_, 2, 1);
+    comGrid->addWidget(ckRTS_, 3, 1);
 
     pnlSend_ = named(new QGroupBox, "pnlSend");
     lblSendHead_ = named(new QLabel, "lblSendHead");
@@ -104,7 +114,13 @@ ComSettingsWindow::ComSettingsWindow(context::AppContext& ctx, serial::Link& lin
 
     connect(btnOk_, &QPushButton::clicked, this, &ComSettingsWindow::btnOkClick);
     connect(btnCancel_, &QPushButton::clicked, this, &ComSettingsWindow::btnCancelClick);
-    connect(btnPort_, &QToolButton::clicked, this, &ComSettingsWindow::btnPortClick);
+    connect(btnPort_, &QPushButton::clicked, this, &ComSettingsWindow::btnPortClick);
+    // A listed device puts the name the settings keep into the field.
+    connect(cmbPort_, &QComboBox::activated, this, [this](int index) {
+        const QString name = cmbPort_->itemData(index).toString();
+        if (!name.isEmpty()) cmbPort_->setEditText(name);
+    });
+    connect(cmbPort_, &QComboBox::editTextChanged, this, [this] { showPortInfo(); });
 }
 
 void ComSettingsWindow::showEvent(QShowEvent* event) {
@@ -128,7 +144,8 @@ void ComSettingsWindow::formShow() {
     const int lang = ctx_.language();
     const auto caption = [lang](ComCaption c) { return fromCp(serial::comCaption(lang, c)); };
     setWindowTitle(caption(ComCaption::Window));
-    btnPort_->setText(caption(ComCaption::PortButton));
+    lblPort_->setText(caption(ComCaption::PortButton));
+    btnPort_->setText(caption(ComCaption::SearchButton));
     lblBps_->setText(caption(ComCaption::BaudLabel));
     pnlSend_->setTitle(caption(ComCaption::SendGroup));
     lblSendHead_->setText(caption(ComCaption::SendHeadLabel));
@@ -140,11 +157,9 @@ void ComSettingsWindow::formShow() {
     btnCancel_->setText(caption(ComCaption::CancelButton));
 
     const context::AppSettings& s = ctx_.settings;
-    if (cmbPort_->count() == 0) {
-        // The port list: the system's serial ports (device paths on this system).
-        for (const std::string& p : serial::listSerialPorts(8)) cmbPort_->addItem(fromPath(p));
-    }
+    if (cmbPort_->count() == 0) fillPortList(s.portName);
     cmbPort_->setEditText(fromPath(s.portName));
+    showPortInfo();
     cmbBps_->setEditText(QString::number(s.baudRate));
     ckRTS_->setChecked(s.rtsControl);
     cmbSendHead_->setCurrentText(fromCp(s.sendHead));
@@ -194,15 +209,23 @@ void ComSettingsWindow::btnPortClick() {
     if (ctx_.ui->ask(question, serial::kSearchCaption, context::Icon::Warning,
                      context::Buttons::YesNo) != context::Answer::Yes)
         return;
-    const std::string typed = toPath(cmbPort_->currentText().trimmed());
-    cmbPort_->clear();
+    const QString typedText = cmbPort_->currentText();
+    const std::string typed = toPath(typedText.trimmed());
+    // Devices plugged in since the window opened are tried too.
+    fillPortList(typed);
+    cmbPort_->setEditText(typedText);
     prgBar_->setRange(0, 100);
     prgBar_->setValue(0);
     pnlPrgBar_->show();
     btnPort_->setEnabled(false);
+    searching_ = true;
     const serial::SearchResult result =
-        serial::searchPorts(link_, serial::searchCandidates(typed), this);
+        serial::searchPorts(link_, serial::searchCandidates(typed, devices_, deviceRoots), this);
+    searching_ = false;
     btnPort_->setEnabled(true);
+    // A search that found nothing leaves the field as the user left it.
+    if (!result.found) cmbPort_->setEditText(typedText);
+    showPortInfo();
     const int lang = ctx_.language();
     if (result.found) {
         ctx_.ui->ask(serial::searchFoundText(lang, result.portName), serial::searchFoundCaption(),
@@ -227,8 +250,49 @@ void ComSettingsWindow::showPort(const std::string& portName) {
 }
 
 void ComSettingsWindow::addOpenedPort(const std::string& portName) {
-    cmbPort_->addItem(fromPath(portName));
+    // Every listed device is in the list already; a port typed in the field
+    // that opened joins it.
+    if (cmbPort_->findData(fromPath(portName)) < 0)
+        cmbPort_->addItem(fromPath(portName), fromPath(portName));
     cmbPort_->setEditText(fromPath(portName));
+}
+
+void ComSettingsWindow::fillPortList(const std::string& typedPort) {
+    devices_ = serial::listSerialDevices(typedPort, deviceRoots);
+    cmbPort_->clear();
+    for (const serial::SerialDevice& d : devices_) {
+        // Texts in the code page (a Japanese word for a pseudo-terminal), names as paths.
+        cmbPort_->addItem(fromCp(serial::deviceListText(ctx_.language(), d)),
+                          fromPath(d.portName()));
+        if (!d.stableName.empty())
+            cmbPort_->setItemData(cmbPort_->count() - 1, fromPath(d.stableName), Qt::ToolTipRole);
+    }
+}
+
+void ComSettingsWindow::showPortInfo() {
+    if (searching_) return;
+    const int lang = ctx_.language();
+    const std::string name = toPath(cmbPort_->currentText().trimmed());
+    std::string info;
+    if (const serial::SerialDevice* d = serial::findSerialDevice(devices_, name, deviceRoots)) {
+        info = serial::deviceListText(lang, *d);
+        if (!d->stableName.empty() && d->stableName != name) info += "\n" + d->stableName;
+    } else if (name.empty()) {
+    } else if (!serial::serialPortExists(name, deviceRoots)) {
+        // The settings' port is not on this computer: offer the ones that are.
+        info =
+            serial::portMissingText(lang, name) + "\n" + serial::detectedPortsText(lang, devices_);
+    } else {
+        // A port that exists but is no listed device: a typed pseudo-terminal.
+        serial::SerialDevice typed;
+        typed.device = name;
+        typed.named = true;
+        if (serial::deviceListText(lang, typed) != name) info = serial::deviceListText(lang, typed);
+    }
+    lblPortInfo_->setText(fromCp(info));
+    lblPortInfo_->setVisible(!info.empty());
+    // The window keeps to its contents as the line grows and shrinks.
+    layout()->activate();
 }
 
 bool runComSettings(context::AppContext& ctx, serial::Link& link, QWidget* parent,

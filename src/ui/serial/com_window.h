@@ -1,14 +1,18 @@
 // ComSettingsWindow (TfrmCom): the communication settings window. The port
 // (and, after a double click on the background, the other line settings),
 // the port search, and OK as a trial open that leaves the port open with the
-// new settings.
+// new settings. The port list holds this computer's serial devices
+// (serial/port_list.h); a line below the field says what the named port is,
+// or, when this computer has no such port, which ports it has.
 #pragma once
 
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 #include "core/context/app_context.h"
 #include "core/serial/link.h"
+#include "core/serial/port_list.h"
 #include "core/serial/port_search.h"
 
 class QCheckBox;
@@ -17,7 +21,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QToolButton;
 class QPushButton;
 
 namespace flowtile::ui {
@@ -30,6 +33,8 @@ public:
     // Called by the double click that reveals the line settings (the main
     // window shows its language-editor menu item).
     std::function<void()> revealLanguageEditor;
+    // Where the port list looks for devices (tests give a fake tree).
+    serial::DeviceRoots deviceRoots;
 
     void formShow();
     void btnOkClick();
@@ -46,12 +51,20 @@ private:
     void showPort(const std::string& portName) override;
     void addOpenedPort(const std::string& portName) override;
     void setLineSettingsEnabled(bool on);
+    // The port list from this computer's devices (and the port named in the field).
+    void fillPortList(const std::string& typedPort);
+    // The line below the port field, for the port it names now.
+    void showPortInfo();
 
     context::AppContext& ctx_;
     serial::Link& link_;
+    std::vector<serial::SerialDevice> devices_;
+    bool searching_ = false;
     QGroupBox* pnlCom_;
-    QToolButton* btnPort_;
+    QLabel* lblPort_;
+    QPushButton* btnPort_;
     QComboBox* cmbPort_;
+    QLabel* lblPortInfo_;
     QLabel* lblBps_;
     QComboBox* cmbBps_;
     QCheckBox* ckRTS_;

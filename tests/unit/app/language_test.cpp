@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
-#include "core/context/messages.h"
 #include "app/temp_folder.h"
+#include "core/context/messages.h"
 
 using namespace flowtile::context;
 using flowtile::testing::readBytes;
@@ -141,6 +142,20 @@ TEST_F(LanguageFile, SaveFailsWhenTheFileCannotBeCreated) {
     table.LangFile[0].clear();
     EXPECT_FALSE(table.saveLanguage(0));
     EXPECT_FALSE(table.saveLanguage(-1));
+}
+
+// An installed program folder takes no language file, even from root; a
+// copy elsewhere is written.
+TEST_F(LanguageFile, TheProtectedFolderIsNotWritten) {
+    std::filesystem::create_directories(dir / "opt/flowtile");
+    table.protectedFolder = dir / "opt/flowtile/";
+    table.LangMsg[1][1] = "File";
+    table.LangFile[1] = dir / "opt/flowtile/English.Txt";
+    EXPECT_FALSE(table.saveLanguage(1));
+    EXPECT_FALSE(std::filesystem::exists(table.LangFile[1]));
+    table.LangFile[1] = dir / "opt/flowtile-mine/English.Txt";
+    std::filesystem::create_directories(dir / "opt/flowtile-mine");
+    EXPECT_TRUE(table.saveLanguage(1));
 }
 
 }  // namespace

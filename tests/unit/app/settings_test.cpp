@@ -543,6 +543,90 @@ TEST_F(SettingsFile, MissingLanguageFileFallsBackToTheProgramFolder) {
 }
 
 // ---------------------------------------------------------------------------
+// School defaults and the first-run language
+
+// The user's keys win; a key the user's file lacks comes from the first
+// defaults file naming it (even one the first file would read as no number:
+// that file decides); the defaults files are never written.
+TEST_F(SettingsFile, SchoolDefaultsLieUnderTheUsersKeys) {
+    const std::string lab = dir / "lab.ini";
+    const std::string etc = dir / "etc.ini";
+    const std::string labText =
+        "[COMPORT]\r\nPortName=/dev/ttyUSB0\r\nBaudRate=fast\r\n[PRJ]\r\nBuildJob=2\r\n";
+    const std::string etcText =
+        "[COMPORT]\r\nPortName=/dev/ttyS0\r\nBaudRate=9600\r\nRTS_Cont=1\r\n"
+        "[LANGUAGE]\r\nLANG_NO_=0\r\n[CN-NAME]\r\nCN3=Eye\r\n";
+    writeBytes(lab, labText);
+    writeBytes(etc, etcText);
+    writeBytes(ini(), "[PRJ]\r\nBuildJob=0\r\n");
+    const auto loadWith = [&](const SettingsSources& sources) {
+        Loaded l;
+        loadSettings(l.s, l.io, model::ProfileVantor,
+                     SettingsFolders{dir.path(), dir / "User/", dir.path()}, sources);
+        return l;
+    };
+    Loaded l = loadWith({ini(), {lab, dir / "missing.ini", etc}, 1});
+    EXPECT_EQ(l.s.portName, "/dev/ttyUSB0");  // the first defaults file
+    EXPECT_EQ(l.s.baudRate, 115200);          // named there, unreadable: built in
+    EXPECT_TRUE(l.s.rtsControl);              // only the second names it
+    EXPECT_EQ(l.s.buildSavePolicy, 0);        // the user's own
+    EXPECT_EQ(l.s.language, 0);               // the school's language, not the locale's
+    EXPECT_EQ(l.io.name[2], "Eye");
+
+    // Saving writes the user's file only, with the values in use.
+    ASSERT_TRUE(saveSettings(l.s, l.io, ini()));
+    EXPECT_EQ(readBytes(lab), labText);
+    EXPECT_EQ(readBytes(etc), etcText);
+    flowtile::support::IniDocument saved;
+    ASSERT_TRUE(saved.load(ini()));
+    EXPECT_EQ(saved.getString("COMPORT", "PortName", ""), "/dev/ttyUSB0");
+
+    // Without defaults files, the first-run language is the caller's.
+    writeBytes(ini(), "");
+    EXPECT_EQ(loadWith({ini(), {}, 1}).s.language, 1);
+    EXPECT_EQ(loadWith({ini(), {}, 0}).s.language, 0);
+    writeBytes(ini(), "[LANGUAGE]\r\nLANG_NO_=1\r\n");
+    EXPECT_EQ(loadWith({ini(), {etc}, 0}).s.language, 1);
+}
+
+TEST(FirstRunLanguage, TheFirstLocaleVariableSetDecides) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang;
+        int want;
+    };
+    const Case cases[] = {
+        {"", "", "ja_JP.UTF-8", 0},
+        {"", "", "ja", 0},
+        {"", "", "en_US.UTF-8", 1},
+        {"", "", "C.UTF-8", 1},
+        {"", "", "", 1},                        // nothing set: English
+        {"C", "", "ja_JP.UTF-8", 1},            // LC_ALL overrides
+        {"", "ja_JP.eucJP", "en_GB.UTF-8", 0},  // messages before LANG
+        {"ja_JP.UTF-8", "en_US.UTF-8", "", 0},
+        {"", "", "de_DE@ja", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcMessages + "|" + c.lang);
+        EXPECT_EQ(languageForLocale(c.lcAll, c.lcMessages, c.lang), c.want);
+    }
+}
+
+// Start-up takes the defaults files and the first-run language it is given
+// (the desktop app and flowtilec take the machine's).
+TEST_F(SettingsFile, StartUpReadsTheGivenEnvironment) {
+    const std::string etc = dir / "etc.ini";
+    writeBytes(etc, "[COMPORT]\r\nPortName=/dev/ttyACM0\r\n");
+    AppContext ctx;
+    startApplication(ctx, dir / "Flowtile", ini(), StartEnvironment{{etc}, 1});
+    EXPECT_EQ(ctx.settings.portName, "/dev/ttyACM0");
+    EXPECT_EQ(ctx.language(), 1);
+    AppContext japanese;
+    startApplication(japanese, dir / "Flowtile", ini(), StartEnvironment{{}, 0});
+    EXPECT_EQ(japanese.settings.portName, "COM1");
+    EXPECT_EQ(japanese.language(), 0);
+}
+
+// ---------------------------------------------------------------------------
 // Write failures
 
 TEST_F(SettingsFile, SaveIntoAMissingFolderFails) {

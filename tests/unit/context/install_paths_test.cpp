@@ -47,45 +47,103 @@ TEST(InstallPaths, LocationRule) {
     noHome.home.clear();
     InstallInputs noHomeButXdg = noHome;
     noHomeButXdg.xdgConfigHome = "/cfg/";
+    // Root may write anywhere: the mark alone tells an installed folder.
+    InstallInputs markedWritable = installed();
+    markedWritable.programFolderWritable = true;
+    markedWritable.installed = true;
+    markedWritable.home = "/root";
 
     const Case cases[] = {
         {"writable folder: all beside the executable",
          portable,
-         {true, "/media/usb/Flowtile/flowtile.ini", "", "/media/usb/Flowtile/User/",
+         {true,
+          "/media/usb/Flowtile/flowtile.ini",
+          {},
+          "/media/usb/Flowtile/User/",
           "/media/usb/Flowtile/"}},
         {"writable folder, read-only settings file: the user's folders",
          readOnlyIni,
-         {false, "/home/kana/.config/flowtile/flowtile.ini", "/media/usb/Flowtile/flowtile.ini",
-          "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
+         {false,
+          "/home/kana/.config/flowtile/flowtile.ini",
+          {},
+          "/home/kana/Documents/Flowtile/",
+          "/home/kana/.local/share/flowtile/"}},
         {"read-only folder, no XDG variables",
          installed(),
-         {false, "/home/kana/.config/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
-          "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
+         {false,
+          "/home/kana/.config/flowtile/flowtile.ini",
+          {},
+          "/home/kana/Documents/Flowtile/",
+          "/home/kana/.local/share/flowtile/"}},
+        {"marked folder that root may write: root's own folders",
+         markedWritable,
+         {false,
+          "/root/.config/flowtile/flowtile.ini",
+          {},
+          "/root/Documents/Flowtile/",
+          "/root/.local/share/flowtile/"}},
         {"read-only folder, XDG variables and documents folder",
          xdg,
-         {false, "/cfg/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
-          "/home/kana/ドキュメント/Flowtile/", "/data/flowtile/"}},
+         {false,
+          "/cfg/flowtile/flowtile.ini",
+          {},
+          "/home/kana/ドキュメント/Flowtile/",
+          "/data/flowtile/"}},
         {"relative XDG values are ignored",
          relativeXdg,
-         {false, "/home/kana/.config/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini",
-          "/home/kana/Documents/Flowtile/", "/home/kana/.local/share/flowtile/"}},
+         {false,
+          "/home/kana/.config/flowtile/flowtile.ini",
+          {},
+          "/home/kana/Documents/Flowtile/",
+          "/home/kana/.local/share/flowtile/"}},
         {"no home: what cannot be named stays beside the executable",
          noHome,
-         {false, "/opt/flowtile/flowtile.ini", "", "/opt/flowtile/User/", "/opt/flowtile/"}},
+         {false, "/opt/flowtile/flowtile.ini", {}, "/opt/flowtile/User/", "/opt/flowtile/"}},
         {"no home, XDG_CONFIG_HOME set",
          noHomeButXdg,
-         {false, "/cfg/flowtile/flowtile.ini", "/opt/flowtile/flowtile.ini", "/opt/flowtile/User/",
-          "/opt/flowtile/"}},
+         {false, "/cfg/flowtile/flowtile.ini", {}, "/opt/flowtile/User/", "/opt/flowtile/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const InstallPaths got = resolveInstallPaths(c.in);
         EXPECT_EQ(got.portable, c.want.portable);
         EXPECT_EQ(got.settingsPath, c.want.settingsPath);
-        EXPECT_EQ(got.seedSettings, c.want.seedSettings);
         EXPECT_EQ(got.userFolder, c.want.userFolder);
         EXPECT_EQ(got.kitBase, c.want.kitBase);
     }
+}
+
+// The school's defaults: each XDG configuration folder in its order, then the
+// system configuration folder; the same for a portable folder.
+TEST(InstallPaths, DefaultsFilesUnderTheUsersSettings) {
+    struct Case {
+        const char* xdgConfigDirs;
+        bool portable;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", false, {"/etc/xdg/flowtile/flowtile.ini", "/etc/flowtile/flowtile.ini"}},
+        {"", true, {"/etc/xdg/flowtile/flowtile.ini", "/etc/flowtile/flowtile.ini"}},
+        {"/etc/lab:/usr/share/cfg/",
+         false,
+         {"/etc/lab/flowtile/flowtile.ini", "/usr/share/cfg/flowtile/flowtile.ini",
+          "/etc/flowtile/flowtile.ini"}},
+        // Relative and empty entries are skipped, a repeated folder read once.
+        {"relative::/etc/:/etc", false, {"/etc/flowtile/flowtile.ini"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdgConfigDirs);
+        InstallInputs in = installed();
+        in.xdgConfigDirs = c.xdgConfigDirs;
+        in.programFolderWritable = c.portable;
+        const InstallPaths p = resolveInstallPaths(in);
+        EXPECT_EQ(p.portable, c.portable);
+        EXPECT_EQ(p.defaultsFiles, c.want);
+    }
+    InstallInputs moved = installed();
+    moved.systemConfigFolder = "/tmp/etc-for-a-test";
+    EXPECT_EQ(resolveInstallPaths(moved).defaultsFiles.back(),
+              "/tmp/etc-for-a-test/flowtile/flowtile.ini");
 }
 
 TEST(InstallPaths, DocumentsFolderFromUserDirs) {
@@ -153,7 +211,10 @@ TEST_F(InstalledCopy, FirstStartMakesTheUsersFolders) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     const std::string home = dir / "home/kana/";
     EXPECT_EQ(p.settingsPath, home + ".config/flowtile/flowtile.ini");
-    EXPECT_EQ(readBytes(p.settingsPath), "[COMPORT]\r\nPortName=/dev/ttyUSB1\r\n");
+    // The settings file in the program folder may be one a run as root left
+    // there, with root's recent files: it is never copied.
+    EXPECT_TRUE(flowtile::support::folderExists(home + ".config/flowtile"));
+    EXPECT_FALSE(flowtile::support::fileExists(p.settingsPath));
     EXPECT_EQ(p.userFolder, home + "Documents/Flowtile/");
     EXPECT_EQ(readBytes(p.userFolder + "Sample.Fwt"), "sample");
     EXPECT_TRUE(flowtile::support::folderExists(p.userFolder + "Graph"));
@@ -192,6 +253,23 @@ TEST_F(InstalledCopy, WhatCannotBeMadeIsReported) {
     EXPECT_FALSE(p.portable);
     ASSERT_GE(warnings.size(), 3u);
     EXPECT_NE(warnings[0].find(p.settingsPath), std::string::npos);
+}
+
+TEST_F(InstalledCopy, AMarkedFolderIsNotWrittenEvenWhenWritable) {
+    in.programFolderWritable = true;
+    in.installed = true;
+    const InstallPaths p = prepareInstallPaths(in, warnings);
+    EXPECT_FALSE(p.portable);
+    EXPECT_EQ(p.settingsPath, dir / "home/kana/.config/flowtile/flowtile.ini");
+    EXPECT_EQ(p.kitBase, dir / "home/kana/.local/share/flowtile/");
+}
+
+// The mark is what the package installs beside the executable.
+TEST(InstallPaths, GatheredInputsSeeTheMark) {
+    TempFolder dir;
+    EXPECT_FALSE(gatherInstallInputs(dir.path(), "flowtile.ini").installed);
+    writeBytes(dir / kInstalledMarkName, "installed\n");
+    EXPECT_TRUE(gatherInstallInputs(dir.path(), "flowtile.ini").installed);
 }
 
 TEST_F(InstalledCopy, AWritableFolderTouchesNothingElse) {

@@ -134,6 +134,16 @@ struct Box {
     std::string text, caption;
     context::Icon icon;
 };
+// A port every open of which fails with the system's reason `reason`.
+class FailingPort : public FakePort {
+public:
+    explicit FailingPort(std::string why) : reason(std::move(why)) {}
+    std::string reason;
+    support::Status open(const PortConfig& config) override {
+        return support::Failure{config.device, 0, 0, reason};
+    }
+};
+
 class RecordingUi : public context::UiPort {
 public:
     std::vector<Box> boxes;

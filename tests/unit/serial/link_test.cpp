@@ -16,6 +16,7 @@
 namespace flowtile::serial {
 namespace {
 
+using testing::FailingPort;
 using testing::FakeDevice;
 using testing::FakeMonitor;
 using testing::FakePort;
@@ -162,11 +163,7 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
 
 // A device the user may not open: the box says what gives access here.
 TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
-    struct DeniedPort : FakePort {
-        support::Status open(const PortConfig& config) override {
-            return support::Failure{config.device, 0, 0, std::strerror(EACCES)};
-        }
-    } denied;
+    FailingPort denied(std::strerror(EACCES));
     Link deniedLink{ctx, denied, pump};
     for (int language : {1, 0}) {
         ctx.settings.language = language;
@@ -179,6 +176,38 @@ TEST_F(LinkFixture, PermissionDeniedSaysWhatGivesAccess) {
     }
     EXPECT_NE(permissionHelpText(1, false).find("60-flowtile-serial.rules"), std::string::npos);
     EXPECT_NE(permissionHelpText(1, true).find("dialout"), std::string::npos);
+}
+
+// A port this computer does not have (the default COM1): the box offers the
+// ports it has, or says how to get one.
+TEST_F(LinkFixture, AMissingPortOffersTheDetectedPorts) {
+    FailingPort missing(std::strerror(ENOENT));
+    Link missingLink{ctx, missing, pump};
+    SerialDevice usb{"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0",
+                     "FTDI FT232R USB UART", false};
+    SerialDevice uart;
+    uart.device = "/dev/ttyS0";
+    std::vector<SerialDevice> detected{usb, uart};
+    missingLink.detectPorts = [&detected] { return detected; };
+    ctx.settings.portName = "COM1";
+    EXPECT_FALSE(missingLink.comOpen());
+    detected.clear();
+    ctx.settings.language = 0;
+    EXPECT_FALSE(missingLink.comOpen());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "Can't connect to COM1. Please check the cable.\n(No such file or directory)\n"
+              "Serial ports on this computer:\n"
+              "/dev/ttyUSB0 (FTDI FT232R USB UART)\n"
+              "    /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0\n"
+              "/dev/ttyS0");
+    EXPECT_NE(support::cp932ToUtf8(ui.boxes[1].text).find("シリアルポートが見つかりません"),
+              std::string::npos);
+    // Another failure offers nothing.
+    ui.boxes.clear();
+    ctx.settings.portName = "/dev/ttyUSB9";
+    EXPECT_FALSE(link.comOpen());
+    EXPECT_EQ(ui.boxes.at(0).text.find("Serial ports"), std::string::npos);
 }
 
 TEST_F(LinkFixture, CloseOnClosedPortDoesNothingAndReopenWorks) {
@@ -410,7 +439,7 @@ TEST_F(LinkFixture, SearchTakesTheFirstPortWhereABoardAnswers) {
     EXPECT_EQ(ctx.settings.portName, "/dev/c");
     EXPECT_EQ(ctx.settings.baudRate, 9600);
     EXPECT_EQ(view.opened, (std::vector<std::string>{"/dev/b", "/dev/c"}));
-    EXPECT_EQ(view.last, 2);
+    EXPECT_EQ(view.last, 4);  // a finished search shows 100 %
     EXPECT_EQ(view.maximum, 4);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(link.showOpenErrors);
@@ -418,13 +447,19 @@ TEST_F(LinkFixture, SearchTakesTheFirstPortWhereABoardAnswers) {
     EXPECT_FALSE(link.opened());
 }
 
-TEST_F(LinkFixture, SearchWithoutABoardKeepsTheLastPortOpened) {
+// A search that finds no board changes nothing (a port that opened but did
+// not answer is no better than the one named), and ends at 100 %.
+TEST_F(LinkFixture, SearchWithoutABoardKeepsThePortAsItWas) {
     port.devices["/dev/b"] = FakeDevice{};
     link.comSetupActive = true;
     const auto start = pump.now;
-    const SearchResult r = searchPorts(link, {"/dev/a", "/dev/b", "/dev/x"}, nullptr);
+    SearchRecorder view;
+    const SearchResult r = searchPorts(link, {"/dev/a", "/dev/b", "/dev/x"}, &view);
     EXPECT_FALSE(r.found);
-    EXPECT_EQ(ctx.settings.portName, "/dev/b");
+    EXPECT_EQ(r.portName, "/dev/ttyUSB0");
+    EXPECT_EQ(ctx.settings.portName, "/dev/ttyUSB0");
+    EXPECT_EQ(view.shown.back(), "/dev/ttyUSB0");
+    EXPECT_EQ(view.last, view.maximum);
     // 100 ms after each port, and 1000 ms more for the one that opened.
     EXPECT_GE(pump.now - start, 1300u);
     EXPECT_EQ(port.written, "Ver\r");
