@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -100,9 +101,10 @@ std::vector<SerialDevice> listSerialDevices(const std::string& typedPort, const 
         while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
         const std::string kind = name.substr(0, digits);
         // Legacy UART slots the kernel lists whether or not a UART is there.
-        if (kind == "ttyS" &&
-            (attribute(it->path() / "type").empty() || attribute(it->path() / "type") == "0"))
-            continue;
+        if (kind == "ttyS") {
+            const std::string type = attribute(it->path() / "type");
+            if (type.empty() || type == "0") continue;
+        }
         Found f;
         f.device.device = roots.dev + name;
         f.real = resolved(f.device.device);
@@ -111,7 +113,7 @@ std::vector<SerialDevice> listSerialDevices(const std::string& typedPort, const 
         f.device.description = usbDescription(it->path() / "device", sysRoot);
         f.rank = kindRank(kind);
         f.kind = kind;
-        f.number = digits < name.size() ? std::stol(name.substr(digits)) : -1;
+        f.number = digits < name.size() ? std::strtol(name.c_str() + digits, nullptr, 10) : -1;
         found.push_back(std::move(f));
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {

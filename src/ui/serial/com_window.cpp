@@ -274,10 +274,12 @@ void ComSettingsWindow::showPortInfo() {
     const int lang = ctx_.language();
     const std::string name = toPath(cmbPort_->currentText().trimmed());
     std::string info;
-    if (const serial::SerialDevice* d = serial::findSerialDevice(devices_, name, deviceRoots)) {
+    if (name.empty()) {
+        // Nothing named, nothing to say.
+    } else if (const serial::SerialDevice* d =
+                   serial::findSerialDevice(devices_, name, deviceRoots)) {
         info = serial::deviceListText(lang, *d);
         if (!d->stableName.empty() && d->stableName != name) info += "\n" + d->stableName;
-    } else if (name.empty()) {
     } else if (!serial::serialPortExists(name, deviceRoots)) {
         // The settings' port is not on this computer: offer the ones that are.
         info =

@@ -14,6 +14,8 @@ using flowtile::testing::kFlowtilec;
 using flowtile::testing::kPortableDir;
 using flowtile::testing::readBytes;
 using flowtile::testing::runFlowtilec;
+using flowtile::testing::runShell;
+using flowtile::testing::shellQuoted;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
 
@@ -70,6 +72,43 @@ TEST_F(FlowtilecTest, ConvertsCommentsAndWarningsToUtf8) {
     EXPECT_EQ(r.out.substr(0, 13), "0001 0 21 21 ");
     EXPECT_NE(r.out.find("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.rfind("Warning: This file was made for the KS5-UP", 0), 0u) << r.err;
+}
+
+// With no language in the settings, the locale decides (the first of
+// LC_ALL, LC_MESSAGES, LANG that is set); a language in the settings or
+// --lang wins over it.
+TEST_F(FlowtilecTest, AFirstRunSpeaksTheLocalesLanguage) {
+    const std::string file = dir / "Old.Fwt";
+    writeBytes(file, "Title:Main - [ Old ] for KS5-UP\r\nCN01:Ball\r\n");
+    const std::string japaneseIni = dir / "japanese.ini";
+    writeBytes(japaneseIni, "[LANGUAGE]\r\nLANG_NO_=0\r\n");
+    const std::string english = "Warning: This file was made for the KS5-UP.";
+    const std::string japanese = "Warning: \xE3\x81\x93\xE3\x81\xAE";  // "Warning: この"
+    struct Case {
+        const char* environment;
+        std::string ini;
+        const char* extra;
+        const std::string& want;
+    };
+    const Case cases[] = {
+        {"LANG=ja_JP.UTF-8", noIni, "", japanese},
+        {"LANG=en_US.UTF-8", noIni, "", english},
+        {"LANG=C", noIni, "", english},
+        {"LC_MESSAGES=ja_JP.UTF-8 LANG=en_US.UTF-8", noIni, "", japanese},
+        {"LC_ALL=C LANG=ja_JP.UTF-8", noIni, "", english},
+        {"LANG=en_US.UTF-8", japaneseIni, "", japanese},
+        {"LANG=ja_JP.UTF-8", noIni, " --lang en", english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + std::string(" ") + c.ini + c.extra);
+        const std::string command = "env -u LC_ALL -u LC_MESSAGES -u LANG " +
+                                    std::string(c.environment) + " " + shellQuoted(kFlowtilec) +
+                                    " list " + shellQuoted(file) + " --ini " + shellQuoted(c.ini) +
+                                    c.extra + " 2>&1 >/dev/null";
+        const CommandRun r = runShell(command);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(c.want, 0), 0u) << r.out;
+    }
 }
 
 struct Failure {
