@@ -76,6 +76,16 @@ PrintSource currentSource(MainWindow& main) {
         if (ProgWindow* w = main.programWindow(0)) w->syncTextToCore();
     return source;
 }
+
+// The listing on a printer: the job's title names the print job.
+void printListing(QPrinter& printer, const app::AppContext& ctx, const PrintSource& source) {
+    const editor::PrintJob job = layoutListing(ctx, source, printer, printHeading(ctx, source));
+    printer.setDocName(fromCp(job.title));
+    if (!paintListing(printer, job)) return;  // a printer that will not start prints nothing
+    // Printed to a PDF file: its text layer names the characters printed.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        static_cast<void>(repairPdfText(toPath(printer.outputFileName())));  // the pages stand as printed
+}
 }  // namespace
 
 void BuildCommands::print() {
