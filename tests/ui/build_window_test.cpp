@@ -22,6 +22,7 @@
 #include "core/support/text_file.h"
 #include "ui/app/build_commands.h"
 #include "ui/common/qt_text.h"
+#include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/print/print_view.h"
@@ -138,6 +139,7 @@ class BuildWindowTest : public QObject {
 private slots:
     void successCopiesBesideTheProgramAndHandsOver();
     void failureListsErrorsAndLeadsToTheRow();
+    void codeStyleErrorBringsTheLineForward();
     void missingBuildFolderOffersTheChooser();
     void processThatCannotStart();
     void hangingKitEndsWhenTheWindowCloses();
@@ -248,6 +250,44 @@ void BuildWindowTest::failureListsErrorsAndLeadsToTheRow() {
     QCOMPARE(mainRow, 0);
     QVERIFY(s.handedOver.empty());
     QVERIFY(!QFile::exists(QString::fromStdString(s.folder + "Robot.bin")));
+}
+
+void BuildWindowTest::codeStyleErrorBringsTheLineForward() {
+    Scene s;
+    s.main->action(QStringLiteral("mmCode"))->trigger();
+    QVERIFY(s.ctx.codeStyle());
+    const std::string file = s.folder + "Hello.c";
+    write(file, "#include \"Q_Main.h\"\r\nvoid user_main(void)\r\n{\r\n    wait_ms(10);\r\n"
+                "    motor(1 2);\r\n}\r\n");
+    s.main->openRecentClick(fromPath(file));
+    ProgWindow* text = s.main->programWindow(0);
+    CodeEditor* memo = text->memo();
+    QVERIFY(memo->toPlainText().contains(QStringLiteral("motor(1 2)")));
+    s.batch("echo \"Error: User.c:5: expected ')'\"\nexit 1\n");
+    QString clickStatus1;
+    bool closed = false;
+    s.build({}, [&](BuildWindow* w) {
+        // One click: the line the compiler names, as the text editor counts it.
+        w->errorListClick(0, 3);
+        clickStatus1 = w->statusPanel(1)->text();
+        ui::test::shoot(w, QStringLiteral("build_code_error"), "FLOWTILE_SCREENSHOTS");
+        // The double click: the build window steps aside for the text.
+        w->errorListDoubleClick(0);
+        closed = !w->isVisible();
+    });
+    QCOMPARE(clickStatus1, QStringLiteral("5"));
+    QVERIFY(closed);
+    QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("    motor(1 2);"));
+    QCOMPARE(memo->textCursor().blockNumber(), 4);
+    QCOMPARE(memo->litLine(), 4);
+    QCOMPARE(memo->extraSelections().size(), qsizetype(1));
+    QCOMPARE(text->statusPanel(0)->text(), QStringLiteral("     5:  1"));
+    QTRY_VERIFY(memo->hasFocus());
+    ui::test::shoot(s.main.get(), QStringLiteral("code_error_line"), "FLOWTILE_SCREENSHOTS");
+    // The light goes out once the caret leaves the line.
+    memo->moveCursor(QTextCursor::Start);
+    QCOMPARE(memo->litLine(), -1);
+    QVERIFY(memo->extraSelections().isEmpty());
 }
 
 void BuildWindowTest::missingBuildFolderOffersTheChooser() {

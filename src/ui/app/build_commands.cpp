@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/context/app_context.h"
@@ -53,12 +54,16 @@ void BuildCommands::showErrorPlace(const codegen::ErrorPlace& place) {
     ProgWindow* w = main_.programWindow(place.slot);
     if (!w) return;
     if (place.kind == codegen::ErrorPlace::Kind::TextLine) {
+        // The line is there to be mended: the build window steps aside (as
+        // its Close button would) and the text comes forward with the line
+        // selected and lit, its number in the window's status bar.
         CodeEditor* memo = w->memo();
-        const QTextBlock block = memo->document()->findBlockByNumber(place.row);
-        if (!block.isValid()) return;
-        memo->setTextCursor(QTextCursor(block));
-        memo->centerCursor();
-        memo->setFocus();
+        if (!memo->showLine(place.row)) return;
+        window_->cancelClick();
+        QTimer::singleShot(0, memo, [memo] {
+            memo->window()->activateWindow();
+            memo->setFocus();
+        });
         return;
     }
     w->canvas()->setSelectedRow(place.row);
