@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QtTest>
@@ -21,6 +22,7 @@
 #include "core/document/program_loading.h"
 #include "core/support/text_file.h"
 #include "ui/app/build_commands.h"
+#include "ui/app/qt_ui_port.h"
 #include "ui/common/qt_text.h"
 #include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
@@ -140,6 +142,7 @@ private slots:
     void successCopiesBesideTheProgramAndHandsOver();
     void failureListsErrorsAndLeadsToTheRow();
     void codeStyleErrorBringsTheLineForward();
+    void historyChosenInTheQuestionActsWithoutApply();
     void missingBuildFolderOffersTheChooser();
     void processThatCannotStart();
     void hangingKitEndsWhenTheWindowCloses();
@@ -288,6 +291,45 @@ void BuildWindowTest::codeStyleErrorBringsTheLineForward() {
     memo->moveCursor(QTextCursor::Start);
     QCOMPARE(memo->litLine(), -1);
     QVERIFY(memo->extraSelections().isEmpty());
+}
+
+void BuildWindowTest::historyChosenInTheQuestionActsWithoutApply() {
+    // The save policy "confirm": the question before the build; the user
+    // ticks History and answers Yes without pressing Apply.
+    for (int language : {0, 1}) {
+        Scene s;
+        s.ctx.settings.language = language;
+        s.ctx.settings.buildSavePolicy = 1;
+        s.ctx.store.at(0).items[0].val1 = 20;
+        s.ctx.store.setModified(0, true);
+        const std::string before = read(s.folder + "Robot.Fwt");
+        QString yesText, noText;
+        test::answerNextModal([&](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("frmMsgBox"));
+            yesText = modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->text();
+            noText = modal->findChild<QPushButton*>(QStringLiteral("btnCancel"))->text();
+            modal->findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->click();
+            test::shoot(modal, QStringLiteral("save_question_") +
+                                   (language == 1 ? QStringLiteral("en") : QStringLiteral("ja")),
+                        "FLOWTILE_SCREENSHOTS");
+            modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        });
+        QtUiPort questions(s.ctx, s.main.get());  // the real question dialog
+        s.ctx.ui = &questions;
+        const bool saved = s.main->fileCommands().saveBeforeBuild();
+        s.ctx.ui = &s.ui;
+        QVERIFY(saved);
+        QCOMPARE(yesText, language == 1 ? QStringLiteral("Yes") : QStringLiteral("はい"));
+        QCOMPARE(noText, language == 1 ? QStringLiteral("No") : QStringLiteral("いいえ"));
+        // The program stays as it was; the save went to a history copy.
+        QCOMPARE(read(s.folder + "Robot.Fwt"), before);
+        const QStringList copies =
+            QDir(fromPath(s.folder)).entryList({QStringLiteral("Robot_#001-*.Fwt")});
+        QCOMPARE(copies.size(), qsizetype(1));
+        QVERIFY(read(s.folder + toPath(copies[0])).find("000020") != std::string::npos);
+        QCOMPARE(s.ctx.settings.buildSavePolicy, 2);  // and the policy shown stays
+        QVERIFY(!s.ctx.store.at(0).modified);
+    }
 }
 
 void BuildWindowTest::missingBuildFolderOffersTheChooser() {

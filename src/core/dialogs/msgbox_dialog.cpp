@@ -41,4 +41,8 @@ void MsgBoxDialog::update(app::AppContext& ctx) {
     updateEnabled = false;
 }
 
+void MsgBoxDialog::yes(app::AppContext& ctx) {
+    if (ticked != policy(ctx)) update(ctx);
+}
+
 }  // namespace flowtile::dialogs
