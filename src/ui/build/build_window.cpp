@@ -18,6 +18,7 @@
 
 #include "core/context/app_context.h"
 #include "core/model/program_store.h"
+#include "core/context/own_texts.h"
 #include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
@@ -78,7 +79,7 @@ BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, Q
     pnlFwtFname_->setFrameShadow(QFrame::Sunken);
     pnlFwtFname_->setMinimumWidth(160);
     pnlFwtFname_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ckDownLoad_ = new QCheckBox(QStringLiteral("DownLoad"), pnlTop_);
+    ckDownLoad_ = new QCheckBox(pnlTop_);
     ckDownLoad_->setObjectName(QStringLiteral("ckDownLoad"));
     ckPwrOnRun_ = new QCheckBox(QStringLiteral("PwrOn Run"), pnlTop_);
     ckPwrOnRun_->setObjectName(QStringLiteral("ckPwrOnRun"));
@@ -165,6 +166,7 @@ BuildWindow::BuildWindow(app::AppContext& ctx, app::ProcessLauncher& launcher, Q
 bool BuildWindow::downloadTicked() const { return ckDownLoad_->isChecked(); }
 
 void BuildWindow::showEvent(QShowEvent* event) {
+    ckDownLoad_->setText(fromCp(app::ownText(app::OwnText::DownLoadBox, ctx_.language())));
     runner_.view.pwrOnRun = ckPwrOnRun_->isChecked();
     runner_.show();
     closeAfterRun_ = false;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
@@ -42,7 +43,7 @@ bool askForFile(QWidget* parent, bool save, const QString& initialFile) {
 LanguageWindow::LanguageWindow(app::AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), editor_(ctx.lang) {
     setObjectName(QStringLiteral("frmLanguage"));
-    setWindowTitle(QStringLiteral("二カ国語メッセージリスト"));
+    setWindowTitle(fromCp(app::ownText(app::OwnText::LanguageEditorCaption, ctx.language())));
     resize(656, 500);
 
     auto* bar = new QMenuBar(this);
