@@ -1,7 +1,7 @@
 #include "core/support/pdf_text.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <vector>

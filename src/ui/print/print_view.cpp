@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
-#include <QHash>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QSvgRenderer>
