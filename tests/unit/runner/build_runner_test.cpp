@@ -237,7 +237,7 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
     EXPECT_FALSE(app::fileExists(f.tmp / "User/Robot.bin"));
     runner.errorListClick(0, 4);
     EXPECT_EQ(runner.view.status0, "     1:  5");
-    EXPECT_EQ(runner.view.status1, "56");
+    EXPECT_EQ(runner.view.status1, "57");  // the line the compiler names
     runner.errorListClick(1, 0);
     EXPECT_EQ(runner.view.status1, "");
 }
