@@ -1,8 +1,8 @@
 // Flowtile's own texts that the windows are given in one language: the
 // clock window, the program window's 変更 / 保存 and the language editor's
 // title show English renderings in the English interface and keep their
-// Japanese in the Japanese one; "Setup" and "DownLoad" read in Japanese in
-// the Japanese interface. Rows on screen speak the language switched to at
+// Japanese in the Japanese one; "Setup", "DownLoad" and "User Program" read
+// in Japanese in the Japanese interface. Rows on screen speak the language switched to at
 // once. With FLOWTILE_SCREENSHOTS set to a folder, each window is also saved
 // there in both languages.
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include "ui/app/build_commands.h"
 #include "ui/build/build_window.h"
 #include "ui/common/qt_text.h"
+#include "ui/download/download_window.h"
 #include "ui/editor/prog_window.h"
 #include "ui/language/language_window.h"
 #include "ui/tools/clock_window.h"
@@ -50,11 +51,13 @@ void LanguageTextsTest::windowsInBothLanguages() {
         const char* setup;
         const char* setupHint;
         const char* downLoad;
+        const char* userProgram;
     };
     const Expected japanese{"時刻設定", "時刻設定", "時刻取得", "変更", "二カ国語メッセージリスト",
-                            "設定", "I/O設定", "ダウンロード"};
+                            "設定", "I/O設定", "ダウンロード", "ユーザープログラム"};
     const Expected english{"Clock Setting", "Set Time", "Get Time", "Modified",
-                           "Bilingual Message List", "Setup", "I/O Setup", "DownLoad"};
+                           "Bilingual Message List", "Setup", "I/O Setup", "DownLoad",
+                           "User Program"};
     for (int language : {0, 1}) {
         const Expected& e = language == 1 ? english : japanese;
         ui::test::LinkSetup s(language);
@@ -67,6 +70,18 @@ void LanguageTextsTest::windowsInBothLanguages() {
                  QString::fromUtf8(e.clockGet));
         clock.model().formActivate();
         shoot(&clock, QStringLiteral("clock_texts") + suffix(language));
+
+        ui::DownloadWindow download(s.ctx, s.link());
+        QString userProgram;
+        ui::test::whenModal<ui::DownloadWindow>(
+            [](ui::DownloadWindow*) { return true; },
+            [&](ui::DownloadWindow* d) {
+                userProgram = ui::test::child<QLabel>(d, "lblPname")->text();
+                shoot(d, QStringLiteral("download_texts") + suffix(language));
+                d->close();
+            });
+        download.run();
+        QCOMPARE(userProgram, QString::fromUtf8(e.userProgram));
 
         ui::LanguageWindow editor(s.ctx);
         QCOMPARE(editor.windowTitle(), QString::fromUtf8(e.editorCaption));
