@@ -12,7 +12,7 @@ PKGS="build-essential cmake ninja-build pkg-config git
  gcc-arm-none-eabi libnewlib-arm-none-eabi binutils-arm-none-eabi tcc
  fonts-noto-cjk xvfb xauth ccache
  clang libclang-rt-14-dev
- lintian desktop-file-utils appstream"
+ lintian desktop-file-utils appstream poppler-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -45,6 +45,10 @@ inline constexpr const char* kSimulateUsage =
     "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
 int runSimulate(int argc, char** argv);
 
+inline constexpr const char* kPrintUsage =
+    "flowtilec print PROGRAM.Fwt --pdf OUT.pdf [--ini INI] [--lang en|ja]";
+int runPrint(int argc, char** argv);  // only in a build with the desktop application
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;

@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
     {"ports", runPorts, kPortsUsage},
     {"monitor", runMonitor, kMonitorUsage},
     {"simulate", runSimulate, kSimulateUsage},
+#ifdef FLOWTILE_CLI_PRINT
+    {"print", runPrint, kPrintUsage},
+#endif
 };
 
 int usage() {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QtTest>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "core/document/program_loading.h"
 #include "core/support/text_file.h"
 #include "ui/app/build_commands.h"
+#include "ui/app/qt_ui_port.h"
 #include "ui/common/qt_text.h"
+#include "ui/editor/code_editor.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/print/print_view.h"
@@ -138,6 +141,8 @@ class BuildWindowTest : public QObject {
 private slots:
     void successCopiesBesideTheProgramAndHandsOver();
     void failureListsErrorsAndLeadsToTheRow();
+    void codeStyleErrorBringsTheLineForward();
+    void historyChosenInTheQuestionActsWithoutApply();
     void missingBuildFolderOffersTheChooser();
     void processThatCannotStart();
     void hangingKitEndsWhenTheWindowCloses();
@@ -248,6 +253,85 @@ void BuildWindowTest::failureListsErrorsAndLeadsToTheRow() {
     QCOMPARE(mainRow, 0);
     QVERIFY(s.handedOver.empty());
     QVERIFY(!QFile::exists(QString::fromStdString(s.folder + "Robot.bin")));
+}
+
+void BuildWindowTest::codeStyleErrorBringsTheLineForward() {
+    Scene s;
+    s.main->action(QStringLiteral("mmCode"))->trigger();
+    QVERIFY(s.ctx.codeStyle());
+    const std::string file = s.folder + "Hello.c";
+    write(file,
+          "#include \"Q_Main.h\"\r\nvoid user_main(void)\r\n{\r\n    wait_ms(10);\r\n"
+          "    motor(1 2);\r\n}\r\n");
+    s.main->openRecentClick(fromPath(file));
+    ProgWindow* text = s.main->programWindow(0);
+    CodeEditor* memo = text->memo();
+    QVERIFY(memo->toPlainText().contains(QStringLiteral("motor(1 2)")));
+    s.batch("echo \"Error: User.c:5: expected ')'\"\nexit 1\n");
+    QString clickStatus1;
+    bool closed = false;
+    s.build({}, [&](BuildWindow* w) {
+        // One click: the line the compiler names, as the text editor counts it.
+        w->errorListClick(0, 3);
+        clickStatus1 = w->statusPanel(1)->text();
+        ui::test::shoot(w, QStringLiteral("build_code_error"), "FLOWTILE_SCREENSHOTS");
+        // The double click: the build window steps aside for the text.
+        w->errorListDoubleClick(0);
+        closed = !w->isVisible();
+    });
+    QCOMPARE(clickStatus1, QStringLiteral("5"));
+    QVERIFY(closed);
+    QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("    motor(1 2);"));
+    QCOMPARE(memo->textCursor().blockNumber(), 4);
+    QCOMPARE(memo->litLine(), 4);
+    QCOMPARE(memo->extraSelections().size(), qsizetype(1));
+    QCOMPARE(text->statusPanel(0)->text(), QStringLiteral("     5:  1"));
+    QTRY_VERIFY(memo->hasFocus());
+    ui::test::shoot(s.main.get(), QStringLiteral("code_error_line"), "FLOWTILE_SCREENSHOTS");
+    // The light goes out once the caret leaves the line.
+    memo->moveCursor(QTextCursor::Start);
+    QCOMPARE(memo->litLine(), -1);
+    QVERIFY(memo->extraSelections().isEmpty());
+}
+
+void BuildWindowTest::historyChosenInTheQuestionActsWithoutApply() {
+    // The save policy "confirm": the question before the build; the user
+    // ticks History and answers Yes without pressing Apply.
+    for (int language : {0, 1}) {
+        Scene s;
+        s.ctx.settings.language = language;
+        s.ctx.settings.buildSavePolicy = 1;
+        s.ctx.store.at(0).items[0].val1 = 20;
+        s.ctx.store.setModified(0, true);
+        const std::string before = read(s.folder + "Robot.Fwt");
+        QString yesText, noText;
+        test::answerNextModal([&](QWidget* modal) {
+            QCOMPARE(modal->objectName(), QStringLiteral("frmMsgBox"));
+            yesText = modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->text();
+            noText = modal->findChild<QPushButton*>(QStringLiteral("btnCancel"))->text();
+            modal->findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->click();
+            test::shoot(modal,
+                        QStringLiteral("save_question_") +
+                            (language == 1 ? QStringLiteral("en") : QStringLiteral("ja")),
+                        "FLOWTILE_SCREENSHOTS");
+            modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        });
+        QtUiPort questions(s.ctx, s.main.get());  // the real question dialog
+        s.ctx.ui = &questions;
+        const bool saved = s.main->fileCommands().saveBeforeBuild();
+        s.ctx.ui = &s.ui;
+        QVERIFY(saved);
+        QCOMPARE(yesText, language == 1 ? QStringLiteral("Yes") : QStringLiteral("はい"));
+        QCOMPARE(noText, language == 1 ? QStringLiteral("No") : QStringLiteral("いいえ"));
+        // The program stays as it was; the save went to a history copy.
+        QCOMPARE(read(s.folder + "Robot.Fwt"), before);
+        const QStringList copies =
+            QDir(fromPath(s.folder)).entryList({QStringLiteral("Robot_#001-*.Fwt")});
+        QCOMPARE(copies.size(), qsizetype(1));
+        QVERIFY(read(s.folder + toPath(copies[0])).find("000020") != std::string::npos);
+        QCOMPARE(s.ctx.settings.buildSavePolicy, 2);  // and the policy shown stays
+        QVERIFY(!s.ctx.store.at(0).modified);
+    }
 }
 
 void BuildWindowTest::missingBuildFolderOffersTheChooser() {

@@ -3,7 +3,9 @@
 #include "ui/language/language_window.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -48,8 +50,16 @@ private slots:
         LanguageWindow w(ctx);
         QCOMPARE(w.objectName(), QStringLiteral("frmLanguage"));
         QCOMPARE(w.windowTitle(), QStringLiteral("二カ国語メッセージリスト"));
-        QCOMPARE(w.size(), QSize(656, 500));
         QTableWidget* grid = test::child<QTableWidget>(w, "sGrid");
+        // At least 656 x 500, with all three columns in view and "No." whole.
+        QVERIFY(w.width() >= 656);
+        QCOMPARE(w.height(), 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(grid->columnWidth(0) >= grid->horizontalHeader()->sectionSizeHint(0));
+        QVERIFY(grid->columnWidth(0) >=
+                grid->fontMetrics().horizontalAdvance(QStringLiteral("199")) + 4);
         QCOMPARE(grid->rowCount(), 199);  // rows 1..199 below the title row
         QCOMPARE(grid->columnCount(), 3);
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("No."));

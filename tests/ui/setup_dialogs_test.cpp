@@ -356,6 +356,9 @@ void SetupDialogsTest::codeDialogSplitsSelectsAndInserts() {
     QCOMPARE(func->currentRow(), 1);
     QCOMPARE(func->item(0, 0)->text(), QStringLiteral("  1"));
     QCOMPARE(func->item(0, 2)->text(), QStringLiteral("void wait_ms(unsigned int ms);").mid(5));
+    // Cells a narrow column cuts show their whole text as a tip.
+    for (int c = 1; c < 5; ++c) QCOMPARE(func->item(0, c)->toolTip(), func->item(0, c)->text());
+    QVERIFY(!func->item(0, 4)->toolTip().isEmpty());
     QVERIFY(func->isColumnHidden(3));
     QCOMPARE(v.grid(codegen::TabDef)->rowCount(), 1);
     QCOMPARE(v.grid(codegen::TabVar)->item(0, 1)->text(), QStringLiteral("const unsigned"));

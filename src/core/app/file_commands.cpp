@@ -532,6 +532,8 @@ void FileCommands::refreshBuildMode() { buildModeText = buildSaveModeText(ctx); 
 void FileCommands::setLanguage(int index) {
     ctx.settings.language = index == 1 ? 1 : 0;
     refreshBuildMode();
+    // The rows on screen speak the new language at once.
+    document::refreshAllCaptions(ctx);
 }
 
 }  // namespace flowtile::app

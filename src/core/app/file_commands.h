@@ -90,7 +90,9 @@ public:
     void setupAccepted();
     void setBuildJob(int mode);  // the three build save items
     void refreshBuildMode();
-    void setLanguage(int index);  // mmJpn (0) / mmEng (1)
+    // mmJpn (0) / mmEng (1): the language, the build mode text and every
+    // open program's row captions.
+    void setLanguage(int index);
 
 private:
     bool saveWithDialog(int slot);

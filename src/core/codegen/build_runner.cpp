@@ -91,7 +91,7 @@ int errorSourceLine(const std::string& text) {
     // The line number: any white space before it, blanks after it; 0 when none.
     constexpr support::IntSyntax kLineNumber{support::Blanks::AnySpace};
     const int n = support::parseInt(after.substr(0, after.find(':')), kLineNumber).value_or(0);
-    return n > 0 ? n - 1 : 0;
+    return n > 0 ? n : 0;
 }
 
 int userCLineNumber(const std::string& text) {

@@ -42,12 +42,13 @@ std::string childPath(const std::string& line, const std::string& current);
 // in the error list line `text`.
 struct ErrorLineInfo {
     std::string position;    // status panel 0: "%6d:%3d" of line + 1, column + 1
-    std::string sourceLine;  // status panel 1: the User.c line number - 1, or empty
+    std::string sourceLine;  // status panel 1: the User.c line number, or empty
 };
 ErrorLineInfo errorLineInfo(const std::string& text, int line, int column);
 
-// The number after "User.c:" up to the next ":" minus 1 (0 when none or 0),
-// for a line holding "Error:" and "User.c:"; -1 for any other line.
+// The number after "User.c:" up to the next ":" (0 when none), for a line
+// holding "Error:" and "User.c:"; -1 for any other line. It is the line as
+// the compiler counts it and the text editor shows it, from 1.
 int errorSourceLine(const std::string& text);
 
 // The line n named by "User.c:<n>:" in a compiler line (any message, error

@@ -41,4 +41,8 @@ void MsgBoxDialog::update(context::AppContext& ctx) {
     updateEnabled = false;
 }
 
+void MsgBoxDialog::yes(context::AppContext& ctx) {
+    if (ticked != policy(ctx)) update(ctx);
+}
+
 }  // namespace flowtile::dialogs

@@ -25,6 +25,10 @@ struct MsgBoxDialog {
     // btnUpdate: the ticked number becomes the policy, kept in the settings
     // file (a write failure shows "Ini:NG").
     void update(context::AppContext& ctx);
+    // "Yes": a choice ticked but not yet applied is applied first, so the
+    // answer acts under the policy the dialog shows, and that policy stays
+    // (as after btnUpdate). "No" changes nothing.
+    void yes(context::AppContext& ctx);
     int policy(const context::AppContext& ctx) const;
 };
 

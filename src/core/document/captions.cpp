@@ -217,6 +217,17 @@ void refreshCaption(context::AppContext& ctx, int slot, int row) {
     p.captions[static_cast<size_t>(row)] = caption(ctx, p.items[static_cast<size_t>(row)]);
 }
 
+void refreshAllCaptions(context::AppContext& ctx) {
+    model::ProgramStore& store = ctx.store;
+    const int current = store.currentProgram;
+    for (int slot = 0; slot < model::kProgramSlots; ++slot) {
+        if (!store.isOpen(slot)) continue;
+        store.currentProgram = slot;
+        for (int row = 0; row < store.at(slot).count(); ++row) refreshCaption(ctx, slot, row);
+    }
+    store.currentProgram = current;
+}
+
 std::string secondsText(const context::AppContext& ctx, double seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%4.1f ", seconds);

@@ -17,6 +17,9 @@ std::string caption(const context::AppContext& ctx, const model::FLOWTILE& row);
 
 // Recomputes and stores the caption of row `row` of program `slot`.
 void refreshCaption(context::AppContext& ctx, int slot, int row);
+// Recomputes every caption of every open program, each with its own program
+// as the current one (after the language changed).
+void refreshAllCaptions(context::AppContext& ctx);
 
 // A time as "%4.1f " seconds followed by the unit word (message 126): the
 // captions of Wait rows and timer conditions, and the timer list's entry.

@@ -1,6 +1,7 @@
 #include "core/download/download_session.h"
 
 #include "core/context/message_ids.h"
+#include "core/context/own_texts.h"
 #include "core/download/arm_transfer.h"
 #include "core/download/loader_lines.h"
 #include "core/download/pic_transfer.h"
@@ -110,7 +111,7 @@ void DownloadSession::formShow() {
     state = DownloadState::Idle;
     outcome = DownloadOutcome::None;
     caption = kDownloadCaption;
-    programLabel = kUserProgramLabel;
+    programLabel = context::ownText(context::OwnText::UserProgramLabel, ctx_.language());
     compactForm();
     progressVisible = false;
     cancelRequest = false;

@@ -194,7 +194,6 @@ private:
 
 // Texts of the download that are the same in both languages.
 inline constexpr const char* kDownloadCaption = "Download";
-inline constexpr const char* kUserProgramLabel = "User Program";
 inline constexpr const char* kRefusedCaption = "Can't Download";
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kInformationCaption = "Information";

@@ -4,14 +4,12 @@
 #include <cstdio>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "core/document/captions.h"
 
 namespace flowtile::editor {
 
 namespace {
-
-// The full-width colon of the header texts, in the file code page.
-constexpr const char* kWideColon = "\x81\x46";
 
 std::string numberText(int index) {
     char buf[16];
@@ -24,11 +22,13 @@ PrintJob startJob(const PrintDevice& device, const PrintHeading& heading) {
     PrintJob job;
     job.frame = pageFrame(device);
     job.title = heading.applicationTitle + " - [ " + heading.windowCaption + " ]";
-    job.fileText = std::string("File") + kWideColon + heading.windowCaption;
+    job.fileText =
+        context::ownText(context::OwnText::PrintFile, heading.language) + heading.windowCaption;
     char date[48];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d  %02d:%02d", heading.year, heading.month,
                   heading.day, heading.hour, heading.minute);
-    job.dateText = std::string("Date") + kWideColon + date;
+    job.dateText = context::ownText(context::OwnText::PrintDate, heading.language) + date;
+    job.pageLabel = context::ownText(context::OwnText::PrintPage, heading.language);
     return job;
 }
 
@@ -65,11 +65,7 @@ PageFrame pageFrame(const PrintDevice& device) {
     return f;
 }
 
-std::string PrintJob::footerText(int page) const {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "Page:%d", page);
-    return buf;
-}
+std::string PrintJob::footerText(int page) const { return pageLabel + std::to_string(page); }
 
 PrintJob iconListing(const PrintDevice& device, const TextWidth& width,
                      const std::vector<IconRowInput>& rows, bool grid,

@@ -86,6 +86,7 @@ struct PrintJob {
     std::string title;     // print job title
     std::string fileText;  // header at x0
     std::string dateText;  // header, right-aligned
+    std::string pageLabel = "Page:";  // the footer's word before the page number
     PageFrame frame;
     std::vector<PrintPage> pages;
     std::string footerText(int page) const;  // "Page:%d"
@@ -101,11 +102,13 @@ struct IconRowInput {
 
 // The header texts and the job title for a program window caption, and the
 // date "yyyy/mm/dd  hh:mm". Texts are in the file code page (the colons of
-// the header are full-width).
+// the header are full-width). The words "File", "Date" and "Page" follow
+// `language` (0 Japanese, 1 English).
 struct PrintHeading {
     std::string applicationTitle;
     std::string windowCaption;
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
+    int language = 1;
 };
 
 PrintJob iconListing(const PrintDevice& device, const TextWidth& width,

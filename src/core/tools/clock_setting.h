@@ -81,8 +81,4 @@ private:
     ClockView* view_ = nullptr;
 };
 
-inline constexpr const char* kClockCaption = "時刻設定";  // UTF-8; the view shows it as is
-inline constexpr const char* kClockSetCaption = "時刻設定";
-inline constexpr const char* kClockGetCaption = "時刻取得";
-
 }  // namespace flowtile::tools

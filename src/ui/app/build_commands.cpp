@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/context/app_context.h"
@@ -53,12 +54,16 @@ void BuildCommands::showErrorPlace(const codegen::ErrorPlace& place) {
     ProgWindow* w = main_.programWindow(place.slot);
     if (!w) return;
     if (place.kind == codegen::ErrorPlace::Kind::TextLine) {
+        // The line is there to be mended: the build window steps aside (as
+        // its Close button would) and the text comes forward with the line
+        // selected and lit, its number in the window's status bar.
         CodeEditor* memo = w->memo();
-        const QTextBlock block = memo->document()->findBlockByNumber(place.row);
-        if (!block.isValid()) return;
-        memo->setTextCursor(QTextCursor(block));
-        memo->centerCursor();
-        memo->setFocus();
+        if (!memo->showLine(place.row)) return;
+        window_->cancelClick();
+        QTimer::singleShot(0, memo, [memo] {
+            memo->window()->activateWindow();
+            memo->setFocus();
+        });
         return;
     }
     w->canvas()->setSelectedRow(place.row);
@@ -75,6 +80,17 @@ PrintSource currentSource(MainWindow& main) {
     if (source.codeText)
         if (ProgWindow* w = main.programWindow(0)) w->syncTextToCore();
     return source;
+}
+
+// The listing on a printer: the job's title names the print job.
+void printListing(QPrinter& printer, const context::AppContext& ctx, const PrintSource& source) {
+    const editor::PrintJob job = layoutListing(ctx, source, printer, printHeading(ctx, source));
+    printer.setDocName(fromCp(job.title));
+    if (!paintListing(printer, job)) return;  // a printer that will not start prints nothing
+    // Printed to a PDF file: its text layer names the characters printed.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        static_cast<void>(
+            repairPdfText(toPath(printer.outputFileName())));  // the pages stand as printed
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include "core/context/own_texts.h"
 #include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "ui/app/build_commands.h"
@@ -110,8 +111,10 @@ void MainWindow::funcPnlClick(bool right) {
 }
 
 void MainWindow::languageClick() {
+    syncTextToCore();
     files_->setLanguage(actions_.mmEng->isChecked() ? 1 : 0);
     applyLanguage();
+    refreshAllViews();  // the rows' captions and the windows' status texts
 }
 
 void MainWindow::buildJobClick(int mode) {
@@ -135,6 +138,8 @@ void MainWindow::applyLanguage() {
         }
     }
     actions_.mmPrintPreview->setText(printPreviewCaption(ctx_.language()));
+    btnSetup_->setText(fromCp(context::ownText(context::OwnText::SetupButton, ctx_.language())));
+    btnSetup_->setToolTip(fromCp(context::ownText(context::OwnText::SetupHint, ctx_.language())));
     files_->refreshBuildMode();
     status_[2]->setText(fromCp(files_->buildModeText));
     applyHistoryTexts();

@@ -61,8 +61,6 @@ void MainWindow::buildToolBar(QWidget* host) {
     btnCLib_ = tool("btnCLib", "tool_clib", 0);
     btnCLib_->setText(QStringLiteral("CLib"));
     btnSetup_ = tool("btnSetup", "tool_setup", 0);
-    btnSetup_->setText(QStringLiteral("Setup"));
-    btnSetup_->setToolTip(QStringLiteral("I/O Setup"));
     btnSetup_->setProperty("tag", 8);
 
     connect(btnNew_, &QToolButton::clicked, this, &MainWindow::newClick);

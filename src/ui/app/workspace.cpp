@@ -29,8 +29,10 @@ void Workspace::paintEvent(QPaintEvent*) {
                                         Qt::SmoothTransformation);
             scaledFor_ = r.size();
         }
-        p.drawPixmap((r.width() - scaled_.width()) / 2, (r.height() - scaled_.height()) / 2,
-                     scaled_);
+        // Cropped from the top and the left: the picture's lettering sits at
+        // its bottom right and stays whole however wide the frame (the C-Code
+        // style hides the command panel) or tall it is.
+        p.drawPixmap(r.width() - scaled_.width(), r.height() - scaled_.height(), scaled_);
     }
     if (!logo_.isNull()) {
         p.drawPixmap(r.width() - logo_.width() - 8, r.height() - logo_.height() - 8, logo_);

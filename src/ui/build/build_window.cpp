@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "core/model/program_store.h"
 #include "ui/common/qt_text.h"
 
@@ -79,7 +80,7 @@ BuildWindow::BuildWindow(context::AppContext& ctx, support::ProcessLauncher& lau
     pnlFwtFname_->setFrameShadow(QFrame::Sunken);
     pnlFwtFname_->setMinimumWidth(160);
     pnlFwtFname_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ckDownLoad_ = new QCheckBox(QStringLiteral("DownLoad"), pnlTop_);
+    ckDownLoad_ = new QCheckBox(pnlTop_);
     ckDownLoad_->setObjectName(QStringLiteral("ckDownLoad"));
     ckPwrOnRun_ = new QCheckBox(QStringLiteral("PwrOn Run"), pnlTop_);
     ckPwrOnRun_->setObjectName(QStringLiteral("ckPwrOnRun"));
@@ -166,6 +167,7 @@ BuildWindow::BuildWindow(context::AppContext& ctx, support::ProcessLauncher& lau
 bool BuildWindow::downloadTicked() const { return ckDownLoad_->isChecked(); }
 
 void BuildWindow::showEvent(QShowEvent* event) {
+    ckDownLoad_->setText(fromCp(context::ownText(context::OwnText::DownLoadBox, ctx_.language())));
     runner_.view.pwrOnRun = ckPwrOnRun_->isChecked();
     runner_.show();
     closeAfterRun_ = false;

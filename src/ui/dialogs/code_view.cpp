@@ -229,8 +229,12 @@ void CodeLibraryView::fillGrids() {
             const std::array<const std::string*, 5> cells{&e.no, &e.type, &e.code, &e.value,
                                                           &e.comment};
             for (int c = 0; c < 5; ++c) {
-                auto* item = new QTableWidgetItem(fromCp(*cells[static_cast<size_t>(c)]));
+                const QString text = fromCp(*cells[static_cast<size_t>(c)]);
+                auto* item = new QTableWidgetItem(text);
                 if (c == 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // A narrow column cuts its text with "…": the whole of it
+                // shows when the pointer rests on the cell.
+                if (c > 0 && !text.isEmpty()) item->setToolTip(text);
                 g->setItem(r, c, item);
             }
         }

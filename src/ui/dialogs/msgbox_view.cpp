@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
@@ -56,12 +57,17 @@ MsgBoxView::MsgBoxView(context::AppContext& ctx, int tag, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* yes = new QPushButton(QStringLiteral("Yes"), this);
+    auto* yes = new QPushButton(
+        fromCp(context::ownText(context::OwnText::YesButton, ctx_.language())), this);
     yes->setObjectName(QStringLiteral("btnOk"));
     yes->setDefault(true);
-    auto* no = new QPushButton(QStringLiteral("No"), this);
+    auto* no = new QPushButton(
+        fromCp(context::ownText(context::OwnText::NoButton, ctx_.language())), this);
     no->setObjectName(QStringLiteral("btnCancel"));
-    connect(yes, &QPushButton::clicked, this, [this] { done(1); });
+    connect(yes, &QPushButton::clicked, this, [this] {
+        model_.yes(ctx_);
+        done(1);
+    });
     connect(no, &QPushButton::clicked, this, [this] { done(2); });
     buttons->addWidget(yes);
     buttons->addWidget(no);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextEdit>
 
 namespace flowtile::ui {
 
@@ -22,6 +23,32 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::unlightWhenLeft);
+}
+
+bool CodeEditor::showLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid()) return false;
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.setPosition(block.position(), QTextCursor::KeepAnchor);
+    litLine_ = line;
+    setTextCursor(c);
+    // The light stays when the focus goes elsewhere, as a selection does not.
+    QTextEdit::ExtraSelection lit;
+    lit.cursor = QTextCursor(block);
+    lit.format.setBackground(QColor(255, 226, 140));
+    lit.format.setProperty(QTextFormat::FullWidthSelection, true);
+    setExtraSelections({lit});
+    centerCursor();
+    emit caretMoved(caretText());
+    return true;
+}
+
+void CodeEditor::unlightWhenLeft() {
+    if (litLine_ < 0 || textCursor().blockNumber() == litLine_) return;
+    litLine_ = -1;
+    setExtraSelections({});
 }
 
 QString CodeEditor::caretText() const {

@@ -18,6 +18,11 @@ public:
     void setTabWidthBlanks(int width) { tabWidth_ = width > 0 ? width : 1; }
     // "%6d:%3d" of the caret's line and column (1-based).
     QString caretText() const;
+    // Line `line` (0-based) selected whole with the caret at its start,
+    // lit until the caret leaves it, centred, and its place reported.
+    // False when the text has no such line.
+    bool showLine(int line);
+    int litLine() const { return litLine_; }  // -1: none
 
 signals:
     void caretMoved(const QString& text);
@@ -29,7 +34,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void unlightWhenLeft();
+
     int tabWidth_ = 4;
+    int litLine_ = -1;
 };
 
 }  // namespace flowtile::ui

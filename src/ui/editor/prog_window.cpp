@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "core/editor/editing.h"
 #include "core/editor/row_keys.h"
 #include "ui/common/qt_text.h"
@@ -156,9 +157,13 @@ void ProgWindow::refreshStatus() {
         panels_[0]->setText(ctx_.codeStyle() && slot_ == 0
                                 ? memo_->caretText()
                                 : QString::fromStdString(editor_.positionText(slot_)));
-        panels_[1]->setText(state == editor::SavedState::Modified ? QStringLiteral("変更")
-                            : state == editor::SavedState::Saved  ? QStringLiteral("保存")
-                                                                  : QString());
+        const int language = ctx_.language();
+        panels_[1]->setText(
+            state == editor::SavedState::Modified
+                ? fromCp(context::ownText(context::OwnText::ProgramModified, language))
+            : state == editor::SavedState::Saved
+                ? fromCp(context::ownText(context::OwnText::ProgramSaved, language))
+                : QString());
         panels_[2]->setText(fromPath(p.statusText));
     }
     setWindowTitle(captionText());

@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/context/app_context.h"
+#include "core/context/own_texts.h"
 #include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
@@ -42,8 +44,8 @@ bool askForFile(QWidget* parent, bool save, const QString& initialFile) {
 LanguageWindow::LanguageWindow(context::AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), editor_(ctx.lang) {
     setObjectName(QStringLiteral("frmLanguage"));
-    setWindowTitle(QStringLiteral("二カ国語メッセージリスト"));
-    resize(656, 500);
+    setWindowTitle(
+        fromCp(context::ownText(context::OwnText::LanguageEditorCaption, ctx.language())));
 
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -64,14 +66,20 @@ LanguageWindow::LanguageWindow(context::AppContext& ctx, QWidget* parent)
     sGrid_->setHorizontalHeaderLabels(
         {fromCp(editor_.cell(0, 0)), fromCp(editor_.cell(0, 1)), fromCp(editor_.cell(0, 2))});
     sGrid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // 24 pixels at least; wide enough that "199" is not cut with Qt's cell margins.
-    sGrid_->setColumnWidth(
-        0, std::max(24, sGrid_->fontMetrics().horizontalAdvance(QStringLiteral("No.199")) + 4));
     sGrid_->setColumnWidth(1, 300);
     sGrid_->setColumnWidth(2, 300);
     sGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     fillGrid();
+    // "No." and the numbers whole, with the style's margins; 24 pixels at least.
+    sGrid_->resizeColumnToContents(0);
+    sGrid_->setColumnWidth(0, std::max(24, sGrid_->columnWidth(0)));
+    // 656 x 500 at least, and wide enough for all three columns beside the
+    // scroll bar, so that the English column is not cut at the right.
+    const int columns = sGrid_->columnWidth(0) + sGrid_->columnWidth(1) + sGrid_->columnWidth(2);
+    const int width = columns + 2 * sGrid_->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sGrid_) + 2;
+    resize(std::max(656, width), 500);
     connect(sGrid_, &QTableWidget::itemChanged, this, &LanguageWindow::cellEdited);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,12 +2,17 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHash>
+#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
+#include <QRawFont>
 #include <QSvgRenderer>
 
 #include "core/context/app_context.h"
 #include "core/model/profile.h"
+#include "core/support/pdf_text.h"
+#include "core/support/text_file.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
 
@@ -24,6 +29,33 @@ void frameBox(QPainter& p, const editor::PrintRect& r, int t) {
     p.drawRect(QRectF(r.left + half, r.top + half, r.right - r.left - t, r.bottom - r.top - t));
 }
 
+// The characters below the ideographs that share an ideograph's glyph in
+// `font` — the CJK radicals (U+2E80 to U+2FDF) and the Hangzhou numerals
+// 〸〹〺 — each with the first ideograph (from U+3400) of that glyph.
+support::CharacterRemap ideographsBehindRadicals(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    support::CharacterRemap remap;
+    if (!raw.isValid()) return remap;
+    constexpr char16_t kFirstIdeograph = 0x3400, kEnd = 0xA000;
+    QString ideographs;
+    for (char16_t c = kFirstIdeograph; c < kEnd; ++c) ideographs += QChar(c);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
+    QHash<quint32, char16_t> firstOfGlyph;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i] != 0 && !firstOfGlyph.contains(glyphs[i]))
+            firstOfGlyph.insert(glyphs[i], static_cast<char16_t>(kFirstIdeograph + i));
+    QString radicals;
+    for (char16_t c = 0x2E80; c < 0x2FE0; ++c) radicals += QChar(c);
+    for (char16_t c = 0x3038; c <= 0x303A; ++c) radicals += QChar(c);
+    const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
+    for (qsizetype i = 0; i < radicalGlyphs.size() && i < radicals.size(); ++i) {
+        const auto hit = firstOfGlyph.constFind(radicalGlyphs[i]);
+        if (radicalGlyphs[i] != 0 && hit != firstOfGlyph.constEnd())
+            remap.emplace(radicals[i].unicode(), *hit);
+    }
+    return remap;
+}
+
 }  // namespace
 
 QFont printFont() {
@@ -31,6 +63,9 @@ QFont printFont() {
     f.setFamilies({QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP"),
                    QStringLiteral("Noto Sans JP"), QStringLiteral("DejaVu Sans")});
     f.setPointSizeF(9);  // 12 pixels on a 96-dpi screen
+    // The PDF engine names each drawn glyph's character from the font's
+    // character map; glyphs a shaper substituted have none there.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -45,6 +80,7 @@ editor::PrintHeading printHeading(const context::AppContext& ctx, const PrintSou
     h.day = now.date().day();
     h.hour = now.time().hour();
     h.minute = now.time().minute();
+    h.language = ctx.language();
     return h;
 }
 
@@ -117,17 +153,34 @@ void paintPage(QPainter& p, const editor::PrintJob& job, int index) {
     rightAligned(job.footerText(page.number), fr.footerY);
 }
 
-void printListing(QPrinter& printer, const context::AppContext& ctx, const PrintSource& source) {
-    const editor::PrintHeading heading = printHeading(ctx, source);
-    const editor::PrintJob job = layoutListing(ctx, source, printer, heading);
-    printer.setDocName(fromCp(job.title));
+bool paintListing(QPagedPaintDevice& device, const editor::PrintJob& job) {
     QPainter p;
-    if (!p.begin(&printer)) return;
+    if (!p.begin(&device)) return false;
     for (size_t i = 0; i < job.pages.size(); ++i) {
-        if (i > 0) printer.newPage();
+        if (i > 0) device.newPage();
         paintPage(p, job, static_cast<int>(i));
     }
-    p.end();
+    return p.end();
+}
+
+support::Status repairPdfText(const std::string& path) {
+    support::Expected<std::string> bytes = support::readFileBytes(path);
+    if (!bytes) return bytes.status();
+    static const support::CharacterRemap remap = ideographsBehindRadicals(printFont());
+    const std::string repaired = support::remapPdfText(*bytes, remap);
+    if (repaired == *bytes) return {};
+    return support::writeFileAtomic(path, repaired);
+}
+
+support::Status writePdf(const std::string& path, const context::AppContext& ctx,
+                         const PrintSource& source) {
+    QPdfWriter writer(fromPath(path));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setCreator(QStringLiteral("Flowtile"));
+    const editor::PrintJob job = layoutListing(ctx, source, writer, printHeading(ctx, source));
+    writer.setTitle(fromCp(job.title));
+    if (!paintListing(writer, job)) return support::Failure{path, 0, 0, "cannot be written"};
+    return repairPdfText(path);
 }
 
 }  // namespace flowtile::ui

@@ -1,6 +1,7 @@
 // Drawing the printed listings (icon listing of a program, C text listing of
-// Main) from the layout numbers of the core, on a printer, a print preview or
-// an image.
+// Main) from the layout numbers of the core, on a printer, a print preview, a
+// PDF file or an image. Qt Gui alone: the desktop's Print command and
+// `flowtilec print` both draw through here.
 #pragma once
 
 #include <QFont>
@@ -8,10 +9,11 @@
 #include <string>
 
 #include "core/editor/print_layout.h"
+#include "core/support/status.h"
 
+class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
-class QPrinter;
 
 namespace flowtile::context {
 struct AppContext;
@@ -19,7 +21,10 @@ struct AppContext;
 
 namespace flowtile::ui {
 
-// The print font: the program window's font, in black.
+// The print font: the program window's font, in black. Its texts are laid
+// out glyph for character (no shaping), so that a PDF's text layer holds
+// every character as printed: shaped runs of the CJK fonts lost their digits
+// there ("Wait: . sec").
 QFont printFont();
 
 // What is printed: the C text of Main in the C-Code style, else the icon
@@ -41,7 +46,20 @@ editor::PrintHeading printHeading(const context::AppContext& ctx, const PrintSou
 // Draws page `index` of `job` (header, rows or lines, grid, footer).
 void paintPage(QPainter& painter, const editor::PrintJob& job, int index);
 
-// The whole job on a printer (or a preview's printer), one page after another.
-void printListing(QPrinter& printer, const context::AppContext& ctx, const PrintSource& source);
+// The pages of `job` on a paged device (a printer, a preview's printer, a
+// PDF writer), one after another. False when the device cannot be painted on.
+bool paintListing(QPagedPaintDevice& device, const editor::PrintJob& job);
+
+// Makes the text layer of a PDF the print font was drawn into name the
+// characters printed: the PDF engine names a glyph by the lowest character
+// that maps to it, and the CJK fonts give an ideograph's glyph to its
+// radical as well (日 came out as the radical ⽇). Rewrites `path` when
+// anything changed.
+support::Status repairPdfText(const std::string& path);
+
+// The listing as a PDF file at `path` (A4, the job title as the document's
+// title), with the layout and heading the desktop prints.
+support::Status writePdf(const std::string& path, const context::AppContext& ctx,
+                         const PrintSource& source);
 
 }  // namespace flowtile::ui

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "core/context/own_texts.h"
 #include "ui/common/qt_text.h"
 
 namespace flowtile::ui {
@@ -16,7 +17,8 @@ ClockWindow::ClockWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
     : QDialog(parent), model_(ctx, link) {
     setObjectName(QStringLiteral("frmTimeSet"));
     model_.setView(this);
-    setWindowTitle(QString::fromUtf8(tools::kClockCaption));
+    const int language = ctx.language();
+    setWindowTitle(fromCp(context::ownText(context::OwnText::ClockCaption, language)));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(14, 14, 14, 10);
@@ -55,9 +57,11 @@ ClockWindow::ClockWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
     row->addStretch(1);
     root->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    btnTimeSet_ = new QPushButton(QString::fromUtf8(tools::kClockSetCaption), this);
+    btnTimeSet_ =
+        new QPushButton(fromCp(context::ownText(context::OwnText::ClockSet, language)), this);
     btnTimeSet_->setObjectName(QStringLiteral("btnTimeSet"));
-    btnTimeGet_ = new QPushButton(QString::fromUtf8(tools::kClockGetCaption), this);
+    btnTimeGet_ =
+        new QPushButton(fromCp(context::ownText(context::OwnText::ClockGet, language)), this);
     btnTimeGet_->setObjectName(QStringLiteral("btnTimeGet"));
     btnClose_ = new QPushButton(this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));

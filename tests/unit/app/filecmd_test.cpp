@@ -6,12 +6,13 @@
 #include <climits>
 #include <memory>
 
-#include "core/app/file_commands.h"
 #include "app/temp_folder.h"
-#include "core/support/text_file.h"
-#include "editor/editing_fakes.h"
+#include "core/app/file_commands.h"
+#include "core/document/captions.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"
+#include "core/support/text_file.h"
+#include "editor/editing_fakes.h"
 
 using namespace flowtile;
 using namespace flowtile::document;
@@ -412,11 +413,22 @@ TEST_F(FileCommandsTest, FlowtileStyleSwitchAsksAboutModifiedMain) {
 
 TEST_F(FileCommandsTest, BuildSaveModeAndLanguage) {
     ctx->lang.LangMsg[1][17] = "Confirm";
+    ctx->lang.LangMsg[1][126] = "sec";
+    modifiedProgram(0);
+    modifiedProgram(3);
+    refreshCaption(*ctx, 0, 0);
+    refreshCaption(*ctx, 3, 0);
+    const std::string mainBefore = prog(0).captions[0];
     fc->setBuildJob(1);
     EXPECT_EQ(fc->buildModeText, "Mode : #17");
     fc->setLanguage(1);
     EXPECT_EQ(ctx->settings.language, 1);
     EXPECT_EQ(fc->buildModeText, "Mode : Confirm");
+    // The rows already captioned speak the new language, every program's.
+    EXPECT_NE(prog(0).captions[0], mainBefore);
+    EXPECT_EQ(prog(0).captions[0], caption(*ctx, prog(0).items[0]));
+    EXPECT_NE(prog(0).captions[0].find("sec"), std::string::npos) << prog(0).captions[0];
+    EXPECT_NE(prog(3).captions[0].find("sec"), std::string::npos) << prog(3).captions[0];
     fc->setBuildJob(5);  // not a policy: ignored
     EXPECT_EQ(ctx->settings.buildSavePolicy, 1);
 }

@@ -1,13 +1,14 @@
 // Runs the built flowtilec on program files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/temp_folder.h"
-#include "core/support/text_file.h"
 #include "cli_runner.h"
+#include "core/support/text_file.h"
 
 using flowtile::testing::CommandRun;
 using flowtile::testing::kFlowtilec;
@@ -154,6 +155,69 @@ TEST_F(FlowtilecTest, UnknownCommandIsAUsageError) {
     const CommandRun r = run(dir, {"frobnicate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage:"), std::string::npos);
+}
+
+// ---- print ---------------------------------------------------------------------------------
+
+// The text layer of a PDF as pdftotext finds it, one page after another.
+std::string pdfText(const std::string& pdf) {
+    return flowtile::testing::runShell("pdftotext -enc UTF-8 " +
+                                       flowtile::testing::shellQuoted(pdf) + " -")
+        .out;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(FlowtilecTest, PrintsTheListingToASearchablePdf) {
+    if (!flowtile::testing::haveCommand("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+    const std::string sample = kPortableDir + "/User/Sample.Fwt";
+    const CommandRun usage = run(dir, {"print", sample, "--ini", noIni});
+    if (usage.status == 2 && has(usage.err, "unknown command")) GTEST_SKIP() << "no print command";
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(has(usage.err, "print needs --pdf OUT.pdf")) << usage.err;
+
+    // Every character of the rows, the header's date and the footer, as printed:
+    // the digits of "Wait: 1.0 sec" and of the date were lost before.
+    const CommandRun en =
+        run(dir, {"print", sample, "--pdf", dir / "en.pdf", "--ini", noIni, "--lang", "en"});
+    ASSERT_EQ(en.status, 0) << en.err;
+    EXPECT_EQ(en.err, "");
+    const std::string english = pdfText(dir / "en.pdf");
+    for (const char* part :
+         {"File：Main - [ Sample ]", "001:", "Green-LED: on //Ready", "Wait: 1.0 sec",
+          "L: -50% R: -50% //Back off", "CN3 < 50%", "017:", "Page:1"})
+        EXPECT_TRUE(has(english, part)) << part << "\n" << english;
+    const auto date = english.find("Date：");
+    ASSERT_NE(date, std::string::npos) << english;
+    const std::string stamp = english.substr(date + std::string("Date：").size(), 10);
+    EXPECT_EQ(stamp.size(), 10u);
+    for (size_t i = 0; i < stamp.size(); ++i)
+        EXPECT_TRUE(i == 4 || i == 7 ? stamp[i] == '/'
+                                     : std::isdigit(static_cast<unsigned char>(stamp[i])))
+            << stamp;
+
+    // The Japanese listing: its header words, and ideographs named as
+    // themselves (日 had come out as the radical ⽇).
+    const CommandRun ja =
+        run(dir, {"print", sample, "--pdf=" + (dir / "ja.pdf"), "--ini", noIni, "--lang", "ja"});
+    ASSERT_EQ(ja.status, 0) << ja.err;
+    const std::string japanese = pdfText(dir / "ja.pdf");
+    for (const char* part :
+         {"ファイル：Main - [ Sample ]", "日付：", "無条件ループ //Forever", "ページ:1"})
+        EXPECT_TRUE(has(japanese, part)) << part << "\n" << japanese;
+    EXPECT_FALSE(has(japanese, "\u2F47")) << japanese;
+
+    // A file it cannot write, and a program it cannot read.
+    const CommandRun unwritable =
+        run(dir, {"print", sample, "--pdf", dir / "no/such/folder/x.pdf", "--ini", noIni});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(has(unwritable.err, "x.pdf: cannot be written")) << unwritable.err;
+    const CommandRun missing =
+        run(dir, {"print", dir / "Missing.Fwt", "--pdf", dir / "m.pdf", "--ini", noIni});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(flowtile::support::fileExists(dir / "m.pdf"));
 }
 
 }  // namespace

@@ -581,8 +581,8 @@ TEST_F(KitCorpus, CompileErrorPointsAtTheCodeRow) {
     for (const auto& line : lines(readBytes(armFolder + "err.txt"))) {
         const int at = flowtile::codegen::errorSourceLine(line);
         if (at <= 0) continue;
-        ASSERT_LT(static_cast<std::size_t>(at), source.size()) << line;
-        hits.push_back(source[static_cast<std::size_t>(at)]);
+        ASSERT_LE(static_cast<std::size_t>(at), source.size()) << line;
+        hits.push_back(source[static_cast<std::size_t>(at - 1)]);
     }
     auto pointedAt = [&](const std::string& text) {
         for (const auto& h : hits) {

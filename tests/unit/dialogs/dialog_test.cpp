@@ -186,6 +186,39 @@ TEST_F(Dialogs, QuestionDialogShowsAndUpdatesItsPolicy) {
     EXPECT_EQ(ctx->mainStatus0, "Ini:NG");
 }
 
+TEST_F(Dialogs, QuestionDialogYesActsUnderTheChoiceShown) {
+    flowtile::testing::TempFolder tmp;
+    ctx->settingsPath = tmp / "Flowtile.ini";
+    struct Case {
+        int tag;
+        int before, ticked;
+        bool yes;
+        int after;
+    } cases[] = {
+        {0, 1, 2, true, 2},   // History ticked, Yes without Apply: the history save
+        {0, 1, 0, true, 0},   // Overwrite ticked: from now on without asking
+        {0, 1, 2, false, 1},  // No: the build is abandoned, the policy stays
+        {0, 1, 1, true, 1},   // nothing changed: Yes keeps the policy
+        {1, 2, 1, true, 1},   // the set-up question the same way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "tag " << c.tag << " ticked " << c.ticked);
+        int& policy = c.tag == 0 ? ctx->settings.buildSavePolicy : ctx->settings.setupPolicy;
+        policy = c.before;
+        MsgBoxDialog d;
+        d.load(*ctx, c.tag);
+        d.tick(c.ticked);
+        if (c.yes) d.yes(*ctx);
+        EXPECT_EQ(policy, c.after);
+        if (!c.yes || c.ticked == c.before) continue;
+        // Kept in the settings file like an Apply.
+        const std::string key = c.tag == 0 ? "BuildJob=" : "SetupDef=";
+        EXPECT_NE(
+            flowtile::testing::readBytes(ctx->settingsPath).find(key + std::to_string(policy)),
+            std::string::npos);
+    }
+}
+
 TEST(DialogConstants, VariableListIndicesKeepConnector11At34) {
     context::AppContext ctx;
     struct Case {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/context/app_context.h"
+#include "core/support/codepage.h"
 
 using namespace flowtile;
 using editor::IconRowInput;
@@ -65,6 +66,15 @@ TEST(PrintLayout, HeaderTextsAndTitle) {
     EXPECT_EQ(job.dateText, "Date\x81\x46" "2024/03/05  09:07");
     ASSERT_EQ(job.pages.size(), 1u);  // one row: one page
     EXPECT_EQ(job.footerText(job.pages[0].number), "Page:1");
+
+    // The Japanese interface prints the same header in its own words.
+    editor::PrintHeading japanese = heading();
+    japanese.language = 0;
+    const auto ja = editor::iconListing(device(96, 794, 1123), kWidth, rows(1), false, japanese);
+    EXPECT_EQ(support::cp932ToUtf8(ja.fileText), "ファイル：Main - [ Robot.Fwt ]");
+    EXPECT_EQ(support::cp932ToUtf8(ja.dateText), "日付：2024/03/05  09:07");
+    EXPECT_EQ(support::cp932ToUtf8(ja.footerText(2)), "ページ:2");
+    EXPECT_EQ(ja.title, job.title);
 }
 
 TEST(PrintLayout, IconRowsAtBothResolutions) {

@@ -84,15 +84,15 @@ struct BuildFixture {
 
 // ---- pure rules -----------------------------------------------------------------
 
-TEST(ErrorLineRule, NumberAfterUserCMinusOne) {
+TEST(ErrorLineRule, NumberAfterUserC) {
     struct Case {
         const char* line;
         int expected;
     } cases[] = {
-        {"User.c:57:5: Error: expected ';'", 56},
-        {"/tmp/b/User.c:57: Error: x", 56},
-        {"Error: in User.c:12:", 11},
-        {"User.c:1: Error: first line", 0},
+        {"User.c:57:5: Error: expected ';'", 57},
+        {"/tmp/b/User.c:57: Error: x", 57},
+        {"Error: in User.c:12:", 12},
+        {"User.c:1: Error: first line", 1},
         {"User.c:0: Error: zero stays zero", 0},
         {"User.c:abc: Error: not a number", 0},
         {"User.c:: Error: empty", 0},
@@ -106,7 +106,7 @@ TEST(ErrorLineRule, NumberAfterUserCMinusOne) {
 TEST(ErrorLineRule, StatusTexts) {
     auto info = codegen::errorLineInfo("User.c:57:5: Error: x", 2, 9);
     EXPECT_EQ(info.position, "     3: 10");
-    EXPECT_EQ(info.sourceLine, "56");
+    EXPECT_EQ(info.sourceLine, "57");
     info = codegen::errorLineInfo("make: *** [all] 1", 0, 0);
     EXPECT_EQ(info.position, "     1:  1");
     EXPECT_EQ(info.sourceLine, "");
@@ -237,7 +237,7 @@ TEST(BuildRunnerReal, CompileErrorShowsWarningAndLoadsErrTxt) {
     EXPECT_FALSE(support::fileExists(f.tmp / "User/Robot.bin"));
     runner.errorListClick(0, 4);
     EXPECT_EQ(runner.view.status0, "     1:  5");
-    EXPECT_EQ(runner.view.status1, "56");
+    EXPECT_EQ(runner.view.status1, "57");  // the line the compiler names
     runner.errorListClick(1, 0);
     EXPECT_EQ(runner.view.status1, "");
 }
