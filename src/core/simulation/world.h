@@ -35,6 +35,7 @@ struct Field {
     double shade = 0.9;  // reflectance of the bare floor, 0 .. 1
     bool fence = true;   // walls along the field's edges
     std::optional<FloorImage> image;
+    std::string imageFile;  // where the image was read from (a world file's "image")
 };
 
 // A strip of tape along a polyline; with `closed` the last point joins the first.

@@ -1,5 +1,8 @@
 #include "ui/app/main_window.h"
 
+#include "ui/app/simulate_commands.h"
+#include "ui/editor/prog_canvas.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,6 +137,11 @@ MainWindow::~MainWindow() {
 
 QMdiArea* MainWindow::workspace() const { return mdi_; }
 
+SimulateCommands& MainWindow::simulateCommands() {
+    if (!simulateCommands_) simulateCommands_ = new SimulateCommands(*this, rowMarks_);
+    return *simulateCommands_;
+}
+
 BuildCommands& MainWindow::buildCommands() {
     if (!buildCommands_) {
         buildCommands_ = new BuildCommands(*this);
@@ -171,6 +179,17 @@ void MainWindow::buildMenus() {
     actions_.mmSetupButton->setChecked(ctx_.palette.setupOption);
     (ctx_.language() == 0 ? actions_.mmJpn : actions_.mmEng)->setChecked(true);
     setUpHistoryMenus();
+    actions_.mmSimulate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // The simulator's keys work while a program window has the focus.
+    for (QAction* key : SimulateCommands::keyActions(*this)) addAction(key);
+    // The row the simulation stands at comes into view in its window.
+    connect(&rowMarks_, &RowMarks::litMoved, this, [this](int slot, int row) {
+        ProgWindow* w = programWindow(slot);
+        if (!w || closing_) return;
+        if (mdi_->activeSubWindow() != subWindow(slot)) showProgramWindow(slot);
+        const int top = w->canvas()->verticalPosition();
+        if (row < top || row >= top + w->visibleRows() - 1) w->scrollToRow(row);
+    });
     // The sensor graph is for the ARM board only; the board can change while
     // the program runs (I/O set-up, profile), so look each time.
     connect(actions_.mmOption, &QMenu::aboutToShow, this,
@@ -328,6 +347,7 @@ void MainWindow::syncTextToCore() {
 void MainWindow::programOpened(int slot) {
     if (windows_[static_cast<size_t>(slot)]) return;
     auto* w = new ProgWindow(ctx_, *editor_, slot);
+    w->canvas()->setRowMarks(&rowMarks_);
     w->setGrid(actions_.mmGrid->isChecked());
     w->setLineNumbers(actions_.mmLineNo->isChecked());
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
