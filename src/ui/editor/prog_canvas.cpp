@@ -268,6 +268,7 @@ void ProgCanvas::paintEvent(QPaintEvent*) {
         const model::FLOWTILE& rec = prog.items[static_cast<size_t>(r)];
         const bool down = r < static_cast<int>(prog.highlighted.size()) &&
                           prog.highlighted[static_cast<size_t>(r)];
+        if (marks_) drawMarks(p, r, iconRect(r, rec.indent).translated(left, top), width());
         if (lineNumbers_) {
             p.setFont(labelFont_);
             p.setPen(Qt::black);
@@ -276,7 +277,6 @@ void ProgCanvas::paintEvent(QPaintEvent*) {
                        QString::asprintf("%03d", r + 1));
         }
         const QRect icon = iconRect(r, rec.indent).translated(left, top);
-        if (marks_) drawMarks(p, r, icon, width());
         drawButton(p, icon, down);
         const QPixmap glyph =
             glyphPixmap(QString::fromLatin1(rowGlyph(rec.sno, rec.cno)), glyphSize, dpr);

@@ -1,5 +1,6 @@
 #include "ui/simulation/simulator_window.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -180,6 +181,7 @@ void SimulatorWindow::buildControls() {
     scroll->setWidget(panel);
     split->addWidget(view_);
     split->addWidget(scroll);
+    scroll->setMinimumWidth(380);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     outer->addWidget(split, 1);
@@ -569,9 +571,11 @@ void SimulatorWindow::refreshWorldMenu() {
         if (!path.isEmpty() && saveWorld(path)) emit worldFileChosen(worldFile_);
     });
     worldMenu_->addSeparator();
-    const auto tool = [this](const QString& text, WorldView::Tool which) {
+    auto* tools = new QActionGroup(worldMenu_);
+    const auto tool = [this, tools](const QString& text, WorldView::Tool which) {
         QAction* a = worldMenu_->addAction(text);
         a->setCheckable(true);
+        a->setActionGroup(tools);
         a->setChecked(view_->tool() == which);
         connect(a, &QAction::triggered, this, [this, which] { view_->setTool(which); });
     };

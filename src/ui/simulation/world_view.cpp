@@ -85,7 +85,7 @@ void WorldView::fit() {
     scale_ = std::min((width() - 20) / w, (height() - 20) / h);
     if (scale_ <= 0) scale_ = 0.1;
     origin_ = QPointF((width() - w * scale_) / 2, (height() + h * scale_) / 2);
-    fitted_ = true;
+    userPlaced_ = false;
     invalidate();
 }
 
@@ -103,7 +103,8 @@ void WorldView::invalidate() {
 }
 
 void WorldView::resizeEvent(QResizeEvent*) {
-    if (!fitted_) {
+    // The field fills the view until the user scales or pans it.
+    if (!userPlaced_) {
         fit();
     } else {
         invalidate();
@@ -264,6 +265,7 @@ void WorldView::wheelEvent(QWheelEvent* event) {
     const Vec fixed = toField(at);
     scale_ = std::clamp(scale_ * std::pow(1.2, steps), 0.02, 20.0);
     origin_ = QPointF(at.x() - fixed.x * scale_, at.y() + fixed.y * scale_);
+    userPlaced_ = true;
     invalidate();
 }
 
@@ -316,6 +318,7 @@ void WorldView::mouseMoveEvent(QMouseEvent* event) {
     switch (drag_) {
         case Drag::Pan:
             origin_ = originFrom_ + (at - dragFrom_);
+            userPlaced_ = true;
             invalidate();
             break;
         case Drag::Move: {

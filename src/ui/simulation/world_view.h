@@ -33,7 +33,7 @@ public:
     const std::vector<simulation::Vec>& path() const { return path_; }
     void setTool(Tool tool);
     Tool tool() const { return tool_; }
-    // Scales the field to fill the view.
+    // Scales the field to fill the view (and to follow its size again).
     void fit();
 
     // Field (mm) and widget coordinates.
@@ -70,7 +70,7 @@ private:
     std::vector<simulation::Vec> ghost_;
     double scale_ = 0.3;  // pixels per mm
     QPointF origin_;      // widget position of field (0, 0)
-    bool fitted_ = false;
+    bool userPlaced_ = false;  // the user scaled or panned: a resize keeps the scale
     QPixmap cache_;  // the static world at the current scale and origin
     QImage floorImage_;
 
