@@ -238,6 +238,7 @@ void SimulationRunner::publish() {
             (history_.back().first - history_.front().first);
     s.state = state_;
     s.holds = holds_;
+    s.heldAtS = heldAtS_;
     std::lock_guard<std::mutex> lock(mutex_);
     s.generation = snapshot_.generation;
     snapshot_ = std::move(s);
@@ -285,6 +286,7 @@ void SimulationRunner::loop() {
                 setState(RunState::Ended);
             else if (sim_->heldAtRow()) {
                 ++holds_;
+                heldAtS_ = realSeconds();
                 setState(RunState::Paused);
             }
             else

@@ -41,6 +41,7 @@ struct RunSnapshot {
     int row = -1;
     bool heldAtRow = false;  // the gate holds the child before `row` runs
     std::uint64_t holds = 0;  // how often a step or breakpoint held this run
+    double heldAtS = 0;       // when it was held last (CLOCK_MONOTONIC seconds)
     std::array<std::string, 2> lcd;
     std::string serialTail;     // the last of what the program sent on its serial line
     double realTimeFactor = 0;  // simulated seconds per real second over the last second
@@ -117,6 +118,7 @@ private:
     int replayStepMs_ = kSampleMs;
     RunState state_ = RunState::Ready;
     std::uint64_t holds_ = 0;
+    double heldAtS_ = 0;
     std::optional<Outcome> startFailure_;
 
     mutable std::mutex mutex_;  // guards what follows

@@ -110,7 +110,7 @@ void SimulatorWindow::buildControls() {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(64);
+        b->setMinimumWidth(56);
         connect(b, &QToolButton::clicked, action, &QAction::trigger);
         bar->addWidget(b);
         return b;
@@ -305,11 +305,16 @@ void SimulatorWindow::rebuildConnectorPanel() {
 }
 
 void SimulatorWindow::applyTexts() {
-    btnRun_->setText(t("実行 (F5)", "Run (F5)"));
-    btnPause_->setText(t("一時停止 (F6)", "Pause (F6)"));
-    btnStep_->setText(t("1行 (F11)", "Step (F11)"));
-    btnStepOver_->setText(t("ステップオーバー (F10)", "Step over (F10)"));
-    btnReset_->setText(t("リセット (Shift+F5)", "Reset (Shift+F5)"));
+    const auto label = [this](QToolButton* b, QAction* a, const char* ja, const char* en) {
+        b->setText(t(ja, en));
+        b->setToolTip(t(ja, en) + QStringLiteral(" (") +
+                      a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    };
+    label(btnRun_, actRun_, "実行", "Run");
+    label(btnPause_, actPause_, "一時停止", "Pause");
+    label(btnStep_, actStep_, "1行実行", "Step");
+    label(btnStepOver_, actStepOver_, "関数ごと実行", "Step over");
+    label(btnReset_, actReset_, "リセット", "Reset");
     lblSpeed_->setText(t("速さ", "Speed"));
     chkCounters_->setText(t("行カウンタ", "Row counters"));
     btnWorld_->setText(t("ワールド", "World"));
@@ -468,7 +473,10 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
             QStringLiteral("%1 %2").arg(QChar('A' + i)).arg(s.sample.vars[static_cast<size_t>(i)], 6));
     for (int i = 0; i < simulation::kLeds; ++i) {
         const bool on = s.sample.led[static_cast<size_t>(i)] != 0;
-        leds_[static_cast<size_t>(i)]->setStyleSheet(
+        QLabel* led = leds_[static_cast<size_t>(i)];
+        if (led->property("on").isValid() && led->property("on").toBool() == on) continue;
+        led->setProperty("on", on);
+        led->setStyleSheet(
             on ? QStringLiteral("background:%1; color:white; border-radius:4px;")
                      .arg(QString::fromLatin1(kLedColours[i]))
                : QStringLiteral("background:#d8d8d8; color:#707070; border-radius:4px;"));

@@ -60,7 +60,7 @@ void WorldView::setRobot(const Pose& pose) {
 
 void WorldView::setPath(std::vector<Vec> path) {
     path_ = std::move(path);
-    update();
+    invalidate();
 }
 
 void WorldView::appendPath(const std::vector<Vec>& points) {
@@ -70,7 +70,7 @@ void WorldView::appendPath(const std::vector<Vec>& points) {
 
 void WorldView::setGhost(std::vector<Vec> ghost) {
     ghost_ = std::move(ghost);
-    update();
+    invalidate();
 }
 
 void WorldView::setTool(Tool tool) {
@@ -235,20 +235,29 @@ void WorldView::drawRobot(QPainter& p) const {
 }
 
 void WorldView::paintEvent(QPaintEvent*) {
-    if (cache_.size() != size() * devicePixelRatioF() || cache_.isNull()) {
+    // The world, the ghost and the path so far are kept in a picture: a frame
+    // adds only the path's new points to it, then draws the robot over it.
+    if (cache_.isNull() || cache_.size() != size() * devicePixelRatioF()) {
         cache_ = QPixmap(size() * devicePixelRatioF());
         cache_.setDevicePixelRatio(devicePixelRatioF());
         QPainter cp(&cache_);
         drawStatic(cp);
+        cp.setBrush(Qt::NoBrush);
+        cp.setPen(QPen(kGhost, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        drawPolyline(cp, ghost_);
+        pathDrawn_ = 0;
+    }
+    if (pathDrawn_ + 1 < path_.size()) {
+        QPainter cp(&cache_);
+        cp.setRenderHint(QPainter::Antialiasing);
+        cp.setPen(QPen(kPath, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const auto from = path_.begin() + static_cast<std::ptrdiff_t>(pathDrawn_);
+        drawPolyline(cp, std::vector<Vec>(from, path_.end()));
+        pathDrawn_ = path_.size() - 1;
     }
     QPainter p(this);
     p.drawPixmap(0, 0, cache_);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kGhost, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    drawPolyline(p, ghost_);
-    p.setPen(QPen(kPath, 1.5));
-    drawPolyline(p, path_);
     drawRobot(p);
     if (tool_ != Tool::None) {
         p.setPen(QPen(QColor(0, 0, 0, 160), 2, Qt::DashLine));

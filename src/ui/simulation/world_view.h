@@ -71,7 +71,8 @@ private:
     double scale_ = 0.3;  // pixels per mm
     QPointF origin_;      // widget position of field (0, 0)
     bool userPlaced_ = false;  // the user scaled or panned: a resize keeps the scale
-    QPixmap cache_;  // the static world at the current scale and origin
+    QPixmap cache_;  // the world, the ghost and the path at the current scale and origin
+    std::size_t pathDrawn_ = 0;  // the path's points in the picture
     QImage floorImage_;
 
     enum class Drag { None, Pan, Move, Turn };
