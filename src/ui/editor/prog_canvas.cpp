@@ -227,10 +227,14 @@ void ProgCanvas::drawMarks(QPainter& p, int row, const QRect& icon, int rowRight
     }
     const QString counter = marks_->counterText(slot_, row);
     if (!counter.isEmpty()) {
+        // Just past the row's buttons, where the eye is.
+        const model::FLOWTILE& rec = ctx_.store.at(slot_).items[static_cast<size_t>(row)];
+        int x = icon.right() + 1;
+        if (model::buttonCount(rec.sno) == 2) x += captionButtonWidth(captionTextWidth(row));
         p.setFont(labelFont_);
         p.setPen(QColor(0x60, 0x30, 0x00));
-        p.drawText(QRect(rowRight - 150, icon.top(), 146, icon.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, counter);
+        p.drawText(QRect(x + 8, icon.top(), std::max(0, rowRight - x - 8), icon.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, counter);
     }
 }
 
