@@ -27,6 +27,7 @@ struct FloorImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> grey;  // width * height, 0 black .. 255 white
+    std::string file;                // where it was read from (a world file's "image")
 };
 
 struct Field {
@@ -35,7 +36,6 @@ struct Field {
     double shade = 0.9;  // reflectance of the bare floor, 0 .. 1
     bool fence = true;   // walls along the field's edges
     std::optional<FloorImage> image;
-    std::string imageFile;  // where the image was read from (a world file's "image")
 };
 
 // A strip of tape along a polyline; with `closed` the last point joins the first.

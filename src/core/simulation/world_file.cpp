@@ -114,8 +114,8 @@ void readField(const Value& v, World& w, const std::string& folder) {
         if (!bytes) bad(*img, "field.image", file + ": cannot be read");
         auto image = parsePgm(*bytes);
         if (!image) bad(*img, "field.image", file + ": " + image.failure().reason);
+        image->file = file;
         w.field.image = std::move(*image);
-        w.field.imageFile = file;
     }
 }
 
@@ -464,8 +464,8 @@ std::string worldFileText(const World& w) {
     t += "  \"field\": {\"width\": " + num(w.field.width) + ", \"height\": " +
          num(w.field.height) + ", \"shade\": " + num(w.field.shade) +
          ", \"fence\": " + (w.field.fence ? "true" : "false");
-    if (w.field.image && !w.field.imageFile.empty())
-        t += ", \"image\": " + quoted(w.field.imageFile);
+    if (w.field.image && !w.field.image->file.empty())
+        t += ", \"image\": " + quoted(w.field.image->file);
     t += "},\n";
     std::vector<std::string> items;
     for (const Tape& tape : w.tapes) {
