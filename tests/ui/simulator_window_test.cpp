@@ -16,6 +16,9 @@
 #include "core/document/program_loading.h"
 #include "core/simulation/child_build.h"
 #include "core/support/process.h"
+#include "core/simulation/world_file.h"
+#include "core/tools/graph_files.h"
+#include "ui/common/qt_text.h"
 #include "ui/app/simulate_commands.h"
 #include "ui/common/row_marks.h"
 #include "ui/editor/prog_canvas.h"
@@ -224,6 +227,76 @@ private slots:
                  qPrintable(w->messageLabel()->text()));
         QCOMPARE(s.marks().litRow(), 1);
         QVERIFY(!w->runAction()->isEnabled());
+    }
+
+    void theWorldEditorDrawsTapesWallsAndLightsAndSavesThem() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        w->setWorld(simulation::defaultWorld(), QString());
+        WorldView* view = w->worldView();
+        view->resize(600, 600);
+        view->fit();
+        const auto at = [view](double x, double y) { return view->toView({x, y}).toPoint(); };
+        view->setTool(WorldView::Tool::Tape);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(300, 300));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(900, 300));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(900, 900));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at(900, 900));
+        view->setTool(WorldView::Tool::Wall);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(200, 1200));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(800, 1200));
+        view->setTool(WorldView::Tool::Light);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(1500, 1500));
+        QCOMPARE(view->world().tapes.size(), size_t(1));
+        QCOMPARE(view->world().tapes[0].points.size(), size_t(3));
+        QCOMPARE(view->world().blocks.size(), size_t(1));
+        QCOMPARE(view->world().lights.size(), size_t(1));
+        const QString path = s.dir.path() + QStringLiteral("/drawn.ftw");
+        QVERIFY(w->saveWorld(path));
+        const auto read = simulation::readWorldFile(toPath(path));
+        QVERIFY2(read.ok(), read ? "" : read.failure().text().c_str());
+        QCOMPARE(read->tapes.size(), size_t(1));
+        QVERIFY(std::abs(read->tapes[0].points[1].x - 900) < 2);
+        QCOMPARE(read->blocks.size(), size_t(1));
+        QVERIFY(std::abs(read->blocks[0].length - 610) < 3);
+        QCOMPARE(read->lights.size(), size_t(1));
+        // The window names the saved file as its world.
+        QCOMPARE(w->worldFile(), path);
+    }
+
+    void aRecordingReplaysInPlaceOfTheSensorsAndTheLastPathStaysAsAGhost() {
+        Scene s({row(model::While, model::cell::InfiniteLoop), code("gV[VAR_A] = gAD[CN1];"),
+                 row(model::Fwd, model::Fwd, 40, 40), row(model::Wait, model::Wait, 1),
+                 row(model::BlockEnd, model::cell::EndWhile)});
+        // A second of CN1 rising 0, 100, 200, ... every 100 ms.
+        tools::SampleBuffer buffer;
+        for (int i = 0; i < 10; ++i) {
+            tools::GraphTime t{2026, 12, 14, 10, 0, 0, static_cast<std::uint16_t>(i * 100)};
+            tools::GraphValues v;
+            v.fill(tools::kNoValue);
+            v[0] = static_cast<std::int16_t>(i * 100);
+            buffer.append(t, v);
+        }
+        const QString dat = s.dir.path() + QStringLiteral("/run.dat");
+        QVERIFY(tools::saveDatFile(toPath(dat), buffer).ok());
+        SimulatorWindow* w = s.simulate();
+        QVERIFY(w->loadReplay(dat));
+        w->setSpeed(0);
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 450000, kWaitMs);
+        s.click("btnSimPause");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
+        const auto snap = s.snapshot();
+        const int expected = static_cast<int>(snap.nowUs / 100000) * 100;
+        QVERIFY2(std::abs(snap.sample.vars[0] - expected) <= 100,
+                 qPrintable(QStringLiteral("%1 at %2 us").arg(snap.sample.vars[0]).arg(snap.nowUs)));
+        // An edit and Simulate again: the path driven stays as the ghost.
+        w->refresh();
+        const size_t driven = w->worldView()->path().size();
+        QVERIFY(driven > 5);
+        s.simulate();
+        QCOMPARE(w->worldView()->ghost().size(), driven);
+        QVERIFY(w->worldView()->path().size() <= 1);
     }
 
     void theRunIsShotInBothLanguages() {

@@ -31,6 +31,7 @@ public:
     // The path of the run before (drawn faint); empty: none.
     void setGhost(std::vector<simulation::Vec> ghost);
     const std::vector<simulation::Vec>& path() const { return path_; }
+    const std::vector<simulation::Vec>& ghost() const { return ghost_; }
     void setTool(Tool tool);
     Tool tool() const { return tool_; }
     // Scales the field to fill the view (and to follow its size again).
