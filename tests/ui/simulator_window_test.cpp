@@ -71,7 +71,11 @@ struct Scene {
     SimulatorWindow* window() const { return main->simulateCommands().window(); }
     RowMarks& marks() { return main->rowMarks(); }
     simulation::RunSnapshot snapshot() const { return window()->runner()->snapshot(); }
-    void click(const char* name) { QTest::mouseClick(test::child<QToolButton>(window(), name), Qt::LeftButton); }
+    // A click on a button as the window shows it now (a frame has passed).
+    void click(const char* name) {
+        window()->refresh();
+        QTest::mouseClick(test::child<QToolButton>(window(), name), Qt::LeftButton);
+    }
 };
 
 model::FLOWTILE row(int sno, int cno, int v1 = 0, int v2 = 0, std::string cmt = {}) {
@@ -287,7 +291,8 @@ private slots:
         s.click("btnSimPause");
         QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
         const auto snap = s.snapshot();
-        const int expected = static_cast<int>(snap.nowUs / 100000) * 100;
+        // Held at its last value after its last sample.
+        const int expected = std::min(900, static_cast<int>(snap.nowUs / 100000) * 100);
         QVERIFY2(std::abs(snap.sample.vars[0] - expected) <= 100,
                  qPrintable(QStringLiteral("%1 at %2 us").arg(snap.sample.vars[0]).arg(snap.nowUs)));
         // An edit and Simulate again: the path driven stays as the ghost.

@@ -321,44 +321,27 @@ void Simulator::runUntil(std::int64_t us) {
         heldAtRow_ = false;
         handle(m);
     }
-    while (running() && nowUs_ < us && !pending_) {
-        protocol::Request m;
-        switch (child_->receive(m, kHangMs)) {
-            case ChildProcess::Wait::Message:
-                if (m.op == protocol::RowStop) {
-                    // Held before the row runs: answered by the next runUntil.
-                    child_->sharedPage().gate = protocol::GateRun;
-                    pending_ = m;
-                    heldAtRow_ = true;
-                    readPage();
-                    std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
-                } else {
-                    handle(m);
-                }
-                break;
-            case ChildProcess::Wait::Timeout:
-                finish(Ending::Hung, 0);
-                break;
-            case ChildProcess::Wait::Closed:
-                childGone();
-                break;
-        }
-    }
+    while (running() && nowUs_ < us && !pending_) receiveNext(false);
 }
 
 void Simulator::hold() {
-    if (!running() || pending_) return;
+    if (running() && !pending_) receiveNext(true);
+}
+
+// The child's next message: handled, or kept unanswered when the gate held
+// the child at a row (or, with `keep`, whatever it asks).
+void Simulator::receiveNext(bool keep) {
     protocol::Request m;
     switch (child_->receive(m, kHangMs)) {
         case ChildProcess::Wait::Message:
-            if ((m.op & protocol::kAsk) != 0u) {
-                pending_ = m;
+            if (m.op == protocol::RowStop || (keep && (m.op & protocol::kAsk) != 0u)) {
                 heldAtRow_ = m.op == protocol::RowStop;
                 if (heldAtRow_) child_->sharedPage().gate = protocol::GateRun;
+                pending_ = m;
                 readPage();
                 std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
             } else {
-                handle(m);  // the last message: the program ended
+                handle(m);  // (when keeping: the last message, the program ended)
             }
             break;
         case ChildProcess::Wait::Timeout:

@@ -150,6 +150,7 @@ public:
 
 private:
     void handle(const protocol::Request& m);
+    void receiveNext(bool keep);
     void readPage();
     void charge(std::int64_t us);
     void advanceTo(std::int64_t us);
