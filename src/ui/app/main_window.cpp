@@ -1,6 +1,7 @@
 #include "ui/app/main_window.h"
 
 #include "ui/app/simulate_commands.h"
+#include "ui/simulation/simulator_window.h"
 #include "ui/editor/prog_canvas.h"
 
 #include <QActionGroup>
@@ -130,6 +131,9 @@ MainWindow::MainWindow(app::AppContext& ctx, const QString& startFile, QWidget* 
 }
 
 MainWindow::~MainWindow() {
+    // The simulator window draws on the row marks, which go before the children.
+    delete simulateCommands_;
+    simulateCommands_ = nullptr;
     if (ctx_.store.observer == this) ctx_.store.observer = nullptr;
     if (ctx_.ui == &uiPort_) ctx_.ui = previousUi_;
     if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
@@ -254,6 +258,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     hide();
+    // The simulator window goes with the program it shows.
+    if (simulateCommands_ && simulateCommands_->window()) simulateCommands_->window()->close();
     link().comClose();
     app::saveSettings(ctx_);
     status_[0]->setText(fromCp(ctx_.mainStatus0));
