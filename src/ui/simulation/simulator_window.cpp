@@ -111,6 +111,7 @@ void SimulatorWindow::buildControls() {
         b->setObjectName(QString::fromLatin1(name));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setMinimumWidth(56);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);  // never cut its text
         connect(b, &QToolButton::clicked, action, &QAction::trigger);
         bar->addWidget(b);
         return b;
@@ -307,6 +308,8 @@ void SimulatorWindow::rebuildConnectorPanel() {
 void SimulatorWindow::applyTexts() {
     const auto label = [this](QToolButton* b, QAction* a, const char* ja, const char* en) {
         b->setText(t(ja, en));
+        // Wide enough for the text in either language's font.
+        b->setMinimumWidth(std::max(56, b->fontMetrics().horizontalAdvance(b->text()) + 20));
         b->setToolTip(t(ja, en) + QStringLiteral(" (") +
                       a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     };
