@@ -68,6 +68,29 @@ QString SimulatorWindow::t(const char* ja, const char* en) const {
     return QString::fromUtf8(language_ == 0 ? ja : en);
 }
 
+QString SimulatorWindow::sensorName(simulation::SensorKind kind) const {
+    using K = simulation::SensorKind;
+    switch (kind) {
+        case K::Floor:
+            return t("床", "floor");
+        case K::Distance:
+            return t("距離", "distance");
+        case K::Ping:
+            return t("超音波", "ping");
+        case K::Light:
+            return t("光", "light");
+        case K::Touch:
+            return t("タッチ", "touch");
+        case K::Direction:
+            return t("方位", "direction");
+        case K::Switch:
+            return t("スイッチ", "switch");
+        case K::Potentiometer:
+            return t("ボリューム", "potentiometer");
+    }
+    return {};
+}
+
 QList<QAction*> SimulatorWindow::runActions() const {
     return {actRun_, actPause_, actStep_, actStepOver_, actReset_};
 }
@@ -261,10 +284,10 @@ void SimulatorWindow::rebuildConnectorPanel() {
         const int role = c.roles[static_cast<size_t>(cn - 1)];
         QString kind;
         for (const auto& s : world_.robot.sensors)
-            if (s.connector == cn) kind = QString::fromLatin1(simulation::sensorKindName(s.kind));
+            if (s.connector == cn) kind = sensorName(s.kind);
         if (role == model::RoleOutput) kind = t("出力", "output");
         if (role == model::RoleServo) kind = t("サーボ", "servo");
-        if (role == model::RolePing && kind.isEmpty()) kind = QStringLiteral("ping");
+        if (role == model::RolePing && kind.isEmpty()) kind = sensorName(simulation::SensorKind::Ping);
         ConnectorRow r;
         r.connector = cn;
         r.name = new QLabel(QStringLiteral("CN%1 %2").arg(cn).arg(kind), connectorBox_);

@@ -100,6 +100,7 @@ private:
     void refreshWorldMenu();
     void openWorldFile(const QString& path);
     QString t(const char* ja, const char* en) const;
+    QString sensorName(simulation::SensorKind kind) const;
 
     int language_;
     RowMarks* marks_;
