@@ -217,10 +217,16 @@ private slots:
                                 "never ends?)."));
         QCOMPARE(s.marks().litSlot(), 0);
         QCOMPARE(s.marks().litRow(), 1);
-        QVERIFY(!w->runAction()->isEnabled());
-        // Reset starts it again.
+        QVERIFY(!w->stepAction()->isEnabled());
+        // Reset starts it again; so does Run.
         s.click("btnSimReset");
         QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ready, kWaitMs);
+        QCOMPARE(s.snapshot().nowUs, 0);
+        s.click("btnSimRun");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ended, kWaitMs);
+        const auto ended = s.snapshot().generation;
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().generation != ended, kWaitMs);
     }
 
     void aRowThatDoesNotCompileIsNamedAndLit() {

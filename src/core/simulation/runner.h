@@ -86,7 +86,6 @@ public:
     // The robot's path of run `generation` from point `from` on (empty when
     // another run has begun since).
     std::vector<Vec> pathSince(std::uint64_t generation, std::size_t from) const;
-    const SimulatorConfig& config() const { return config_; }
     Pose startPose() const;
 
     // Called on the runner's thread when the state changed (a step or a

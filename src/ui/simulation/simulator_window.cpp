@@ -111,10 +111,11 @@ void SimulatorWindow::buildControls() {
         return a;
     };
     actRun_ = makeAction("actSimRun", QKeySequence(Qt::Key_F5), [this] {
-        if (runner_) {
-            runner_->setSpeed(speed_);
-            runner_->run();
-        }
+        if (!runner_) return;
+        // After the end, Run starts the program again.
+        if (runner_->snapshot().state == RunState::Ended) runner_->reset();
+        runner_->setSpeed(speed_);
+        runner_->run();
     });
     actPause_ = makeAction("actSimPause", QKeySequence(Qt::Key_F6), [this] {
         if (runner_) runner_->pause();
@@ -433,7 +434,7 @@ void SimulatorWindow::refreshButtons(RunState state) {
     const bool have = runner_ != nullptr;
     const bool running = state == RunState::Running;
     const bool ended = state == RunState::Ended;
-    actRun_->setEnabled(have && !running && !ended);
+    actRun_->setEnabled(have && !running);
     actPause_->setEnabled(have && running);
     actStep_->setEnabled(have && !ended);
     actStepOver_->setEnabled(have && !ended);
