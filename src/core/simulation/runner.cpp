@@ -63,12 +63,16 @@ void SimulationRunner::post(std::function<void()> command) {
     wake_.notify_all();
 }
 
-void SimulationRunner::run() {
-    post([this] {
+void SimulationRunner::release(std::function<void(Simulator&)> setGate) {
+    post([this, setGate = std::move(setGate)] {
         if (state_ == RunState::Ended || !sim_) return;
-        sim_->setGate(protocol::GateRun);
+        setGate(*sim_);
         setState(RunState::Running);
     });
+}
+
+void SimulationRunner::run() {
+    release([](Simulator& sim) { sim.setGate(protocol::GateRun); });
 }
 
 void SimulationRunner::pause() {
@@ -80,23 +84,17 @@ void SimulationRunner::pause() {
 }
 
 void SimulationRunner::step() {
-    post([this] {
-        if (state_ == RunState::Ended || !sim_) return;
-        sim_->setGate(protocol::GateRow);
-        setState(RunState::Running);
-    });
+    release([](Simulator& sim) { sim.setGate(protocol::GateRow); });
 }
 
 void SimulationRunner::stepOver() {
-    post([this] {
-        if (state_ == RunState::Ended || !sim_) return;
-        const int slot = sim_->currentSlot();
-        const int called = shape_.calledSlot(slot, sim_->currentRow());
+    release([this](Simulator& sim) {
+        const int slot = sim.currentSlot();
+        const int called = shape_.calledSlot(slot, sim.currentRow());
         if (called > 0 && called != slot)
-            sim_->setGate(protocol::GateSlot, slot);
+            sim.setGate(protocol::GateSlot, slot);  // on to the next row back in this slot
         else
-            sim_->setGate(protocol::GateRow);
-        setState(RunState::Running);
+            sim.setGate(protocol::GateRow);
     });
 }
 

@@ -94,6 +94,8 @@ public:
 
 private:
     void post(std::function<void()> command);
+    // Lets the held or ready child go on, the gate set by `setGate`.
+    void release(std::function<void(Simulator&)> setGate);
     void loop();
     void startSimulator();
     void publish();
