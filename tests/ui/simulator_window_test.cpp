@@ -64,8 +64,11 @@ struct Scene {
     ~Scene() {
         if (SimulatorWindow* w = window()) w->close();
     }
+    // Simulate, and the build it starts done.
     SimulatorWindow* simulate() {
-        main->simulateCommands().simulate();
+        SimulateCommands& commands = main->simulateCommands();
+        commands.simulate();
+        if (!QTest::qWaitFor([&] { return !commands.building(); }, 30000)) qFatal("no build");
         return window();
     }
     SimulatorWindow* window() const { return main->simulateCommands().window(); }
@@ -105,7 +108,15 @@ private slots:
 
     void simulateOpensTheWindowReadyAtTimeZero() {
         Scene s(countingLoop());
-        SimulatorWindow* w = s.simulate();
+        // The window is there at once, saying it builds; then ready.
+        s.main->simulateCommands().simulate();
+        QVERIFY(s.window());
+        QVERIFY(s.main->simulateCommands().building());
+        QCOMPARE(s.window()->messageLabel()->text(), QStringLiteral("Building..."));
+        QVERIFY(!s.window()->runAction()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.main->simulateCommands().building(), 30000);
+        SimulatorWindow* w = s.window();
+        QVERIFY(w->messageLabel()->text().isEmpty());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Flowtile Simulator"));
         QVERIFY(w->runner());
@@ -115,6 +126,15 @@ private slots:
         // Ctrl+R is the menu's key.
         QCOMPARE(s.main->action(QStringLiteral("mmSimulate"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+
+    void f5InTheProgramWindowSimulatesAndRuns() {
+        Scene s(countingLoop());
+        s.main->programWindow(0)->canvas()->setFocus();
+        QTest::keyClick(s.main.get(), Qt::Key_F5);
+        QVERIFY(s.window());
+        QTRY_VERIFY_WITH_TIMEOUT(s.window()->runner() && s.snapshot().nowUs > 10000, 30000);
+        QCOMPARE(s.snapshot().state, simulation::RunState::Running);
     }
 
     void runThenPauseLightsARow() {

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
+#include <thread>
 
 #include "core/simulation/child_build.h"
 #include "core/simulation/session.h"
@@ -111,9 +113,8 @@ QList<QAction*> SimulateCommands::keyActions(MainWindow& main) {
         QObject::connect(a, &QAction::triggered, &main, [&main, pick, run] {
             SimulateCommands& commands = main.simulateCommands();
             if (!commands.window()) {
-                if (!run) return;
-                commands.simulate();
-                if (!commands.window()) return;
+                if (run) commands.simulate(true);
+                return;
             }
             QAction* target = (commands.window()->*pick)();
             if (target->isEnabled()) target->trigger();
@@ -123,47 +124,69 @@ QList<QAction*> SimulateCommands::keyActions(MainWindow& main) {
     return actions;
 }
 
-void SimulateCommands::simulate() {
+void SimulateCommands::simulate(bool runWhenBuilt) {
     app::AppContext& ctx = main_.context();
     if (ProgWindow* w = main_.programWindow(0)) w->syncTextToCore();
     const bool fresh = window_.isNull();
     if (fresh) createWindow();
     window_->setLanguage(ctx.language());
     loadWorldFor(programPath(), fresh);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // User.c is written here, from the program as it stands; the compiler
+    // runs on a thread of its own, so the windows go on drawing meanwhile.
     auto folder = std::make_shared<simulation::WorkFolder>();
-    support::Expected<simulation::SimulationSource> source =
-        folder->ok() ? simulation::writeSimulationSource(ctx, folder->path())
-                     : support::Expected<simulation::SimulationSource>(
-                           support::Failure{{}, 0, 0, "no work folder"});
-    support::Expected<std::string> executable =
-        source ? simulation::compileChild(*source, simulation::simulationKitFolder(ctx),
-                                          ctx.language(), app::systemProcessLauncher())
-               : support::Expected<std::string>(source.failure());
-    QApplication::restoreOverrideCursor();
-
-    if (!executable) {
+    auto source = folder->ok() ? simulation::writeSimulationSource(ctx, folder->path())
+                               : support::Expected<simulation::SimulationSource>(
+                                     support::Failure{{}, 0, 0, "no work folder"});
+    if (!source) {
+        window_->showBuildFailure(fromCp(source.failure().reason), -1, -1);
+        return;
+    }
+    SimulationBuild build;
+    build.folder = folder;
+    build.config = simulation::simulatorConfig(ctx, window_->worldView()->world());
+    build.shape = simulation::programShape(ctx);
+    const int number = ++builds_;
+    building_ = true;
+    runWhenBuilt_ = runWhenBuilt;
+    window_->showBuilding();
+    QPointer<SimulateCommands> self(this);
+    std::thread([self, number, build = std::move(build), source = std::move(*source),
+                 kit = simulation::simulationKitFolder(ctx), language = ctx.language()]() mutable {
+        auto executable = std::make_shared<support::Expected<std::string>>(
+            simulation::compileChild(source, kit, language, app::systemProcessLauncher()));
+        // The line map leads a compile error to its row.
         int slot = -1, row = -1;
-        if (source) {
-            const codegen::LineOrigin origin = source->lineMap.at(executable.failure().line);
+        if (!*executable) {
+            const codegen::LineOrigin origin = source.lineMap.at(executable->failure().line);
             if (origin.isRow()) {
                 slot = origin.slot;
                 row = origin.row;
             }
         }
-        window_->showBuildFailure(fromCp(executable.failure().reason), slot, row);
-    } else {
-        SimulationBuild build;
-        build.folder = folder;
-        build.executable = *executable;
-        build.config = simulation::simulatorConfig(ctx, window_->worldView()->world());
-        build.shape = simulation::programShape(ctx);
-        window_->setBuild(std::move(build));
-    }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+        auto done = std::make_shared<SimulationBuild>(std::move(build));
+        QMetaObject::invokeMethod(qApp, [self, number, executable, done, slot, row] {
+            if (self) self->built(number, *executable, std::move(*done), slot, row);
+        });
+    }).detach();
 }
+
+void SimulateCommands::built(int number, const support::Expected<std::string>& executable,
+                             SimulationBuild build, int slot, int row) {
+    if (number != builds_ || !window_) return;  // a later Simulate replaced it
+    building_ = false;
+    if (!executable) {
+        window_->showBuildFailure(fromCp(executable.failure().reason), slot, row);
+        return;
+    }
+    build.executable = *executable;
+    window_->setBuild(std::move(build));
+    if (runWhenBuilt_) window_->runAction()->trigger();
+}
+
+bool SimulateCommands::building() const { return builds_ > 0 && building_; }
 
 }  // namespace flowtile::ui

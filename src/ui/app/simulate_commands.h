@@ -13,12 +13,13 @@
 #include <QString>
 
 #include "core/support/process.h"
+#include "core/support/status.h"
+#include "ui/simulation/simulator_window.h"
 
 namespace flowtile::ui {
 
 class MainWindow;
 class RowMarks;
-class SimulatorWindow;
 
 class SimulateCommands : public QObject {
     Q_OBJECT
@@ -26,8 +27,12 @@ public:
     SimulateCommands(MainWindow& main, RowMarks& marks);
     ~SimulateCommands() override;
 
-    // Builds and opens (or brings forward) the simulator window.
-    void simulate();
+    // Opens (or brings forward) the simulator window and builds the program
+    // for it; the compiler runs on a thread of its own (building() until it
+    // is done), then the window gets the build or the compile error.
+    // With `runWhenBuilt` (F5 with no simulator window) the run starts then.
+    void simulate(bool runWhenBuilt = false);
+    bool building() const;
     // The run's keys for the main window: each works the simulator window's
     // command (F5 with no simulator window simulates and runs).
     static QList<QAction*> keyActions(MainWindow& main);
@@ -41,12 +46,17 @@ public:
 private:
     void createWindow();
     void loadWorldFor(const QString& programPath, bool fresh);
+    void built(int number, const support::Expected<std::string>& executable,
+               SimulationBuild build, int slot, int row);
     QString programPath() const;
 
     MainWindow& main_;
     RowMarks& marks_;
     QPointer<SimulatorWindow> window_;
     QString worldProgram_;  // the program whose world the window shows
+    int builds_ = 0;        // Simulate commands so far: only the last one's build counts
+    bool building_ = false;
+    bool runWhenBuilt_ = false;
 };
 
 }  // namespace flowtile::ui

@@ -380,6 +380,13 @@ void SimulatorWindow::setBuild(SimulationBuild build) {
     startRunner();
 }
 
+void SimulatorWindow::showBuilding() {
+    runner_.reset();
+    message_->setStyleSheet(QStringLiteral("color:#204080;"));
+    message_->setText(t("ビルド中...", "Building..."));
+    refreshButtons(RunState::Ended);
+}
+
 void SimulatorWindow::showBuildFailure(const QString& text, int slot, int row) {
     runner_.reset();
     haveBuild_ = false;

@@ -48,6 +48,8 @@ public:
 
     // A new build replaces the run (the path so far becomes the ghost).
     void setBuild(SimulationBuild build);
+    // The build is on its way: the run stops, the controls wait.
+    void showBuilding();
     // Nothing to run: the message (a compile error names its row, lit).
     void showBuildFailure(const QString& message, int slot, int row);
     // The world the next runs use, and the file it came from ("" none).
