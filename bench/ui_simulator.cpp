@@ -62,7 +62,8 @@ struct Scene {
             return;
         }
         auto folder = std::make_shared<simulation::WorkFolder>();
-        auto prepared = simulation::prepareRun(ctx, kKit, folder->path(), app::systemProcessLauncher());
+        auto prepared =
+            simulation::prepareRun(ctx, kKit, folder->path(), app::systemProcessLauncher());
         if (!prepared) {
             error = prepared.failure().reason;
             return;
@@ -100,12 +101,12 @@ void BM_WorldViewFrameAt100x(benchmark::State& state) {
             s.window->refresh();
             const auto t1 = std::chrono::steady_clock::now();
             s.window->worldView()->repaint();
-            paint.push_back(std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - t1)
-                                 .count());
-            frames.push_back(std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - t0)
-                                 .count());
+            paint.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1)
+                    .count());
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
             QCoreApplication::processEvents();
             const auto spent = std::chrono::steady_clock::now() - t0;
             std::this_thread::sleep_for(std::chrono::milliseconds(16) - spent);
@@ -118,8 +119,7 @@ void BM_WorldViewFrameAt100x(benchmark::State& state) {
     std::sort(paint.begin(), paint.end());
     state.counters["paint_p95_ms"] = paint[paint.size() * 95 / 100];
     state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["simulated_s"] =
-        static_cast<double>(s.window->runner()->snapshot().nowUs) / 1e6;
+    state.counters["simulated_s"] = static_cast<double>(s.window->runner()->snapshot().nowUs) / 1e6;
 }
 BENCHMARK(BM_WorldViewFrameAt100x)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

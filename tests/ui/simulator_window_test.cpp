@@ -15,11 +15,11 @@
 
 #include "core/document/program_loading.h"
 #include "core/simulation/child_build.h"
-#include "core/support/process.h"
 #include "core/simulation/world_file.h"
+#include "core/support/process.h"
 #include "core/tools/graph_files.h"
-#include "ui/common/qt_text.h"
 #include "ui/app/simulate_commands.h"
+#include "ui/common/qt_text.h"
 #include "ui/common/row_marks.h"
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
@@ -84,7 +84,9 @@ struct Scene {
 model::FLOWTILE row(int sno, int cno, int v1 = 0, int v2 = 0, std::string cmt = {}) {
     return model::FLOWTILE{sno, 0, cno, v1, v2, 0, std::move(cmt)};
 }
-model::FLOWTILE code(std::string text) { return row(model::Code, model::cell::Code, 0, 0, std::move(text)); }
+model::FLOWTILE code(std::string text) {
+    return row(model::Code, model::cell::Code, 0, 0, std::move(text));
+}
 
 // Main: forward, then for ever: A counts, a wait of 1 ms.
 std::vector<model::FLOWTILE> countingLoop() {
@@ -93,9 +95,7 @@ std::vector<model::FLOWTILE> countingLoop() {
             row(model::BlockEnd, model::cell::EndWhile)};
 }
 
-bool haveCompiler() {
-    return !app::findProgram("tcc").empty() || !app::findProgram("gcc").empty();
-}
+bool haveCompiler() { return !app::findProgram("tcc").empty() || !app::findProgram("gcc").empty(); }
 
 }  // namespace
 
@@ -220,7 +220,8 @@ private slots:
         QVERIFY(test::child<QCheckBox>(w, "chkSimCn1")->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().sample.vars[0], 1000, kWaitMs);
         w->refresh();
-        QCOMPARE(test::child<QLabel>(w, "lblSimVarA")->text().simplified(), QStringLiteral("A 1000"));
+        QCOMPARE(test::child<QLabel>(w, "lblSimVarA")->text().simplified(),
+                 QStringLiteral("A 1000"));
         // Unticked, the floor is read again.
         test::child<QCheckBox>(w, "chkSimCn1")->setChecked(false);
         QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().sample.vars[0] > 3000, kWaitMs);
@@ -319,8 +320,9 @@ private slots:
         const auto snap = s.snapshot();
         // Held at its last value after its last sample.
         const int expected = std::min(900, static_cast<int>(snap.nowUs / 100000) * 100);
-        QVERIFY2(std::abs(snap.sample.vars[0] - expected) <= 100,
-                 qPrintable(QStringLiteral("%1 at %2 us").arg(snap.sample.vars[0]).arg(snap.nowUs)));
+        QVERIFY2(
+            std::abs(snap.sample.vars[0] - expected) <= 100,
+            qPrintable(QStringLiteral("%1 at %2 us").arg(snap.sample.vars[0]).arg(snap.nowUs)));
         // An edit and Simulate again: the path driven stays as the ghost.
         w->refresh();
         const size_t driven = w->worldView()->path().size();
@@ -344,7 +346,8 @@ private slots:
             w->refresh();
             const QString suffix = language == 1 ? QStringLiteral("_en") : QStringLiteral("_ja");
             test::shoot(w, QStringLiteral("simulator") + suffix, "FLOWTILE_SCREENSHOTS");
-            test::shoot(s.main.get(), QStringLiteral("simulator_rows") + suffix, "FLOWTILE_SCREENSHOTS");
+            test::shoot(s.main.get(), QStringLiteral("simulator_rows") + suffix,
+                        "FLOWTILE_SCREENSHOTS");
         }
     }
 };

@@ -218,8 +218,8 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
         auto started = launcher.start(spec);
         ::close(log);
         if (!started) {
-            return support::Failure{{}, 0, 0,
-                                    text(language, Text::CompilerFailed, started.failure().reason)};
+            return support::Failure{
+                {}, 0, 0, text(language, Text::CompilerFailed, started.failure().reason)};
         }
         app::Process& process = **started;
         if (!process.wait(kCompileTimeoutMs)) {

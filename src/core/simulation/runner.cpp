@@ -216,8 +216,8 @@ void SimulationRunner::publish() {
         s.heldAtRow = sim_->heldAtRow();
         s.lcd = sim_->lcd();
         const std::string& serial = sim_->serialOutput();
-        s.serialTail = serial.size() > kSerialTail ? serial.substr(serial.size() - kSerialTail)
-                                                   : serial;
+        s.serialTail =
+            serial.size() > kSerialTail ? serial.substr(serial.size() - kSerialTail) : serial;
         s.counts.resize(shape_.rows.size());
         s.spentUs.resize(shape_.rows.size());
         for (size_t slot = 0; slot < shape_.rows.size(); ++slot)
@@ -231,9 +231,8 @@ void SimulationRunner::publish() {
             history_.pop_front();
     }
     if (history_.size() >= 2 && history_.back().first > history_.front().first)
-        s.realTimeFactor =
-            static_cast<double>(history_.back().second - history_.front().second) / 1e6 /
-            (history_.back().first - history_.front().first);
+        s.realTimeFactor = static_cast<double>(history_.back().second - history_.front().second) /
+                           1e6 / (history_.back().first - history_.front().first);
     s.state = state_;
     s.holds = holds_;
     s.heldAtS = heldAtS_;
@@ -269,12 +268,12 @@ void SimulationRunner::loop() {
                 anchorReal_ = real;
                 anchorUs_ = now;
             }
-            target = std::min(target, anchorUs_ + static_cast<std::int64_t>(
-                                                      (real - anchorReal_) * speed_ * 1e6));
+            target = std::min(
+                target, anchorUs_ + static_cast<std::int64_t>((real - anchorReal_) * speed_ * 1e6));
             if (target <= now) {
                 // The next simulated millisecond is due at:
-                sleepS = anchorReal_ + static_cast<double>(now + 1000 - anchorUs_) / 1e6 / speed_ -
-                         real;
+                sleepS =
+                    anchorReal_ + static_cast<double>(now + 1000 - anchorUs_) / 1e6 / speed_ - real;
                 target = now;
             }
         }
@@ -286,8 +285,7 @@ void SimulationRunner::loop() {
                 ++holds_;
                 heldAtS_ = realSeconds();
                 setState(RunState::Paused);
-            }
-            else
+            } else
                 publish();
         }
         lock.lock();

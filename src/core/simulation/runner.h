@@ -39,7 +39,7 @@ struct RunSnapshot {
     Sample sample;  // pose, motors, connectors as the program reads them, LEDs, variables
     int slot = -1;  // the row running or held at (0-based; -1 none)
     int row = -1;
-    bool heldAtRow = false;  // the gate holds the child before `row` runs
+    bool heldAtRow = false;   // the gate holds the child before `row` runs
     std::uint64_t holds = 0;  // how often a step or breakpoint held this run
     double heldAtS = 0;       // when it was held last (CLOCK_MONOTONIC seconds)
     std::array<std::string, 2> lcd;

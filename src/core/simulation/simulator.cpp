@@ -88,10 +88,11 @@ const std::array<int, kMaxConnectors>& Simulator::readings() {
             const auto at = static_cast<size_t>(worldMs_ / replayStepMs_);
             readings_[i] = replay_[i][std::min(at, replay_[i].size() - 1)];
         } else {
-            readings_[i] = index == 0 ? 0
-                                      : readSensor(config_.world, robot_.pose(),
-                                                   sensors[static_cast<size_t>(index - 1)],
-                                                   fullScale(), static_cast<std::uint64_t>(worldMs_));
+            readings_[i] = index == 0
+                               ? 0
+                               : readSensor(config_.world, robot_.pose(),
+                                            sensors[static_cast<size_t>(index - 1)], fullScale(),
+                                            static_cast<std::uint64_t>(worldMs_));
         }
     }
     return readings_;

@@ -461,8 +461,8 @@ std::string worldFileText(const World& w) {
     std::string t = "{\n  \"format\": \"flowtile-world\", \"version\": 1,\n";
     if (!w.name.empty()) t += "  \"name\": " + quoted(w.name) + ",\n";
     t += "  \"seed\": " + std::to_string(w.seed) + ",\n";
-    t += "  \"field\": {\"width\": " + num(w.field.width) + ", \"height\": " +
-         num(w.field.height) + ", \"shade\": " + num(w.field.shade) +
+    t += "  \"field\": {\"width\": " + num(w.field.width) + ", \"height\": " + num(w.field.height) +
+         ", \"shade\": " + num(w.field.shade) +
          ", \"fence\": " + (w.field.fence ? "true" : "false");
     if (w.field.image && !w.field.image->file.empty())
         t += ", \"image\": " + quoted(w.field.image->file);
@@ -493,8 +493,8 @@ std::string worldFileText(const World& w) {
     t += "  \"ambientLight\": " + num(w.ambientLight) + ",\n";
     t += "  \"north\": " + num(w.northDeg) + ",\n";
     const RobotBody& r = w.robot;
-    t += "  \"robot\": {\n    \"start\": {\"x\": " + num(r.start.x) + ", \"y\": " +
-         num(r.start.y) + ", \"heading\": " + num(r.start.headingDeg) + "},\n";
+    t += "  \"robot\": {\n    \"start\": {\"x\": " + num(r.start.x) + ", \"y\": " + num(r.start.y) +
+         ", \"heading\": " + num(r.start.headingDeg) + "},\n";
     t += "    \"track\": " + num(r.track) + ", \"radius\": " + num(r.radius) +
          ", \"speedPerPercent\": " + num(r.speedPerPercent) +
          ", \"motorLagMs\": " + num(r.motorLagMs) + ",\n";

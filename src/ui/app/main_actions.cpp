@@ -6,8 +6,8 @@
 #include <QMenuBar>
 
 #include "ui/app/build_commands.h"
-#include "ui/app/simulate_commands.h"
 #include "ui/app/main_window.h"
+#include "ui/app/simulate_commands.h"
 #include "ui/language/language_window.h"
 
 namespace flowtile::ui {

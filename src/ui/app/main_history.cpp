@@ -34,7 +34,8 @@ void MainWindow::applyHistoryTexts() {
     actions_.mmSimulate->setText(english ? QStringLiteral("&Simulate")
                                          : QStringLiteral("シミュレーション(&R)"));
     if (btnSimulate_)
-        btnSimulate_->setText(english ? QStringLiteral("Simulate") : QStringLiteral("シミュレート"));
+        btnSimulate_->setText(english ? QStringLiteral("Simulate")
+                                      : QStringLiteral("シミュレート"));
 }
 
 void MainWindow::refreshHistoryItems() {

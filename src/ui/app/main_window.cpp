@@ -1,9 +1,5 @@
 #include "ui/app/main_window.h"
 
-#include "ui/app/simulate_commands.h"
-#include "ui/simulation/simulator_window.h"
-#include "ui/editor/prog_canvas.h"
-
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +25,7 @@
 #include "core/context/program_window.h"
 #include "core/tools/graph_recorder.h"
 #include "ui/app/build_commands.h"
+#include "ui/app/simulate_commands.h"
 #include "ui/app/workspace.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
@@ -36,6 +33,7 @@
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
+#include "ui/simulation/simulator_window.h"
 
 namespace flowtile::ui {
 

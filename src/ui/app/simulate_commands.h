@@ -46,8 +46,8 @@ public:
 private:
     void createWindow();
     void loadWorldFor(const QString& programPath, bool fresh);
-    void built(int number, const support::Expected<std::string>& executable,
-               SimulationBuild build, int slot, int row);
+    void built(int number, const support::Expected<std::string>& executable, SimulationBuild build,
+               int slot, int row);
     QString programPath() const;
 
     MainWindow& main_;

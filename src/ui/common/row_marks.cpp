@@ -45,7 +45,9 @@ bool RowMarks::breakpoint(int slot, int row) const {
     return valid(slot) && breaks_[static_cast<size_t>(slot)].count(row) > 0;
 }
 
-void RowMarks::toggleBreakpoint(int slot, int row) { setBreakpoint(slot, row, !breakpoint(slot, row)); }
+void RowMarks::toggleBreakpoint(int slot, int row) {
+    setBreakpoint(slot, row, !breakpoint(slot, row));
+}
 
 void RowMarks::setBreakpoint(int slot, int row, bool on) {
     if (!valid(slot) || row < 0 || breakpoint(slot, row) == on) return;

@@ -221,8 +221,8 @@ void ProgCanvas::drawMarks(QPainter& p, int row, const QRect& icon, int rowRight
     if (marks_->breakpoint(slot_, row)) {
         p.setPen(Qt::NoPen);
         p.setBrush(kBreak);
-        const int left = icon.left() -
-                         iconLeft(ctx_.store.at(slot_).items[static_cast<size_t>(row)].indent);
+        const int left =
+            icon.left() - iconLeft(ctx_.store.at(slot_).items[static_cast<size_t>(row)].indent);
         p.drawEllipse(QPointF(left + 29.5, icon.center().y() + 0.5), 4.5, 4.5);
     }
     const QString counter = marks_->counterText(slot_, row);

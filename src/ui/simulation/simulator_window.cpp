@@ -37,7 +37,8 @@ constexpr double kSlowSpeed = 2;  // up to this the running row is lit; faster, 
 constexpr float kHeatFade = 0.82f;
 const double kSpeeds[] = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100, 0};
 const char* const kLedNames[] = {"GRN", "RED1", "RED2", "RED3", "GRN2", "GRN3"};
-const char* const kLedColours[] = {"#20c040", "#e02020", "#e02020", "#e02020", "#20c040", "#20c040"};
+const char* const kLedColours[] = {"#20c040", "#e02020", "#e02020",
+                                   "#e02020", "#20c040", "#20c040"};
 }  // namespace
 
 SimulatorWindow::SimulatorWindow(int language, RowMarks* marks, QWidget* parent)
@@ -288,7 +289,8 @@ void SimulatorWindow::rebuildConnectorPanel() {
             if (s.connector == cn) kind = sensorName(s.kind);
         if (role == model::RoleOutput) kind = t("出力", "output");
         if (role == model::RoleServo) kind = t("サーボ", "servo");
-        if (role == model::RolePing && kind.isEmpty()) kind = sensorName(simulation::SensorKind::Ping);
+        if (role == model::RolePing && kind.isEmpty())
+            kind = sensorName(simulation::SensorKind::Ping);
         ConnectorRow r;
         r.connector = cn;
         r.name = new QLabel(QStringLiteral("CN%1 %2").arg(cn).arg(kind), connectorBox_);
@@ -317,7 +319,8 @@ void SimulatorWindow::rebuildConnectorPanel() {
             });
             connect(hold, &QCheckBox::toggled, this, [this, cn, slider](bool on) {
                 if (runner_)
-                    runner_->setOverride(cn, on ? std::optional<int>(slider->value()) : std::nullopt);
+                    runner_->setOverride(cn,
+                                         on ? std::optional<int>(slider->value()) : std::nullopt);
             });
         }
         const int row = static_cast<int>(connectors_.size());
@@ -503,8 +506,9 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
         }
     }
     for (int i = 0; i < simulation::kVars; ++i)
-        vars_[static_cast<size_t>(i)]->setText(
-            QStringLiteral("%1 %2").arg(QChar('A' + i)).arg(s.sample.vars[static_cast<size_t>(i)], 6));
+        vars_[static_cast<size_t>(i)]->setText(QStringLiteral("%1 %2")
+                                                   .arg(QChar('A' + i))
+                                                   .arg(s.sample.vars[static_cast<size_t>(i)], 6));
     for (int i = 0; i < simulation::kLeds; ++i) {
         const bool on = s.sample.led[static_cast<size_t>(i)] != 0;
         QLabel* led = leds_[static_cast<size_t>(i)];
@@ -520,16 +524,16 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
         return q.leftJustified(16, QLatin1Char(' '), true);
     };
     lcd_->setText(line(s.lcd[0]) + QLatin1Char('\n') + line(s.lcd[1]));
-    motors_->setText(t("モーター", "Motors") +
-                     QStringLiteral("  L %1  R %2  X %3")
-                         .arg(s.sample.motor[0], 4)
-                         .arg(s.sample.motor[1], 4)
-                         .arg(s.sample.motor[2], 4));
+    motors_->setText(t("モーター", "Motors") + QStringLiteral("  L %1  R %2  X %3")
+                                                   .arg(s.sample.motor[0], 4)
+                                                   .arg(s.sample.motor[1], 4)
+                                                   .arg(s.sample.motor[2], 4));
     QStringList servos;
     for (int cn = 1; cn <= c.connectorCount; ++cn) {
         if (c.roles[static_cast<size_t>(cn - 1)] == model::RoleServo)
-            servos << QStringLiteral("CN%1 %2us").arg(cn).arg(
-                s.sample.connector[static_cast<size_t>(cn - 1)]);
+            servos << QStringLiteral("CN%1 %2us")
+                          .arg(cn)
+                          .arg(s.sample.connector[static_cast<size_t>(cn - 1)]);
     }
     servos_->setText(servos.isEmpty() ? t("サーボなし", "No servos")
                                       : t("サーボ", "Servos") + QStringLiteral("  ") +
@@ -572,8 +576,9 @@ void SimulatorWindow::refreshRows(const RunSnapshot& s) {
             std::vector<QString> texts(s.counts[slot].size());
             for (size_t r = 0; r < texts.size(); ++r) {
                 if (s.counts[slot][r] == 0) continue;
-                const double share =
-                    total ? 100.0 * static_cast<double>(s.spentUs[slot][r]) / static_cast<double>(total) : 0;
+                const double share = total ? 100.0 * static_cast<double>(s.spentUs[slot][r]) /
+                                                 static_cast<double>(total)
+                                           : 0;
                 texts[r] = QStringLiteral("%1x  %2%").arg(s.counts[slot][r]).arg(share, 0, 'f', 1);
             }
             marks_->setCounterTexts(static_cast<int>(slot), std::move(texts));
@@ -587,7 +592,8 @@ void SimulatorWindow::refreshWorldMenu() {
     open->setObjectName(QStringLiteral("actSimOpenWorld"));
     connect(open, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, t("ワールドを開く", "Open world"), worldFile_.isEmpty() ? samplesFolder_ : QFileInfo(worldFile_).path(),
+            this, t("ワールドを開く", "Open world"),
+            worldFile_.isEmpty() ? samplesFolder_ : QFileInfo(worldFile_).path(),
             t("ワールド (*.ftw)", "Worlds (*.ftw)"));
         if (!path.isEmpty()) openWorldFile(path);
     });
@@ -608,8 +614,9 @@ void SimulatorWindow::refreshWorldMenu() {
     QAction* save = worldMenu_->addAction(t("ワールドを保存...", "Save world..."));
     save->setObjectName(QStringLiteral("actSimSaveWorld"));
     connect(save, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, t("ワールドを保存", "Save world"),
-                                                          worldFile_, t("ワールド (*.ftw)", "Worlds (*.ftw)"));
+        const QString path =
+            QFileDialog::getSaveFileName(this, t("ワールドを保存", "Save world"), worldFile_,
+                                         t("ワールド (*.ftw)", "Worlds (*.ftw)"));
         if (!path.isEmpty() && saveWorld(path)) emit worldFileChosen(worldFile_);
     });
     worldMenu_->addSeparator();
@@ -627,7 +634,8 @@ void SimulatorWindow::refreshWorldMenu() {
     tool(t("壁を引く", "Draw a wall"), WorldView::Tool::Wall);
     tool(t("ライトを置く", "Place a light"), WorldView::Tool::Light);
     worldMenu_->addSeparator();
-    QAction* replay = worldMenu_->addAction(t("センサーグラフの記録を再生...", "Replay a sensor graph recording..."));
+    QAction* replay = worldMenu_->addAction(
+        t("センサーグラフの記録を再生...", "Replay a sensor graph recording..."));
     replay->setObjectName(QStringLiteral("actSimReplay"));
     connect(replay, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
@@ -670,8 +678,9 @@ bool SimulatorWindow::loadReplay(const QString& path) {
     const tools::LoadResult loaded = tools::loadDatFile(toPath(path), buffer);
     if (!loaded.status || buffer.empty()) {
         message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
-        message_->setText(loaded.status ? t("記録にサンプルがありません。", "The recording holds no samples.")
-                                        : fromCp(loaded.status.failure().reason));
+        message_->setText(loaded.status
+                              ? t("記録にサンプルがありません。", "The recording holds no samples.")
+                              : fromCp(loaded.status.failure().reason));
         return false;
     }
     // Each connector's values at 10 ms steps from the first sample, each

@@ -121,8 +121,7 @@ void WorldView::drawPolyline(QPainter& p, const std::vector<Vec>& points) const 
 
 void WorldView::drawStatic(QPainter& p) const {
     p.fillRect(rect(), kBackdrop);
-    const QRectF field(toView({0, world_.field.height}),
-                       toView({world_.field.width, 0}));
+    const QRectF field(toView({0, world_.field.height}), toView({world_.field.width, 0}));
     if (!floorImage_.isNull())
         p.drawImage(field, floorImage_);
     else
@@ -222,7 +221,8 @@ void WorldView::drawRobot(QPainter& p) const {
                    toView({w.x + std::cos(h) * 25, w.y + std::sin(h) * 25}));
     }
     p.setPen(QPen(Qt::white, 2));
-    p.drawLine(c, toView({pose_.x + std::cos(h) * body.radius, pose_.y + std::sin(h) * body.radius}));
+    p.drawLine(c,
+               toView({pose_.x + std::cos(h) * body.radius, pose_.y + std::sin(h) * body.radius}));
     for (const auto& s : body.sensors) {
         const QPointF m = toView(simulation::toField(pose_, s.at));
         p.setPen(QPen(Qt::black, 1));

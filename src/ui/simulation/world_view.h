@@ -69,10 +69,10 @@ private:
     simulation::Pose pose_;
     std::vector<simulation::Vec> path_;
     std::vector<simulation::Vec> ghost_;
-    double scale_ = 0.3;  // pixels per mm
-    QPointF origin_;      // widget position of field (0, 0)
+    double scale_ = 0.3;       // pixels per mm
+    QPointF origin_;           // widget position of field (0, 0)
     bool userPlaced_ = false;  // the user scaled or panned: a resize keeps the scale
-    QPixmap cache_;  // the world, the ghost and the path at the current scale and origin
+    QPixmap cache_;            // the world, the ghost and the path at the current scale and origin
     std::size_t pathDrawn_ = 0;  // the path's points in the picture
     QImage floorImage_;
 

@@ -1,12 +1,13 @@
 // The run a window drives: stepping row by row, stepping over a sub-program
 // call, a breakpoint holding the child before its row, pausing, a connector
 // override the program reads, the per-row counters, reset.
+#include "core/simulation/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "core/simulation/runner.h"
 #include "sim_fixture.h"
 
 namespace flowtile::simulation {
