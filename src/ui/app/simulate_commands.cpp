@@ -28,6 +28,7 @@ SimulateCommands::SimulateCommands(MainWindow& main, RowMarks& marks)
     : QObject(&main), main_(main), marks_(marks) {}
 
 SimulateCommands::~SimulateCommands() {
+    if (compiler_.joinable()) compiler_.join();  // its answer goes with this object
     if (window_) delete window_.data();
 }
 
@@ -153,9 +154,11 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
     building_ = true;
     runWhenBuilt_ = runWhenBuilt;
     window_->showBuilding();
-    QPointer<SimulateCommands> self(this);
-    std::thread([self, number, build = std::move(build), source = std::move(*source),
-                 kit = simulation::simulationKitFolder(ctx), language = ctx.language()]() mutable {
+    // One compiler at a time: a Simulate during a build waits for the one before.
+    if (compiler_.joinable()) compiler_.join();
+    compiler_ = std::thread([this, number, build = std::move(build), source = std::move(*source),
+                             kit = simulation::simulationKitFolder(ctx),
+                             language = ctx.language()]() mutable {
         auto executable = std::make_shared<support::Expected<std::string>>(
             simulation::compileChild(source, kit, language, app::systemProcessLauncher()));
         // The line map leads a compile error to its row.
@@ -168,10 +171,11 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
             }
         }
         auto done = std::make_shared<SimulationBuild>(std::move(build));
-        QMetaObject::invokeMethod(qApp, [self, number, executable, done, slot, row] {
-            if (self) self->built(number, *executable, std::move(*done), slot, row);
+        // This object outlives the thread (its destructor joins it).
+        QMetaObject::invokeMethod(this, [this, number, executable, done, slot, row] {
+            built(number, *executable, std::move(*done), slot, row);
         });
-    }).detach();
+    });
 }
 
 void SimulateCommands::built(int number, const support::Expected<std::string>& executable,

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <thread>
 
 #include "core/support/process.h"
 #include "core/support/status.h"
@@ -57,6 +58,7 @@ private:
     int builds_ = 0;        // Simulate commands so far: only the last one's build counts
     bool building_ = false;
     bool runWhenBuilt_ = false;
+    std::thread compiler_;
 };
 
 }  // namespace flowtile::ui
