@@ -367,6 +367,7 @@ void SimulatorWindow::setSamplesFolder(const QString& folder) { samplesFolder_ =
 void SimulatorWindow::setWorld(const simulation::World& world, const QString& file) {
     world_ = world;
     worldFile_ = file;
+    rebuildConnectorPanel();  // the sensors' kinds
     view_->setWorld(world_);
     view_->fit();
     view_->setPath({});
@@ -546,7 +547,11 @@ void SimulatorWindow::refreshRows(const RunSnapshot& s) {
     const bool lit = s.state == RunState::Paused ||
                      (s.state == RunState::Ended && s.outcome.failed()) ||
                      (s.state == RunState::Running && slow);
-    // The heat: rows whose counters moved since the last frame glow, then fade.
+    // The heat: rows whose counters moved since the last frame glow, then
+    // fade - at every speed, since even at 1x a loop runs many rows a frame
+    // (and the row the run stands at when a frame is drawn may be the same
+    // one each time, the loop's rows costing a whole millisecond together).
+    const bool running = s.state == RunState::Running;
     heat_.resize(s.counts.size());
     lastCounts_.resize(s.counts.size());
     for (size_t slot = 0; slot < s.counts.size(); ++slot) {
@@ -557,7 +562,7 @@ void SimulatorWindow::refreshRows(const RunSnapshot& s) {
         before.resize(now.size(), 0);
         bool any = false;
         for (size_t r = 0; r < now.size(); ++r) {
-            heat[r] = now[r] != before[r] && !lit ? 1.0f : heat[r] * kHeatFade;
+            heat[r] = now[r] != before[r] && running ? 1.0f : heat[r] * kHeatFade;
             if (heat[r] < 0.02f) heat[r] = 0;
             any = any || heat[r] > 0;
         }
