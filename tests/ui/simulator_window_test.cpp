@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -202,8 +203,9 @@ private slots:
     }
 
     void aSliderChangesWhatTheProgramReads() {
-        Scene s({row(model::While, model::cell::InfiniteLoop), code("gV[VAR_A] = gAD[CN1];"),
-                 row(model::Wait, model::Wait, 1), row(model::BlockEnd, model::cell::EndWhile)});
+        Scene s({code("printf(\"hello %d\\n\", 42);"), row(model::While, model::cell::InfiniteLoop),
+                 code("gV[VAR_A] = gAD[CN1];"), row(model::Wait, model::Wait, 1),
+                 row(model::BlockEnd, model::cell::EndWhile)});
         SimulatorWindow* w = s.simulate();
         simulation::World world = simulation::defaultWorld();
         simulation::SensorMount floor;
@@ -225,6 +227,9 @@ private slots:
         // Unticked, the floor is read again.
         test::child<QCheckBox>(w, "chkSimCn1")->setChecked(false);
         QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().sample.vars[0] > 3000, kWaitMs);
+        // What the program printed is in the serial panel.
+        QCOMPARE(test::child<QPlainTextEdit>(w, "txtSimSerial")->toPlainText(),
+                 QStringLiteral("hello 42\n"));
     }
 
     void aStuckProgramIsStoppedWithItsRowNamedAndLit() {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -267,6 +268,16 @@ void SimulatorWindow::buildPanels(QWidget* host) {
     servos_->setWordWrap(true);
     ml->addWidget(motors_);
     ml->addWidget(servos_);
+
+    QGroupBox* serial = group("grpSimSerial", "シリアル出力", "Serial output");
+    auto* sl = new QVBoxLayout(serial);
+    serial_ = new QPlainTextEdit(serial);
+    serial_->setObjectName(QStringLiteral("txtSimSerial"));
+    serial_->setReadOnly(true);
+    serial_->setFont(mono);
+    serial_->setMaximumHeight(110);
+    serial_->setPlaceholderText(t("printf などで送った文字", "What the program sends (printf)"));
+    sl->addWidget(serial_);
     col->addStretch(1);
 }
 
@@ -535,6 +546,11 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
             servos << QStringLiteral("CN%1 %2us")
                           .arg(cn)
                           .arg(s.sample.connector[static_cast<size_t>(cn - 1)]);
+    }
+    const QString serial = fromCp(s.serialTail);
+    if (serial != serial_->toPlainText()) {
+        serial_->setPlainText(serial);
+        serial_->moveCursor(QTextCursor::End);
     }
     servos_->setText(servos.isEmpty() ? t("サーボなし", "No servos")
                                       : t("サーボ", "Servos") + QStringLiteral("  ") +

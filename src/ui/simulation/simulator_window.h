@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -157,6 +158,7 @@ private:
     QLabel* lcd_ = nullptr;
     QLabel* motors_ = nullptr;
     QLabel* servos_ = nullptr;
+    QPlainTextEdit* serial_ = nullptr;
     std::vector<std::pair<QWidget*, std::pair<const char*, const char*>>> texts_;
 };
 
