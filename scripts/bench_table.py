@@ -154,6 +154,11 @@ row("simulator: line follower, simulated s per real s at full speed",
 row("simulator: the same with its --trace written",
     pick(sim, "BM_LineFollowerSimulatedSecondsPerSecond/trace:1/iterations:3/real_time",
          "sim_s_per_s"), "×", 20, above=True)
+simwin = run_bench("ui_simulator", ".")
+row("simulator window: world view frame with the robot at 100x (95th percentile)",
+    pick(simwin, "BM_WorldViewFrameAt100x/iterations:1/real_time", "p95_ms"), "ms", 16)
+row("simulator window: breakpoint hit to its row lit (worst of 50)",
+    pick(simwin, "BM_BreakpointToLitRow/iterations:1/real_time", "max_ms"), "ms", 16.7)
 memory = run_bench("ui_editor", "BM_ThirtyProgramWindowsPeakMemory")
 row("peak memory, 30 programs × 977 rows in painted windows",
     pick(memory, "BM_ThirtyProgramWindowsPeakMemory/iterations:1", "peak_rss_mib"), "MiB")

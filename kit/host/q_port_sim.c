@@ -86,6 +86,9 @@ static long q_sim_ask(uint32_t op, int a, int b, int c)
 /* Work that costs simulated time; the simulator hears of it once the budget is spent. */
 static void q_sim_spend(uint32_t us)
 {
+    const int32_t slot = q_sim_page->slot, row = q_sim_page->row;
+    if (slot >= 0 && slot < Q_SIM_SLOTS && row >= 0 && row < Q_SIM_ROWS)
+        q_sim_page->spent[slot][row] += us;
     q_sim_spent_us += us;
     if (q_sim_spent_us >= q_sim_budget_us) q_sim_ask(Q_SIM_SYNC, 0, 0, 0);
 }
@@ -125,6 +128,13 @@ void q_sim_row(int slot, int row)
 {
     q_sim_page->slot = slot;
     q_sim_page->row = row;
+    if (slot >= 0 && slot < Q_SIM_SLOTS && row >= 0 && row < Q_SIM_ROWS) {
+        const int32_t gate = q_sim_page->gate;
+        q_sim_page->count[slot][row]++;
+        if (gate == Q_SIM_GATE_ROW || (gate == Q_SIM_GATE_SLOT && slot == q_sim_page->gate_slot) ||
+            (q_sim_page->breaks > 0 && q_sim_page->brk[slot][row]))
+            q_sim_ask(Q_SIM_ROW_STOP, slot, row, 0);
+    }
     q_sim_spend(q_sim_row_us);
 }
 

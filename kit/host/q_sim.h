@@ -13,6 +13,12 @@
  * simulator looks at it: motors, LEDs, outputs, servos and the LCD are
  * simply written to the shared page, and the simulator reads them there.
  *
+ * The simulator may hold the program at a row: each row marker counts its
+ * row, and when the page's gate says so (a step, a step over a sub-program
+ * call, a breakpoint on the row) it asks Q_SIM_ROW_STOP before the row runs
+ * and goes on only when the reply comes, which the simulator sends when the
+ * user lets it. The per-row counters (runs, simulated time) are on the page.
+ *
  * File descriptors: 3 is a SOCK_SEQPACKET socket (one message per read and
  * write), 4 the shared page (a file of Q_SIM_PAGE_SIZE bytes to map).
  */
@@ -22,13 +28,15 @@
 #include <stdint.h>
 
 #define Q_SIM_MAGIC 0x4654534Du /* "FTSM" */
-#define Q_SIM_VERSION 2
+#define Q_SIM_VERSION 3
 #define Q_SIM_CHANNEL_FD 3
 #define Q_SIM_PAGE_FD 4
-#define Q_SIM_PAGE_SIZE 4096
+#define Q_SIM_PAGE_SIZE (512 * 1024)
 #define Q_SIM_TEXT 64
 #define Q_SIM_CONNECTORS 20
 #define Q_SIM_VARS 16
+#define Q_SIM_SLOTS 30  /* Main and Sub-1 .. Sub-29 */
+#define Q_SIM_ROWS 1024 /* rows a program may have, and to spare */
 
 #define Q_SIM_ASK 0x100u
 
@@ -42,6 +50,8 @@
 #define Q_SIM_SUB_READ (Q_SIM_ASK | 8u) /* a = board, b = what, c = index; value */
 #define Q_SIM_TX (Q_SIM_ASK | 9u)     /* b = byte count, text = the bytes (serial output) */
 #define Q_SIM_SUB_WRITE (Q_SIM_ASK | 10u) /* a = board, b = variable, c = value */
+#define Q_SIM_ROW_STOP \
+    (Q_SIM_ASK | 11u) /* a = slot, b = row: the gate stops here (before the row runs) */
 
 /* The last message: the child ends after it. */
 #define Q_SIM_END 0x19u       /* user_main returned */
@@ -79,6 +89,20 @@ struct q_sim_page {
     volatile uint8_t lat[Q_SIM_CONNECTORS];    /* output levels */
     volatile uint16_t servo[Q_SIM_CONNECTORS]; /* servo pulses (us), 0 off */
     volatile char lcd[2][16];
+    /* Written by the simulator: where the markers stop. */
+    volatile int32_t gate;      /* Q_SIM_GATE_* */
+    volatile int32_t gate_slot; /* Q_SIM_GATE_SLOT: the slot whose next row stops */
+    volatile int32_t breaks;    /* breakpoints set (0: none to look up) */
+    volatile uint8_t brk[Q_SIM_SLOTS][Q_SIM_ROWS]; /* 1: a breakpoint on the row */
+    /* Written by the child's markers and calls (and by the simulator while
+     * the child waits): how often each row ran, and the simulated time (us)
+     * spent in it. */
+    volatile uint32_t count[Q_SIM_SLOTS][Q_SIM_ROWS];
+    volatile uint32_t spent[Q_SIM_SLOTS][Q_SIM_ROWS];
 };
+
+#define Q_SIM_GATE_RUN 0  /* stop only at breakpoints */
+#define Q_SIM_GATE_ROW 1  /* stop at the next row */
+#define Q_SIM_GATE_SLOT 2 /* stop at the next row of gate_slot */
 
 #endif

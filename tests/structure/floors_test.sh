@@ -33,7 +33,7 @@ lateral_ok() {
 ui_floor() {
     case "$1" in
         common) echo 0 ;;
-        dialogs | editor | build | download | serial | tools | print | language) echo 1 ;;
+        dialogs | editor | build | download | serial | tools | print | language | simulation) echo 1 ;;
         app) echo 2 ;;
         *) echo 99 ;;
     esac

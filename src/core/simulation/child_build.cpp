@@ -135,10 +135,9 @@ std::vector<std::string> childCompileArgs(const ChildCompiler& compiler,
     return args;
 }
 
-std::string compileFailureText(int language, const std::vector<std::string>& lines,
-                               const codegen::LineMap& lineMap,
-                               const std::vector<std::string>& userCLines) {
-    // The first error; a compiler that said none is quoted by its first line.
+namespace {
+// The first error; a compiler that said none is quoted by its first line.
+std::string firstErrorLine(const std::vector<std::string>& lines) {
     std::string first;
     for (const auto& l : lines) {
         if (isErrorLine(l)) {
@@ -153,11 +152,25 @@ std::string compileFailureText(int language, const std::vector<std::string>& lin
                 break;
             }
     }
-    const std::string message = messagePart(first);
-    const std::string name = quotedName(message);
-    int line = codegen::userCLineNumber(first);
+    return first;
+}
+}  // namespace
+
+int compileFailureLine(const std::vector<std::string>& lines,
+                       const std::vector<std::string>& userCLines) {
+    const std::string first = firstErrorLine(lines);
+    const std::string name = quotedName(messagePart(first));
+    const int line = codegen::userCLineNumber(first);
     // A link error names no line: the first line naming the symbol does.
-    if (line == 0 && !name.empty()) line = lineNaming(userCLines, name);
+    return line == 0 && !name.empty() ? lineNaming(userCLines, name) : line;
+}
+
+std::string compileFailureText(int language, const std::vector<std::string>& lines,
+                               const codegen::LineMap& lineMap,
+                               const std::vector<std::string>& userCLines) {
+    const std::string message = messagePart(firstErrorLine(lines));
+    const std::string name = quotedName(message);
+    const int line = compileFailureLine(lines, userCLines);
     const codegen::LineOrigin origin = lineMap.at(line);
     if (!origin.isRow()) return text(language, Text::CompileOther, message);
     const std::string row = rowText(language, origin.slot, origin.row);
@@ -205,8 +218,8 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
         auto started = launcher.start(spec);
         ::close(log);
         if (!started) {
-            return support::Failure{{}, 0, 0,
-                                    text(language, Text::CompilerFailed, started.failure().reason)};
+            return support::Failure{
+                {}, 0, 0, text(language, Text::CompilerFailed, started.failure().reason)};
         }
         support::Process& process = **started;
         if (!process.wait(kCompileTimeoutMs)) {
@@ -219,9 +232,10 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     // The compiler's messages; an unreadable log leaves them out.
     const support::Expected<std::string> log = support::readFileBytes(logPath, 1 << 20);
     const std::string logBytes = log ? *log : std::string();
-    return support::Failure{folder + "User.c", 0, 0,
-                            compileFailureText(language, support::splitLines(logBytes),
-                                               source.lineMap, support::splitLines(bytes))};
+    const auto logLines = support::splitLines(logBytes);
+    const auto userCLines = support::splitLines(bytes);
+    return support::Failure{folder + "User.c", compileFailureLine(logLines, userCLines), 0,
+                            compileFailureText(language, logLines, source.lineMap, userCLines)};
 }
 
 }  // namespace flowtile::simulation

@@ -47,10 +47,16 @@ std::string compileFailureText(int language, const std::vector<std::string>& com
                                const codegen::LineMap& lineMap,
                                const std::vector<std::string>& userCLines);
 
+// The User.c line (1-based) of the first error the compiler named, 0 when
+// none: the line map leads it to its row.
+int compileFailureLine(const std::vector<std::string>& compilerLines,
+                       const std::vector<std::string>& userCLines);
+
 // Compiles the source in its build folder into "user_sim" there (kit folder:
 // the compiler kit's folder holding common/ and host/), with tcc and, should
 // that fail, gcc. The failure's reason is a text for the user, as
-// compileFailureText gives it from the last compiler's messages.
+// compileFailureText gives it from the last compiler's messages; its file
+// and line are User.c's and the line of the error (compileFailureLine).
 support::Expected<std::string> compileChild(const SimulationSource& source,
                                             const std::string& kitFolder, int language,
                                             support::ProcessLauncher& launcher);

@@ -44,6 +44,11 @@ public:
         return *static_cast<const volatile protocol::Page*>(page_);
     }
 
+    // The gate, the breakpoints and the counters, which the simulator may
+    // write (the gate and breakpoints at any time, the counters while the
+    // child waits).
+    volatile protocol::Page& sharedPage() { return *static_cast<volatile protocol::Page*>(page_); }
+
     // Ends the child at once (SIGKILL) and waits for it.
     void kill();
     // Waits for the child to end (at most `timeoutMs`, then kills it); true

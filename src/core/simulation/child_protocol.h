@@ -4,18 +4,21 @@
 // at once instead of misreading each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace flowtile::simulation::protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4654534Du;
-inline constexpr std::int32_t kVersion = 2;
+inline constexpr std::int32_t kVersion = 3;
 inline constexpr int kChannelFd = 3;
 inline constexpr int kPageFd = 4;
-inline constexpr int kPageSize = 4096;
+inline constexpr int kPageSize = 512 * 1024;
 inline constexpr int kText = 64;
 inline constexpr int kConnectors = 20;
 inline constexpr int kVars = 16;
+inline constexpr int kSlots = 30;
+inline constexpr int kRows = 1024;
 inline constexpr std::uint32_t kAsk = 0x100u;
 
 enum Op : std::uint32_t {
@@ -28,6 +31,7 @@ enum Op : std::uint32_t {
     SubRead = kAsk | 8u,    // a = board, b = what, c = index
     Tx = kAsk | 9u,         // b = byte count, text = the bytes
     SubWrite = kAsk | 10u,  // a = board, b = variable, c = value
+    RowStop = kAsk | 11u,   // a = slot, b = row: the gate holds the child before the row
     End = 0x19u,            // user_main returned (the last message)
     Exit = 0x1Au,           // a = status
     Forbidden = 0x1Bu,      // a = system call number
@@ -52,7 +56,9 @@ struct Reply {
     std::int32_t ad[kConnectors];
 };
 
-// Written by the child, read by the simulator while the child waits (or is gone).
+// Written by the child, read by the simulator while the child waits (or is
+// gone); the gate and breakpoints written by the simulator, the counters
+// readable at any time (a count read while the child runs may be one behind).
 struct Page {
     std::uint32_t magic;
     std::int32_t slot;
@@ -63,12 +69,28 @@ struct Page {
     std::uint8_t lat[kConnectors];
     std::uint16_t servo[kConnectors];
     char lcd[2][16];
+    // Written by the simulator: where the row markers stop (Gate).
+    std::int32_t gate;
+    std::int32_t gateSlot;
+    std::int32_t breaks;  // breakpoints set
+    std::uint8_t brk[kSlots][kRows];
+    // Written by the child's markers and calls (and by the simulator while
+    // the child waits): runs and simulated microseconds per row.
+    std::uint32_t count[kSlots][kRows];
+    std::uint32_t spent[kSlots][kRows];
+};
+
+enum Gate : std::int32_t {
+    GateRun = 0,   // stop only at breakpoints
+    GateRow = 1,   // stop at the next row
+    GateSlot = 2,  // stop at the next row of gateSlot
 };
 
 static_assert(sizeof(Request) == 4 * 5 + 4 * kVars + kText, "Request as q_sim.h lays it out");
 static_assert(sizeof(Reply) == 8 + 4 * 6 + 4 * kConnectors, "Reply as q_sim.h lays it out");
-static_assert(sizeof(Page) == 4 * 6 + 8 + 8 + kConnectors + 2 * kConnectors + 32,
+static_assert(offsetof(Page, gate) == 4 * 6 + 8 + 8 + kConnectors + 2 * kConnectors + 32,
               "Page as q_sim.h lays it out");
+static_assert(sizeof(Page) <= static_cast<std::size_t>(kPageSize), "the page holds the counters");
 
 // Exit statuses of the child itself (kit/host/q_sim_child.h).
 inline constexpr int kExitLost = 70;

@@ -36,6 +36,21 @@ support::Expected<PreparedRun> prepareRun(context::AppContext& ctx, const std::s
     return PreparedRun{std::move(*source), std::move(*executable)};
 }
 
+ProgramShape programShape(const context::AppContext& ctx) {
+    ProgramShape shape;
+    shape.rows.assign(model::kProgramSlots, 0);
+    shape.calls.resize(model::kProgramSlots);
+    for (int slot = 0; slot < model::kProgramSlots; ++slot) {
+        if (!ctx.store.isOpen(slot)) continue;
+        const model::Program& p = ctx.store.at(slot);
+        const auto i = static_cast<size_t>(slot);
+        shape.rows[i] = p.count();
+        for (const model::FLOWTILE& r : p.items)
+            shape.calls[i].push_back(r.sno == model::SubProg ? r.val1 : -1);
+    }
+    return shape;
+}
+
 SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world) {
     SimulatorConfig c;
     c.world = std::move(world);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/simulation/markers.h"
+#include "core/simulation/runner.h"
 #include "core/simulation/simulator.h"
 #include "core/support/status.h"
 
@@ -48,6 +49,10 @@ struct PreparedRun {
 support::Expected<PreparedRun> prepareRun(context::AppContext& ctx, const std::string& kitFolder,
                                           const std::string& folder,
                                           support::ProcessLauncher& launcher);
+
+// The rows of the programs open in the store and the sub-program each row
+// calls (a Sub-n call runs the rows marked with slot n).
+ProgramShape programShape(const context::AppContext& ctx);
 
 // The simulator's configuration for the live board and I/O set-up.
 SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world);

@@ -40,6 +40,7 @@ Simulator::Simulator(SimulatorConfig config)
         if (cn >= 1 && cn <= kMaxConnectors)
             sensorOf_[static_cast<size_t>(cn - 1)] = static_cast<int>(i) + 1;
     }
+    override_.fill(-1);
 }
 
 Simulator::~Simulator() = default;
@@ -61,23 +62,45 @@ void Simulator::setUserValue(int connector, int value) {
     readingsMs_ = -1;
 }
 
+void Simulator::setOverride(int connector, std::optional<int> value) {
+    if (connector < 1 || connector > kMaxConnectors) return;
+    override_[static_cast<size_t>(connector - 1)] =
+        value ? std::clamp(*value, 0, std::max(fullScale(), 5000)) : -1;
+    readingsMs_ = -1;
+}
+
+void Simulator::setReplay(std::array<std::vector<int>, kMaxConnectors> tracks, int stepMs) {
+    replay_ = std::move(tracks);
+    replayStepMs_ = std::max(1, stepMs);
+    readingsMs_ = -1;
+}
+
 const std::array<int, kMaxConnectors>& Simulator::readings() {
     if (readingsMs_ == worldMs_) return readings_;
     readingsMs_ = worldMs_;
     const auto& sensors = config_.world.robot.sensors;
     for (int cn = 0; cn < kMaxConnectors; ++cn) {
-        const int index = sensorOf_[static_cast<size_t>(cn)];
-        readings_[static_cast<size_t>(cn)] =
-            index == 0
-                ? 0
-                : readSensor(config_.world, robot_.pose(), sensors[static_cast<size_t>(index - 1)],
-                             fullScale(), static_cast<std::uint64_t>(worldMs_));
+        const auto i = static_cast<size_t>(cn);
+        const int index = sensorOf_[i];
+        if (override_[i] >= 0) {
+            readings_[i] = std::min(override_[i], fullScale());
+        } else if (!replay_[i].empty()) {
+            const auto at = static_cast<size_t>(worldMs_ / replayStepMs_);
+            readings_[i] = replay_[i][std::min(at, replay_[i].size() - 1)];
+        } else {
+            readings_[i] = index == 0
+                               ? 0
+                               : readSensor(config_.world, robot_.pose(),
+                                            sensors[static_cast<size_t>(index - 1)], fullScale(),
+                                            static_cast<std::uint64_t>(worldMs_));
+        }
     }
     return readings_;
 }
 
 int Simulator::ping(int cn) {
     if (cn < 0 || cn >= kMaxConnectors) return 0;
+    if (override_[static_cast<size_t>(cn)] >= 0) return override_[static_cast<size_t>(cn)];
     const int index = sensorOf_[static_cast<size_t>(cn)];
     if (index == 0) return 0;
     const SensorMount& s = config_.world.robot.sensors[static_cast<size_t>(index - 1)];
@@ -96,7 +119,10 @@ void Simulator::advanceTo(std::int64_t us) {
 void Simulator::charge(std::int64_t us) { advanceTo(nowUs_ + us); }
 
 void Simulator::sample() {
-    if (!onSample) return;
+    if (onSample) onSample(current());
+}
+
+Sample Simulator::current() {
     Sample s;
     s.ms = worldMs_;
     s.pose = robot_.pose();
@@ -127,7 +153,52 @@ void Simulator::sample() {
     }
     s.led = led_;
     s.vars = vars_;
-    onSample(s);
+    return s;
+}
+
+void Simulator::setGate(protocol::Gate gate, int slot) {
+    if (!child_) return;
+    volatile protocol::Page& p = child_->sharedPage();
+    p.gateSlot = slot;
+    p.gate = gate;
+}
+
+void Simulator::setBreakpoint(int slot, int row, bool on) {
+    if (!child_ || slot < 0 || slot >= protocol::kSlots || row < 0 || row >= protocol::kRows)
+        return;
+    volatile protocol::Page& p = child_->sharedPage();
+    auto& mark = p.brk[slot][row];
+    if ((mark != 0) == on) return;
+    mark = on ? 1 : 0;
+    breaks_ += on ? 1 : -1;
+    p.breaks = breaks_;
+}
+
+void Simulator::rowCounters(int slot, int rows, std::vector<std::uint32_t>& counts,
+                            std::vector<std::uint32_t>& spentUs) const {
+    counts.assign(static_cast<size_t>(std::max(rows, 0)), 0);
+    spentUs.assign(counts.size(), 0);
+    if (!child_ || slot < 0 || slot >= protocol::kSlots) return;
+    const volatile protocol::Page& p = child_->page();
+    for (int r = 0; r < rows && r < protocol::kRows; ++r) {
+        counts[static_cast<size_t>(r)] = p.count[slot][r];
+        spentUs[static_cast<size_t>(r)] = p.spent[slot][r];
+    }
+}
+
+int Simulator::currentSlot() const {
+    if (!child_) return -1;
+    const int slot = child_->slot(), row = child_->row();
+    return slot >= 0 && slot < protocol::kSlots && row >= 0 ? slot : -1;
+}
+
+int Simulator::currentRow() const { return currentSlot() < 0 ? -1 : child_->row(); }
+
+void Simulator::attribute(std::int64_t us) {
+    const int slot = currentSlot(), row = currentRow();
+    if (us <= 0 || slot < 0 || row >= protocol::kRows) return;
+    volatile std::uint32_t& spent = child_->sharedPage().spent[slot][row];
+    spent = spent + static_cast<std::uint32_t>(us);
 }
 
 void Simulator::readPage() {
@@ -156,6 +227,7 @@ void Simulator::handle(const protocol::Request& m) {
     readPage();
     charge(std::min<std::int64_t>(m.spentUs, kMaxSpentUs));
     std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
+    const std::int64_t ownFrom = nowUs_;  // what the simulator charges from here on
     Reply reply{};
     auto index = [](std::int32_t v, int count) {
         return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1);
@@ -207,6 +279,8 @@ void Simulator::handle(const protocol::Request& m) {
             if (m.a >= 1 && m.a <= 8 && m.b >= 0 && m.b < simulation::kVars)
                 subVars_[static_cast<size_t>(m.a)][static_cast<size_t>(m.b)] = m.c;
             break;
+        case RowStop:
+            break;
         case Tx:
             serial_.append(m.text, static_cast<size_t>(std::clamp(m.b, 0, kText)));
             if (serial_.size() > kSerialKeep) serial_.erase(0, serial_.size() - kSerialKeep);
@@ -228,6 +302,7 @@ void Simulator::handle(const protocol::Request& m) {
         finish(Ending::Lost, -1);
         return;
     }
+    attribute(nowUs_ - ownFrom);
     const auto& r = readings();
     std::copy(r.begin(), r.end(), reply.ad);
     reply.nowUs = static_cast<std::uint64_t>(nowUs_);
@@ -241,19 +316,41 @@ void Simulator::handle(const protocol::Request& m) {
 }
 
 void Simulator::runUntil(std::int64_t us) {
-    while (running() && nowUs_ < us) {
-        protocol::Request m;
-        switch (child_->receive(m, kHangMs)) {
-            case ChildProcess::Wait::Message:
-                handle(m);
-                break;
-            case ChildProcess::Wait::Timeout:
-                finish(Ending::Hung, 0);
-                break;
-            case ChildProcess::Wait::Closed:
-                childGone();
-                break;
-        }
+    if (pending_ && running()) {
+        const protocol::Request m = *pending_;
+        pending_.reset();
+        heldAtRow_ = false;
+        handle(m);
+    }
+    while (running() && nowUs_ < us && !pending_) receiveNext(false);
+}
+
+void Simulator::hold() {
+    if (running() && !pending_) receiveNext(true);
+}
+
+// The child's next message: handled, or kept unanswered when the gate held
+// the child at a row (or, with `keep`, whatever it asks).
+void Simulator::receiveNext(bool keep) {
+    protocol::Request m;
+    switch (child_->receive(m, kHangMs)) {
+        case ChildProcess::Wait::Message:
+            if (m.op == protocol::RowStop || (keep && (m.op & protocol::kAsk) != 0u)) {
+                heldAtRow_ = m.op == protocol::RowStop;
+                if (heldAtRow_) child_->sharedPage().gate = protocol::GateRun;
+                pending_ = m;
+                readPage();
+                std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
+            } else {
+                handle(m);  // (when keeping: the last message, the program ended)
+            }
+            break;
+        case ChildProcess::Wait::Timeout:
+            finish(Ending::Hung, 0);
+            break;
+        case ChildProcess::Wait::Closed:
+            childGone();
+            break;
     }
 }
 

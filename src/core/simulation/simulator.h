@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/simulation/child_process.h"
 #include "core/simulation/robot.h"
@@ -90,8 +92,29 @@ public:
 
     // Starts the child program (compiled by compileChild) in `folder`.
     support::Status start(const std::string& executable, const std::string& folder);
-    // Runs the program until simulated time reaches `us` or the run ends.
+    // Runs the program until simulated time reaches `us`, the run ends or
+    // the gate holds the child at a row (heldAtRow()).
     void runUntil(std::int64_t us);
+    // Holds the child where it is: waits for its next message and keeps it
+    // unanswered, so the page (the running row, what it drives) stands
+    // still until the next runUntil answers it. A hang or an end found on
+    // the way ends the run as in runUntil.
+    void hold();
+    // The child waits at the start of a row the gate stopped it at.
+    bool heldAtRow() const { return heldAtRow_; }
+
+    // Where the row markers stop the child next: GateRun (breakpoints only),
+    // GateRow (the next row), GateSlot (the next row of `slot`). The gate
+    // goes back to GateRun once it held the child.
+    void setGate(protocol::Gate gate, int slot = 0);
+    void setBreakpoint(int slot, int row, bool on);
+    // How often each of the first `rows` rows of `slot` ran and the
+    // simulated time (us) spent in each; readable while the child runs.
+    void rowCounters(int slot, int rows, std::vector<std::uint32_t>& counts,
+                     std::vector<std::uint32_t>& spentUs) const;
+    // The row the child marked last (slot -1: none).
+    int currentSlot() const;
+    int currentRow() const;
     // Ends a run that is still going: the limit was reached, or (byUser)
     // the user stopped it.
     void stop(bool byUser = false);
@@ -111,12 +134,23 @@ public:
 
     // A switch or potentiometer set by the user.
     void setUserValue(int connector, int value);
+    // What a connector reads whatever its sensor says (an analogue reading,
+    // or a PING connector's distance); nothing: the sensor again.
+    void setOverride(int connector, std::optional<int> value);
+    // Recorded readings in place of the simulated sensors: for each
+    // connector (1-based index - 1) the values at kSampleMs steps from time
+    // 0, held at their last value; an empty track leaves the sensor be.
+    void setReplay(std::array<std::vector<int>, kMaxConnectors> tracks, int stepMs);
+
+    // The state as a sample would give it now.
+    Sample current();
 
     // Called with every sample (every kSampleMs of simulated time, and at 0).
     std::function<void(const Sample&)> onSample;
 
 private:
     void handle(const protocol::Request& m);
+    void receiveNext(bool keep);
     void readPage();
     void charge(std::int64_t us);
     void advanceTo(std::int64_t us);
@@ -124,6 +158,7 @@ private:
     const std::array<int, kMaxConnectors>& readings();
     int ping(int connector);
     void finish(Ending ending, int detail);
+    void attribute(std::int64_t us);
     void childGone();
 
     SimulatorConfig config_;
@@ -146,6 +181,12 @@ private:
     std::array<std::string, 2> lcd_;
     std::string serial_;
     bool helloSeen_ = false;
+    std::optional<protocol::Request> pending_;  // held unanswered
+    bool heldAtRow_ = false;
+    std::array<int, kMaxConnectors> override_{};  // -1: none
+    std::array<std::vector<int>, kMaxConnectors> replay_;
+    int replayStepMs_ = kSampleMs;
+    int breaks_ = 0;
 };
 
 }  // namespace flowtile::simulation

@@ -27,6 +27,7 @@ struct FloorImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> grey;  // width * height, 0 black .. 255 white
+    std::string file;                // where it was read from (a world file's "image")
 };
 
 struct Field {

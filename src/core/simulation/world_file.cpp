@@ -114,6 +114,7 @@ void readField(const Value& v, World& w, const std::string& folder) {
         if (!bytes) bad(*img, "field.image", file + ": cannot be read");
         auto image = parsePgm(*bytes);
         if (!image) bad(*img, "field.image", file + ": " + image.failure().reason);
+        image->file = file;
         w.field.image = std::move(*image);
     }
 }
@@ -428,6 +429,107 @@ support::Expected<World> readWorldFile(const std::string& path) {
         return f;
     }
     return world;
+}
+
+namespace {
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", std::round(v * 1000) / 1000);
+    return buf;
+}
+std::string pt(Vec v) { return "[" + num(v.x) + ", " + num(v.y) + "]"; }
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        out += c;
+    }
+    return out + "\"";
+}
+// A list of JSON objects, one a line.
+std::string lines(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        out += std::string(i ? ",\n    " : "\n    ") + items[i];
+    return out + (items.empty() ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+std::string worldFileText(const World& w) {
+    std::string t = "{\n  \"format\": \"flowtile-world\", \"version\": 1,\n";
+    if (!w.name.empty()) t += "  \"name\": " + quoted(w.name) + ",\n";
+    t += "  \"seed\": " + std::to_string(w.seed) + ",\n";
+    t += "  \"field\": {\"width\": " + num(w.field.width) + ", \"height\": " + num(w.field.height) +
+         ", \"shade\": " + num(w.field.shade) +
+         ", \"fence\": " + (w.field.fence ? "true" : "false");
+    if (w.field.image && !w.field.image->file.empty())
+        t += ", \"image\": " + quoted(w.field.image->file);
+    t += "},\n";
+    std::vector<std::string> items;
+    for (const Tape& tape : w.tapes) {
+        std::string pts;
+        for (const Vec& v : tape.points) pts += (pts.empty() ? "" : ", ") + pt(v);
+        items.push_back("{\"points\": [" + pts + "], \"width\": " + num(tape.width) +
+                        ", \"shade\": " + num(tape.shade) +
+                        ", \"closed\": " + (tape.closed ? "true" : "false") + "}");
+    }
+    t += "  \"tapes\": " + lines(items) + ",\n";
+    items.clear();
+    // Walls are read as solid blocks: written back as boxes, the same solid.
+    for (const Block& b : w.blocks)
+        items.push_back("{\"center\": " + pt(b.center) + ", \"size\": [" + num(b.length) + ", " +
+                        num(b.depth) + "], \"angle\": " + num(b.angleDeg) + "}");
+    t += "  \"boxes\": " + lines(items) + ",\n";
+    items.clear();
+    for (const Cylinder& c : w.cylinders)
+        items.push_back("{\"center\": " + pt(c.center) + ", \"radius\": " + num(c.radius) + "}");
+    t += "  \"cylinders\": " + lines(items) + ",\n";
+    items.clear();
+    for (const Light& l : w.lights)
+        items.push_back("{\"at\": " + pt(l.at) + ", \"intensity\": " + num(l.intensity) + "}");
+    t += "  \"lights\": " + lines(items) + ",\n";
+    t += "  \"ambientLight\": " + num(w.ambientLight) + ",\n";
+    t += "  \"north\": " + num(w.northDeg) + ",\n";
+    const RobotBody& r = w.robot;
+    t += "  \"robot\": {\n    \"start\": {\"x\": " + num(r.start.x) + ", \"y\": " + num(r.start.y) +
+         ", \"heading\": " + num(r.start.headingDeg) + "},\n";
+    t += "    \"track\": " + num(r.track) + ", \"radius\": " + num(r.radius) +
+         ", \"speedPerPercent\": " + num(r.speedPerPercent) +
+         ", \"motorLagMs\": " + num(r.motorLagMs) + ",\n";
+    items.clear();
+    for (const SensorMount& s : r.sensors) {
+        std::string o = "{\"connector\": " + std::to_string(s.connector) + ", \"kind\": \"" +
+                        sensorKindName(s.kind) + "\", \"at\": " + pt(s.at) +
+                        ", \"angle\": " + num(s.angleDeg) + ", \"noise\": " + num(s.noise);
+        if (s.range > 0) o += ", \"range\": " + num(s.range);
+        switch (s.kind) {
+            case SensorKind::Floor:
+                o += ", \"spot\": " + num(s.spot);
+                break;
+            case SensorKind::Ping:
+                o += ", \"cone\": " + num(s.cone);
+                break;
+            case SensorKind::Touch:
+                o += ", \"reach\": " + num(s.reach) + ", \"pressed\": " + std::to_string(s.pressed);
+                if (s.released) o += ", \"released\": " + std::to_string(*s.released);
+                break;
+            case SensorKind::Light:
+                o += std::string(", \"directional\": ") + (s.directional ? "true" : "false");
+                break;
+            case SensorKind::Switch:
+            case SensorKind::Potentiometer:
+                if (s.value >= 0) o += ", \"value\": " + std::to_string(s.value);
+                break;
+            default:
+                break;
+        }
+        items.push_back(o + "}");
+    }
+    t += "    \"sensors\": " + lines(items) + "\n  }\n}\n";
+    return t;
 }
 
 }  // namespace flowtile::simulation

@@ -22,6 +22,10 @@ support::Expected<World> readWorldFile(const std::string& path);
 // A grey image from the bytes of a PGM file (P2 or P5).
 support::Expected<FloorImage> parsePgm(const std::string& bytes);
 
+// The text of a world file that reads back as `world` (walls come back as
+// boxes, the same solid; a floor image by the path it was read from).
+std::string worldFileText(const World& world);
+
 // The name of a sensor kind in world files ("floor", "ping", ...).
 const char* sensorKindName(SensorKind kind);
 

@@ -7,6 +7,7 @@
 
 #include "ui/app/build_commands.h"
 #include "ui/app/main_window.h"
+#include "ui/app/simulate_commands.h"
 #include "ui/language/language_window.h"
 
 namespace flowtile::ui {
@@ -71,6 +72,8 @@ const std::vector<ActionSpec>& mainMenuTable() {
         {E::Separator, "", 0, ""},
         {E::Item, "mmBuild", 10, "", kNone, [](W& w, bool) { w.buildCommands().build(); },
          &M::mmBuild},
+        {E::Item, "mmSimulate", 0, "Simulate", kNone,
+         [](W& w, bool) { w.simulateCommands().simulate(); }, &M::mmSimulate},
         {E::Item, "mmDownLoad", 11, "", kNone, [](W& w, bool) { w.downloadClick(); },
          &M::mmDownLoad},
         {E::Item, "mmCom", 12, "", kNone, [](W& w, bool) { w.comClick(); }, &M::mmCom},

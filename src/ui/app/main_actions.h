@@ -38,6 +38,7 @@ struct MainActions {
     QAction* mmFlowtile = nullptr;
     QAction* mmCode = nullptr;
     QAction* mmBuild = nullptr;
+    QAction* mmSimulate = nullptr;
     QAction* mmDownLoad = nullptr;
     QAction* mmCom = nullptr;
     QMenu* mmBuildPath = nullptr;

@@ -31,6 +31,11 @@ void MainWindow::applyHistoryTexts() {
                                         : QStringLiteral("最近使ったファイル(&R)"));
     actions_.mmUndo->setText(ProgWindow::historyItemText(false, ctx_.language()));
     actions_.mmRedo->setText(ProgWindow::historyItemText(true, ctx_.language()));
+    actions_.mmSimulate->setText(english ? QStringLiteral("&Simulate")
+                                         : QStringLiteral("シミュレーション(&R)"));
+    if (btnSimulate_)
+        btnSimulate_->setText(english ? QStringLiteral("Simulate")
+                                      : QStringLiteral("シミュレート"));
 }
 
 void MainWindow::refreshHistoryItems() {

@@ -7,6 +7,7 @@
 
 #include "ui/app/build_commands.h"
 #include "ui/app/main_window.h"
+#include "ui/app/simulate_commands.h"
 #include "ui/app/workspace.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
@@ -48,6 +49,7 @@ void MainWindow::buildToolBar(QWidget* host) {
     btnBuild_ = tool("btnBuild", "tool_build", 50);
     btnDownLoad_ = tool("btnDownLoad", "tool_download", 51);
     btnMonitor_ = tool("btnMonitor", "tool_monitor", 169);
+    btnSimulate_ = tool("btnSimulate", "tool_simulate", 0);
     h->addSpacing(10);
     pnlUserPath_ = new QLabel(host);
     pnlUserPath_->setObjectName(QStringLiteral("pnlUserPath"));
@@ -76,6 +78,7 @@ void MainWindow::buildToolBar(QWidget* host) {
     connect(btnBuild_, &QToolButton::clicked, this, [this] { buildCommands().build(); });
     connect(btnDownLoad_, &QToolButton::clicked, this, &MainWindow::downloadClick);
     connect(btnMonitor_, &QToolButton::clicked, this, &MainWindow::monitorClick);
+    connect(btnSimulate_, &QToolButton::clicked, this, [this] { simulateCommands().simulate(); });
 }
 
 void MainWindow::buildCommandPanel() {

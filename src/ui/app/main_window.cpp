@@ -25,6 +25,7 @@
 #include "core/context/program_window.h"
 #include "core/tools/graph_recorder.h"
 #include "ui/app/build_commands.h"
+#include "ui/app/simulate_commands.h"
 #include "ui/app/workspace.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
@@ -32,6 +33,7 @@
 #include "ui/editor/prog_canvas.h"
 #include "ui/editor/prog_window.h"
 #include "ui/serial/link_host.h"
+#include "ui/simulation/simulator_window.h"
 
 namespace flowtile::ui {
 
@@ -127,12 +129,20 @@ MainWindow::MainWindow(context::AppContext& ctx, const QString& startFile, QWidg
 }
 
 MainWindow::~MainWindow() {
+    // The simulator window draws on the row marks, which go before the children.
+    delete simulateCommands_;
+    simulateCommands_ = nullptr;
     if (ctx_.store.observer == this) ctx_.store.observer = nullptr;
     if (ctx_.ui == &uiPort_) ctx_.ui = previousUi_;
     if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
 }
 
 QMdiArea* MainWindow::workspace() const { return mdi_; }
+
+SimulateCommands& MainWindow::simulateCommands() {
+    if (!simulateCommands_) simulateCommands_ = new SimulateCommands(*this, rowMarks_);
+    return *simulateCommands_;
+}
 
 BuildCommands& MainWindow::buildCommands() {
     if (!buildCommands_) {
@@ -171,6 +181,17 @@ void MainWindow::buildMenus() {
     actions_.mmSetupButton->setChecked(ctx_.palette.setupOption);
     (ctx_.language() == 0 ? actions_.mmJpn : actions_.mmEng)->setChecked(true);
     setUpHistoryMenus();
+    actions_.mmSimulate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    // The simulator's keys work while a program window has the focus.
+    for (QAction* key : SimulateCommands::keyActions(*this)) addAction(key);
+    // The row the simulation stands at comes into view in its window.
+    connect(&rowMarks_, &RowMarks::litMoved, this, [this](int slot, int row) {
+        ProgWindow* w = programWindow(slot);
+        if (!w || closing_) return;
+        if (mdi_->activeSubWindow() != subWindow(slot)) showProgramWindow(slot);
+        const int top = w->canvas()->verticalPosition();
+        if (row < top || row >= top + w->visibleRows() - 1) w->scrollToRow(row);
+    });
     // The sensor graph is for the ARM board only; the board can change while
     // the program runs (I/O set-up, profile), so look each time.
     connect(actions_.mmOption, &QMenu::aboutToShow, this,
@@ -235,6 +256,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     hide();
+    // The simulator window goes with the program it shows.
+    if (simulateCommands_ && simulateCommands_->window()) simulateCommands_->window()->close();
     link().comClose();
     context::saveSettings(ctx_);
     status_[0]->setText(fromCp(ctx_.mainStatus0));
@@ -328,6 +351,7 @@ void MainWindow::syncTextToCore() {
 void MainWindow::programOpened(int slot) {
     if (windows_[static_cast<size_t>(slot)]) return;
     auto* w = new ProgWindow(ctx_, *editor_, slot);
+    w->canvas()->setRowMarks(&rowMarks_);
     w->setGrid(actions_.mmGrid->isChecked());
     w->setLineNumbers(actions_.mmLineNo->isChecked());
     QMdiSubWindow* sub = mdi_->addSubWindow(w);

@@ -26,6 +26,7 @@
 #include "ui/app/launcher.h"
 #include "ui/app/main_actions.h"
 #include "ui/app/qt_ui_port.h"
+#include "ui/common/row_marks.h"
 
 class QMdiSubWindow;
 class QMenu;
@@ -38,6 +39,7 @@ namespace flowtile::ui {
 
 class BuildCommands;
 class LinkHost;
+class SimulateCommands;
 class ProgWindow;
 class Workspace;
 
@@ -67,6 +69,11 @@ public:
     // put in commands with a fake kit.
     BuildCommands& buildCommands();
     void setBuildCommands(BuildCommands* commands);
+    // Project > Simulate and the simulator window (created on first use).
+    SimulateCommands& simulateCommands();
+    // The run's marks on the program windows' rows (lit row, heat,
+    // breakpoints, counters).
+    RowMarks& rowMarks() { return rowMarks_; }
     // The one serial link of the application: the port and its poll step.
     serial::Link& link();
 
@@ -175,12 +182,14 @@ private:
     void closePrograms();
 
     context::AppContext& ctx_;
+    RowMarks rowMarks_;
     QtUiPort uiPort_;
     Launcher launcher_;
     QString startFile_;
     std::unique_ptr<editor::Editor> editor_;
     std::unique_ptr<app::FileCommands> files_;
     BuildCommands* buildCommands_ = nullptr;  // a child QObject
+    SimulateCommands* simulateCommands_ = nullptr;  // a child QObject
     LinkHost* linkHost_ = nullptr;            // a child QObject
     bool activated_ = false;
     bool closing_ = false;
@@ -197,6 +206,7 @@ private:
     QToolButton* btnBuild_ = nullptr;
     QToolButton* btnDownLoad_ = nullptr;
     QToolButton* btnMonitor_ = nullptr;
+    QToolButton* btnSimulate_ = nullptr;
     QToolButton* btnCLib_ = nullptr;
     QToolButton* btnSetup_ = nullptr;
     QLabel* pnlUserPath_ = nullptr;

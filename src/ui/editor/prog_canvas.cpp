@@ -9,6 +9,7 @@
 #include "core/editor/row_keys.h"
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
+#include "ui/common/row_marks.h"
 #include "ui/editor/row_geometry.h"
 
 namespace flowtile::ui {
@@ -19,6 +20,9 @@ const QColor kFace(0xf7, 0xf9, 0xfc);
 const QColor kFaceEdge(0x9a, 0xa8, 0xb8);
 const QColor kDownFace(0xcf, 0xe2, 0xff);
 const QColor kDownEdge(0x1c, 0x6f, 0xd8);
+const QColor kLit(0xff, 0xd8, 0x30);    // the row the program stands at
+const QColor kHeat(0xff, 0x7a, 0x1a);   // rows run lately, fading
+const QColor kBreak(0xd0, 0x20, 0x20);  // a breakpoint in the margin
 
 QFont uiFont(int pixelSize, bool bold) {
     QFont f;
@@ -74,6 +78,24 @@ int ProgCanvas::captionTextWidth(int row) const {
         .horizontalAdvance(fromCp(p.captions[static_cast<size_t>(row)]));
 }
 
+void ProgCanvas::setRowMarks(RowMarks* marks) {
+    if (marks_) disconnect(marks_, nullptr, this, nullptr);
+    marks_ = marks;
+    if (marks_) {
+        connect(marks_, &RowMarks::changed, this, [this](int slot) {
+            if (slot < 0 || slot == slot_) update();
+        });
+    }
+    update();
+}
+
+int ProgCanvas::marginRow(const QPoint& pos) const {
+    const QPoint c(pos.x() - canvasLeft(hpos_), pos.y() - canvasTop(vpos_));
+    if (c.x() < 0 || c.x() >= iconLeft(0) || c.y() < kRowTop) return -1;
+    const int row = (c.y() - kRowTop) / kRowPitch;
+    return row < ctx_.store.at(slot_).count() ? row : -1;
+}
+
 ProgCanvas::Hit ProgCanvas::hitTest(const QPoint& pos) const {
     const model::Program& p = ctx_.store.at(slot_);
     const QPoint c(pos.x() - canvasLeft(hpos_), pos.y() - canvasTop(vpos_));
@@ -101,6 +123,10 @@ void ProgCanvas::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
+        return;
+    }
+    if (const int row = marginRow(event->position().toPoint()); row >= 0 && marks_) {
+        marks_->toggleBreakpoint(slot_, row);
         return;
     }
     const Hit hit = hitTest(event->position().toPoint());
@@ -181,6 +207,37 @@ void ProgCanvas::drawButton(QPainter& p, const QRect& r, bool down) const {
     }
 }
 
+// Behind the row: the lit band or the heat's glow; in the margin: a
+// breakpoint's dot; past the row: its counters.
+void ProgCanvas::drawMarks(QPainter& p, int row, const QRect& icon, int rowRight) const {
+    const QRect band(0, icon.top() - 1, rowRight, icon.height() + 2);
+    if (marks_->litSlot() == slot_ && marks_->litRow() == row) {
+        p.fillRect(band, kLit);
+    } else if (const float h = marks_->heat(slot_, row); h > 0.01f) {
+        QColor c = kHeat;
+        c.setAlphaF(0.15 + 0.6 * static_cast<double>(h));
+        p.fillRect(band, c);
+    }
+    if (marks_->breakpoint(slot_, row)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBreak);
+        const int left =
+            icon.left() - iconLeft(ctx_.store.at(slot_).items[static_cast<size_t>(row)].indent);
+        p.drawEllipse(QPointF(left + 29.5, icon.center().y() + 0.5), 4.5, 4.5);
+    }
+    const QString counter = marks_->counterText(slot_, row);
+    if (!counter.isEmpty()) {
+        // Just past the row's buttons, where the eye is.
+        const model::FLOWTILE& rec = ctx_.store.at(slot_).items[static_cast<size_t>(row)];
+        int x = icon.right() + 1;
+        if (model::buttonCount(rec.sno) == 2) x += captionButtonWidth(captionTextWidth(row));
+        p.setFont(labelFont_);
+        p.setPen(QColor(0x60, 0x30, 0x00));
+        p.drawText(QRect(x + 8, icon.top(), std::max(0, rowRight - x - 8), icon.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, counter);
+    }
+}
+
 void ProgCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), fromBgr(ctx_.settings.workspaceColour));
@@ -215,6 +272,7 @@ void ProgCanvas::paintEvent(QPaintEvent*) {
         const model::FLOWTILE& rec = prog.items[static_cast<size_t>(r)];
         const bool down = r < static_cast<int>(prog.highlighted.size()) &&
                           prog.highlighted[static_cast<size_t>(r)];
+        if (marks_) drawMarks(p, r, iconRect(r, rec.indent).translated(left, top), width());
         if (lineNumbers_) {
             p.setFont(labelFont_);
             p.setPen(Qt::black);

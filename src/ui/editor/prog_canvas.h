@@ -12,6 +12,8 @@ struct AppContext;
 
 namespace flowtile::ui {
 
+class RowMarks;
+
 class ProgCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,13 @@ public:
     bool grid() const { return grid_; }
     void setSelectedRow(int row);
     int selectedRow() const { return selected_; }
+
+    // The run's marks on the rows (lit row, heat, breakpoints, counters);
+    // a click in a row's margin (its line number) toggles its breakpoint.
+    void setRowMarks(RowMarks* marks);
+    RowMarks* rowMarks() const { return marks_; }
+    // The row whose margin is under a point of the widget (-1: none).
+    int marginRow(const QPoint& pos) const;
 
     // The row part under a point of the widget.
     Hit hitTest(const QPoint& pos) const;
@@ -60,6 +69,7 @@ protected:
 
 private:
     void drawButton(QPainter& p, const QRect& r, bool down) const;
+    void drawMarks(QPainter& p, int row, const QRect& icon, int rowRight) const;
 
     context::AppContext& ctx_;
     int slot_;
@@ -70,6 +80,7 @@ private:
     int selected_ = -1;
     QFont buttonFont_;
     QFont labelFont_;
+    RowMarks* marks_ = nullptr;
 };
 
 }  // namespace flowtile::ui

@@ -56,6 +56,25 @@ TEST(WorldFile, ReadsEveryPartOfAWorld) {
     EXPECT_EQ(w->robot.sensors[2].released, 1000);
     EXPECT_EQ(w->robot.sensors[3].value, 4095);
 
+    // Written back (as the world editor saves it) it reads as the same world,
+    // the floor image by its path and the wall as the same solid block.
+    const std::string text = worldFileText(*w);
+    const auto again = parseWorld(text, "");
+    ASSERT_TRUE(again.ok()) << again.failure().detail() << "\n" << text;
+    EXPECT_EQ(worldFileText(*again), text);
+    EXPECT_EQ(again->field.image->grey, w->field.image->grey);
+    ASSERT_EQ(again->blocks.size(), 2u);
+    EXPECT_NEAR(again->blocks[0].length, 312, 1e-9);
+    EXPECT_NEAR(again->blocks[0].depth, 12, 1e-9);
+    EXPECT_EQ(again->tapes[0].points.size(), 3u);
+    EXPECT_TRUE(again->tapes[0].closed);
+    ASSERT_EQ(again->robot.sensors.size(), 4u);
+    EXPECT_EQ(again->robot.sensors[1].cone, 10);
+    EXPECT_EQ(again->robot.sensors[1].range, 2000);
+    EXPECT_EQ(again->robot.sensors[2].released, 1000);
+    EXPECT_EQ(again->robot.sensors[3].value, 4095);
+    EXPECT_EQ(again->robot.start.x, 200);
+
     // Without a robot, it starts in the middle facing +y.
     const auto bare = parseWorld(R"({"field": {"width": 600, "height": 400}})", "");
     ASSERT_TRUE(bare.ok());

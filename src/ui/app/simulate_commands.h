@@ -1,0 +1,64 @@
+// Project > Simulate (Ctrl+R, the tool bar's Simulate): builds the current
+// program for the simulator and shows it in the simulator window, beside the
+// program windows, with the world last used for the program (remembered in
+// the settings file, section [SIMWORLD], by program file). The run's keys
+// (F5, F6, F10, F11, Shift+F5) work in the main window too; the rows of the
+// program windows show the run through the main window's RowMarks.
+#pragma once
+
+#include <QAction>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <thread>
+
+#include "core/support/process.h"
+#include "core/support/status.h"
+#include "ui/simulation/simulator_window.h"
+
+namespace flowtile::ui {
+
+class MainWindow;
+class RowMarks;
+
+class SimulateCommands : public QObject {
+    Q_OBJECT
+public:
+    SimulateCommands(MainWindow& main, RowMarks& marks);
+    ~SimulateCommands() override;
+
+    // Opens (or brings forward) the simulator window and builds the program
+    // for it; the compiler runs on a thread of its own (building() until it
+    // is done), then the window gets the build or the compile error.
+    // With `runWhenBuilt` (F5 with no simulator window) the run starts then.
+    void simulate(bool runWhenBuilt = false);
+    bool building() const;
+    // The run's keys for the main window: each works the simulator window's
+    // command (F5 with no simulator window simulates and runs).
+    static QList<QAction*> keyActions(MainWindow& main);
+    SimulatorWindow* window() const;
+    // The world file remembered for the program at `programPath` ("" none).
+    QString rememberedWorld(const QString& programPath) const;
+    void rememberWorld(const QString& programPath, const QString& worldPath);
+    // The sample worlds: Simulation/ beside the program.
+    QString samplesFolder() const;
+
+private:
+    void createWindow();
+    void loadWorldFor(const QString& programPath, bool fresh);
+    void built(int number, const support::Expected<std::string>& executable, SimulationBuild build,
+               int slot, int row);
+    QString programPath() const;
+
+    MainWindow& main_;
+    RowMarks& marks_;
+    QPointer<SimulatorWindow> window_;
+    QString worldProgram_;  // the program whose world the window shows
+    int builds_ = 0;        // Simulate commands so far: only the last one's build counts
+    bool building_ = false;
+    bool runWhenBuilt_ = false;
+    std::thread compiler_;
+};
+
+}  // namespace flowtile::ui

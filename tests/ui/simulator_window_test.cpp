@@ -1,0 +1,363 @@
+// The simulator window as a user drives it from the main window: Simulate
+// builds the program, Run then Pause lights the row, Step goes one row (by
+// the window's button and by F11 in the main window), a breakpoint set in a
+// row's margin holds the run there, a slider changes what the program
+// reads, a stuck program and a row that does not compile are named and lit.
+// With FLOWTILE_SCREENSHOTS set to a folder the window is saved there as
+// PNG in both languages.
+#include "ui/simulation/simulator_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+#include "core/document/program_loading.h"
+#include "core/simulation/child_build.h"
+#include "core/simulation/world_file.h"
+#include "core/support/process.h"
+#include "core/tools/graph_files.h"
+#include "ui/app/simulate_commands.h"
+#include "ui/common/qt_text.h"
+#include "ui/common/row_marks.h"
+#include "ui/editor/prog_canvas.h"
+#include "ui/editor/prog_window.h"
+#include "ui/editor/row_geometry.h"
+#include "ui/simulation/world_view.h"
+#include "ui_fixture.h"
+
+using namespace flowtile;
+using namespace flowtile::ui;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The main window over a saved Main program of `rows`, with the portable
+// folder's compiler kit, in the language given.
+struct Scene {
+    QTemporaryDir dir;
+    context::AppContext ctx;
+    std::unique_ptr<MainWindow> main;
+
+    Scene(const std::vector<model::FLOWTILE>& rows, int language = 1) {
+        test::startContext(ctx, dir);
+        ctx.kitBase = std::string(FLOWTILE_PORTABLE_DIR) + "/";
+        ctx.settings.language = language;
+        ctx.settings.codeStyle = false;
+        main = std::make_unique<MainWindow>(ctx);
+        test::showForEditing(*main);
+        model::Program& p = ctx.store.at(0);
+        for (const auto& r : rows) {
+            model::appendRow(p, r.sno, r.cno);
+            model::FLOWTILE& b = p.items.back();
+            b.val1 = r.val1;
+            b.val2 = r.val2;
+            b.val3 = r.val3;
+            b.cmt = r.cmt;
+        }
+        document::writeProgram(ctx, 0, dir.path().toStdString() + "/Robot.Fwt");
+        ctx.store.setModified(0, false);
+        main->rowsChanged(0);
+    }
+    ~Scene() {
+        if (SimulatorWindow* w = window()) w->close();
+    }
+    // Simulate, and the build it starts done.
+    SimulatorWindow* simulate() {
+        SimulateCommands& commands = main->simulateCommands();
+        commands.simulate();
+        if (!QTest::qWaitFor([&] { return !commands.building(); }, 30000)) qFatal("no build");
+        return window();
+    }
+    SimulatorWindow* window() const { return main->simulateCommands().window(); }
+    RowMarks& marks() { return main->rowMarks(); }
+    simulation::RunSnapshot snapshot() const { return window()->runner()->snapshot(); }
+    // A click on a button as the window shows it now (a frame has passed).
+    void click(const char* name) {
+        window()->refresh();
+        QTest::mouseClick(test::child<QToolButton>(window(), name), Qt::LeftButton);
+    }
+};
+
+model::FLOWTILE row(int sno, int cno, int v1 = 0, int v2 = 0, std::string cmt = {}) {
+    return model::FLOWTILE{sno, 0, cno, v1, v2, 0, std::move(cmt)};
+}
+model::FLOWTILE code(std::string text) {
+    return row(model::Code, model::cell::Code, 0, 0, std::move(text));
+}
+
+// Main: forward, then for ever: A counts, a wait of 1 ms.
+std::vector<model::FLOWTILE> countingLoop() {
+    return {row(model::Fwd, model::Fwd, 30, 30), row(model::While, model::cell::InfiniteLoop),
+            code("gV[VAR_A]++;"), row(model::Wait, model::Wait, 1),
+            row(model::BlockEnd, model::cell::EndWhile)};
+}
+
+bool haveCompiler() {
+    return !support::findProgram("tcc").empty() || !support::findProgram("gcc").empty();
+}
+
+}  // namespace
+
+class SimulatorWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        if (!haveCompiler()) QSKIP("no tcc or gcc for the simulator's child");
+    }
+
+    void simulateOpensTheWindowReadyAtTimeZero() {
+        Scene s(countingLoop());
+        // The window is there at once, saying it builds; then ready.
+        s.main->simulateCommands().simulate();
+        QVERIFY(s.window());
+        QVERIFY(s.main->simulateCommands().building());
+        QCOMPARE(s.window()->messageLabel()->text(), QStringLiteral("Building..."));
+        QVERIFY(!s.window()->runAction()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.main->simulateCommands().building(), 30000);
+        SimulatorWindow* w = s.window();
+        QVERIFY(w->messageLabel()->text().isEmpty());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Flowtile Simulator"));
+        QVERIFY(w->runner());
+        QCOMPARE(s.snapshot().state, simulation::RunState::Ready);
+        QVERIFY(w->runAction()->isEnabled());
+        QVERIFY(!w->pauseAction()->isEnabled());
+        // Ctrl+R is the menu's key.
+        QCOMPARE(s.main->action(QStringLiteral("mmSimulate"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+
+    void f5InTheProgramWindowSimulatesAndRuns() {
+        Scene s(countingLoop());
+        s.main->programWindow(0)->canvas()->setFocus();
+        QTest::keyClick(s.main.get(), Qt::Key_F5);
+        QVERIFY(s.window());
+        QTRY_VERIFY_WITH_TIMEOUT(s.window()->runner() && s.snapshot().nowUs > 10000, 30000);
+        QCOMPARE(s.snapshot().state, simulation::RunState::Running);
+    }
+
+    void runThenPauseLightsARow() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        w->setSpeed(1);
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 100000, kWaitMs);
+        s.click("btnSimPause");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
+        w->refresh();
+        QCOMPARE(s.marks().litSlot(), 0);
+        QVERIFY2(s.marks().litRow() >= 1 && s.marks().litRow() <= 4,
+                 qPrintable(QString::number(s.marks().litRow())));
+        QCOMPARE(s.marks().litRow(), s.snapshot().row);
+        // It stays paused: time stands.
+        const auto at = s.snapshot().nowUs;
+        QTest::qWait(100);
+        QCOMPARE(s.snapshot().nowUs, at);
+        QVERIFY(w->runAction()->isEnabled());
+    }
+
+    void stepAdvancesOneRowByButtonAndByF11InTheProgramWindow() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        const int expected[] = {0, 1, 2, 3, 4, 1};
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            if (i < 3) {
+                s.click("btnSimStep");
+            } else {
+                ProgWindow* program = s.main->programWindow(0);
+                program->canvas()->setFocus();
+                QTest::keyClick(s.main.get(), Qt::Key_F11);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().holds == i + 1, kWaitMs);
+            w->refresh();
+            QCOMPARE(s.marks().litSlot(), 0);
+            QCOMPARE(s.marks().litRow(), expected[i]);
+        }
+        QCOMPARE(s.snapshot().sample.vars[0], 1);
+    }
+
+    void aBreakpointSetInTheMarginStopsTheRunAtItsRow() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        w->setSpeed(0);
+        ProgCanvas* canvas = s.main->programWindow(0)->canvas();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(12, rowTop(3) + 12));
+        QVERIFY(s.marks().breakpoint(0, 3));
+        s.click("btnSimRun");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
+        w->refresh();
+        QCOMPARE(s.marks().litRow(), 3);
+        QCOMPARE(s.snapshot().sample.vars[0], 1);
+        QVERIFY(w->messageLabel()->text().contains(QStringLiteral("breakpoint")));
+        // Run goes on to the same row again; a second click clears it.
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().holds == 2, kWaitMs);
+        QCOMPARE(s.snapshot().sample.vars[0], 2);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(12, rowTop(3) + 12));
+        QVERIFY(!s.marks().breakpoint(0, 3));
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().sample.vars[0] > 50, kWaitMs);
+        QCOMPARE(s.snapshot().holds, 2u);
+    }
+
+    void aSliderChangesWhatTheProgramReads() {
+        Scene s({code("printf(\"hello %d\\n\", 42);"), row(model::While, model::cell::InfiniteLoop),
+                 code("gV[VAR_A] = gAD[CN1];"), row(model::Wait, model::Wait, 1),
+                 row(model::BlockEnd, model::cell::EndWhile)});
+        SimulatorWindow* w = s.simulate();
+        simulation::World world = simulation::defaultWorld();
+        simulation::SensorMount floor;
+        floor.connector = 1;
+        floor.kind = simulation::SensorKind::Floor;
+        floor.at = {70, 0};
+        world.robot.sensors.push_back(floor);
+        w->setWorld(world, QString());
+        w->setSpeed(0);
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().sample.vars[0] > 3000, kWaitMs);  // bright floor
+        auto* slider = test::child<QSlider>(w, "sldSimCn1");
+        slider->setValue(1000);
+        QVERIFY(test::child<QCheckBox>(w, "chkSimCn1")->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().sample.vars[0], 1000, kWaitMs);
+        w->refresh();
+        QCOMPARE(test::child<QLabel>(w, "lblSimVarA")->text().simplified(),
+                 QStringLiteral("A 1000"));
+        // Unticked, the floor is read again.
+        test::child<QCheckBox>(w, "chkSimCn1")->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().sample.vars[0] > 3000, kWaitMs);
+        // What the program printed is in the serial panel.
+        QCOMPARE(test::child<QPlainTextEdit>(w, "txtSimSerial")->toPlainText(),
+                 QStringLiteral("hello 42\n"));
+    }
+
+    void aStuckProgramIsStoppedWithItsRowNamedAndLit() {
+        Scene s({row(model::Fwd, model::Fwd, 30, 30), code("for (;;) {}")});
+        SimulatorWindow* w = s.simulate();
+        s.click("btnSimRun");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ended, kWaitMs);
+        w->refresh();
+        QCOMPARE(w->messageLabel()->text(),
+                 QStringLiteral("row 2 of Main made no progress for 1 s of real time (a loop that "
+                                "never ends?)."));
+        QCOMPARE(s.marks().litSlot(), 0);
+        QCOMPARE(s.marks().litRow(), 1);
+        QVERIFY(!w->stepAction()->isEnabled());
+        // Reset starts it again; so does Run.
+        s.click("btnSimReset");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ready, kWaitMs);
+        QCOMPARE(s.snapshot().nowUs, 0);
+        s.click("btnSimRun");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ended, kWaitMs);
+        const auto ended = s.snapshot().generation;
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().generation != ended, kWaitMs);
+    }
+
+    void aRowThatDoesNotCompileIsNamedAndLit() {
+        Scene s({row(model::Fwd, model::Fwd, 30, 30), code("this is not C;")});
+        SimulatorWindow* w = s.simulate();
+        QVERIFY(!w->runner());
+        QVERIFY2(w->messageLabel()->text().startsWith(QStringLiteral("row 2 of Main")),
+                 qPrintable(w->messageLabel()->text()));
+        QCOMPARE(s.marks().litRow(), 1);
+        QVERIFY(!w->runAction()->isEnabled());
+    }
+
+    void theWorldEditorDrawsTapesWallsAndLightsAndSavesThem() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        w->setWorld(simulation::defaultWorld(), QString());
+        WorldView* view = w->worldView();
+        view->resize(600, 600);
+        view->fit();
+        const auto at = [view](double x, double y) { return view->toView({x, y}).toPoint(); };
+        view->setTool(WorldView::Tool::Tape);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(300, 300));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(900, 300));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(900, 900));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at(900, 900));
+        view->setTool(WorldView::Tool::Wall);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(200, 1200));
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(800, 1200));
+        view->setTool(WorldView::Tool::Light);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at(1500, 1500));
+        QCOMPARE(view->world().tapes.size(), size_t(1));
+        QCOMPARE(view->world().tapes[0].points.size(), size_t(3));
+        QCOMPARE(view->world().blocks.size(), size_t(1));
+        QCOMPARE(view->world().lights.size(), size_t(1));
+        const QString path = s.dir.path() + QStringLiteral("/drawn.ftw");
+        QVERIFY(w->saveWorld(path));
+        const auto read = simulation::readWorldFile(toPath(path));
+        QVERIFY2(read.ok(), read ? "" : read.failure().text().c_str());
+        QCOMPARE(read->tapes.size(), size_t(1));
+        QVERIFY(std::abs(read->tapes[0].points[1].x - 900) < 2);
+        QCOMPARE(read->blocks.size(), size_t(1));
+        QVERIFY(std::abs(read->blocks[0].length - 610) < 3);
+        QCOMPARE(read->lights.size(), size_t(1));
+        // The window names the saved file as its world.
+        QCOMPARE(w->worldFile(), path);
+    }
+
+    void aRecordingReplaysInPlaceOfTheSensorsAndTheLastPathStaysAsAGhost() {
+        Scene s({row(model::While, model::cell::InfiniteLoop), code("gV[VAR_A] = gAD[CN1];"),
+                 row(model::Fwd, model::Fwd, 40, 40), row(model::Wait, model::Wait, 1),
+                 row(model::BlockEnd, model::cell::EndWhile)});
+        // A second of CN1 rising 0, 100, 200, ... every 100 ms.
+        tools::SampleBuffer buffer;
+        for (int i = 0; i < 10; ++i) {
+            tools::GraphTime t{2026, 12, 14, 10, 0, 0, static_cast<std::uint16_t>(i * 100)};
+            tools::GraphValues v;
+            v.fill(tools::kNoValue);
+            v[0] = static_cast<std::int16_t>(i * 100);
+            buffer.append(t, v);
+        }
+        const QString dat = s.dir.path() + QStringLiteral("/run.dat");
+        QVERIFY(tools::saveDatFile(toPath(dat), buffer).ok());
+        SimulatorWindow* w = s.simulate();
+        QVERIFY(w->loadReplay(dat));
+        w->setSpeed(0);
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 450000, kWaitMs);
+        s.click("btnSimPause");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
+        const auto snap = s.snapshot();
+        // Held at its last value after its last sample.
+        const int expected = std::min(900, static_cast<int>(snap.nowUs / 100000) * 100);
+        QVERIFY2(
+            std::abs(snap.sample.vars[0] - expected) <= 100,
+            qPrintable(QStringLiteral("%1 at %2 us").arg(snap.sample.vars[0]).arg(snap.nowUs)));
+        // An edit and Simulate again: the path driven stays as the ghost.
+        w->refresh();
+        const size_t driven = w->worldView()->path().size();
+        QVERIFY(driven > 5);
+        s.simulate();
+        QCOMPARE(w->worldView()->ghost().size(), driven);
+        QVERIFY(w->worldView()->path().size() <= 1);
+    }
+
+    void theRunIsShotInBothLanguages() {
+        if (qEnvironmentVariableIsEmpty("FLOWTILE_SCREENSHOTS")) QSKIP("no screenshot folder");
+        for (int language : {1, 0}) {
+            Scene s(countingLoop(), language);
+            SimulatorWindow* w = s.simulate();
+            w->setWorld(simulation::defaultWorld(), QString());
+            w->setSpeed(0);
+            s.click("btnSimRun");
+            QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 2000000, kWaitMs);
+            s.click("btnSimPause");
+            QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
+            w->refresh();
+            const QString suffix = language == 1 ? QStringLiteral("_en") : QStringLiteral("_ja");
+            test::shoot(w, QStringLiteral("simulator") + suffix, "FLOWTILE_SCREENSHOTS");
+            test::shoot(s.main.get(), QStringLiteral("simulator_rows") + suffix,
+                        "FLOWTILE_SCREENSHOTS");
+        }
+    }
+};
+
+QTEST_MAIN(SimulatorWindowTest)
+#include "simulator_window_test.moc"
