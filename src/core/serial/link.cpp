@@ -284,11 +284,20 @@ void Link::disconnect() {
     if (statusChanged) statusChanged();
     port_.close();
     opened_ = false;  // the receiver is left marked running; a later ComClose does nothing
+    // The windows close before the box: none of them goes on showing its
+    // last reading as if it were live, or stays in front of the main window.
+    // Companions (the compass and camera windows) close with the session
+    // that carries them.
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (routes_[i]->companion() && routes_[i]->serves(armBoard()))
+            static_cast<void>(routes_[i]->closeOnDisconnect());
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (!routes_[i]->companion() && routes_[i]->serves(armBoard()) &&
+            routes_[i]->closeOnDisconnect())
+            break;
     const int language = ctx_.language();
     ctx_.ui->ask(disconnectText(language, ctx_.settings.portName), disconnectCaption(language),
                  app::Icon::Warning, app::Buttons::Ok);
-    for (std::size_t i = 0; i < routes_.size(); ++i)
-        if (routes_[i]->serves(armBoard()) && routes_[i]->closeOnDisconnect()) break;
 }
 
 void Link::writeByte(std::uint8_t byte) { comWrite(std::span(&byte, 1)); }
