@@ -147,8 +147,16 @@ void SensorMonitor::clear() {
     if (view_) view_->logCleared();
 }
 
+int SensorMonitor::lineCount() const {
+    // The log keeps its newest lines itself (appendLine), so a board that
+    // streams fast does not blank it every thousand lines.
+    return 0;
+}
+
 void SensorMonitor::appendLine(const std::string& text) {
     log_.push_back(text);
+    if (log_.size() > kMonitorLogKept + kMonitorLogKept / 5)
+        log_.erase(log_.begin(), log_.end() - static_cast<std::ptrdiff_t>(kMonitorLogKept));
     if (view_) view_->logAppended(text);
 }
 

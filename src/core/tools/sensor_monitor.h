@@ -23,6 +23,9 @@ enum class Board { Pic, Arm };
 
 inline constexpr int kMonitorConnectors = 20;  // group boxes of the ARM window
 inline constexpr int kPicConnectors = 10;
+// The received lines the monitor's log keeps (and Log Save writes): the
+// newest thousand, older ones drop out a few hundred at a time.
+inline constexpr std::size_t kMonitorLogKept = 1000;
 
 // ---- the line formats --------------------------------------------------------------
 
@@ -180,7 +183,7 @@ public:
 
 private:
     // LogSink (memoMonitor)
-    int lineCount() const override { return static_cast<int>(log_.size()); }
+    int lineCount() const override;
     void clear() override;
     void appendLine(const std::string& text) override;
 

@@ -404,6 +404,21 @@ TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     EXPECT_FALSE(failed.failure().reason.empty());
     std::remove((dir + "/log.txt").c_str());
     ::rmdir(dir.c_str());
+
+    // A fast board: the log keeps its newest lines and is never blanked.
+    m.clearClicked();
+    std::size_t fewest = 0;
+    for (int batch = 0; batch < 30; ++batch) {
+        std::string lines;
+        for (int i = 0; i < 100; ++i) lines += "L" + std::to_string(batch * 100 + i) + "\r\n";
+        port.receive(lines);
+        link.waitMs(150);
+        if (batch >= 10) fewest = fewest == 0 ? m.logLines().size()
+                                              : std::min(fewest, m.logLines().size());
+    }
+    EXPECT_GE(fewest, kMonitorLogKept);
+    EXPECT_LE(m.logLines().size(), kMonitorLogKept + kMonitorLogKept / 5);
+    EXPECT_EQ(m.logLines().back(), "L2999");
 }
 
 struct ClockTest : ::testing::Test, testing::ToolFixture {};
