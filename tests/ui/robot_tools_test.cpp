@@ -198,6 +198,7 @@ class RobotToolsTest : public QObject {
             QVERIFY2(!w.findChild<QGroupBox*>(name)->isVisible(), qPrintable(name));
         }
         QVERIFY(ui::test::child<QGroupBox>(w, "pnlCN10")->isVisible());
+        QTRY_VERIFY(!ui::test::child<QLabel>(w, "pnlCN10bin")->text().isEmpty());
         screenshot(&w, "monitor_arm_ten_connectors_en");
         w.close();
         w.model().formClose();

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
@@ -293,6 +294,9 @@ void SensorMonitorWindow::readingsChanged() {
 void SensorMonitorWindow::refresh() {
     readingsTimer_.stop();
     const tools::SensorMonitor& m = model_;
+    const int present = static_cast<int>(
+        std::count_if(m.connectors.begin(), m.connectors.begin() + m.windowConnectors(),
+                      [](const tools::ConnectorView& c) { return c.present; }));
     setWindowTitle(fromCp(m.caption));
     lblTop_->setText(fromCp(m.titleText));
     if (cmbID_->currentIndex() != m.boardChoice) cmbID_->setCurrentIndex(m.boardChoice);
@@ -353,6 +357,11 @@ void SensorMonitorWindow::refresh() {
     sBar0_->setText(fromCp(m.status0));
     sBar1_->setText(fromCp(m.status1));
     if (m.commandText.empty() && !pnlLog_->isVisible()) edtCmd_->clear();
+    // Fewer connectors: the window closes up around them.
+    if (present != shownConnectors_) {
+        shownConnectors_ = present;
+        applyHeight();
+    }
 }
 
 void SensorMonitorWindow::logCleared() {
@@ -419,6 +428,9 @@ void SensorMonitorWindow::showPixy() {
 }
 
 void SensorMonitorWindow::applyHeight() {
+    // Connectors shown or hidden since the last layout count at once.
+    pnlBase_->layout()->invalidate();
+    pnlBase_->layout()->activate();
     const int compact =
         pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() + sBar_->sizeHint().height();
     if (!model_.logShown) {

@@ -101,6 +101,7 @@ private:
     QLabel* sBar0_ = nullptr;
     QLabel* sBar1_ = nullptr;
     int logShownHeight_ = -1;
+    int shownConnectors_ = -1;
     QTimer readingsTimer_;  // value lines drawn together, at most 20 times a second
     QTimer logTimer_;       // received lines appended together, 10 times a second
     QStringList pendingLog_;
