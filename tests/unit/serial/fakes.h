@@ -138,9 +138,12 @@ class RecordingUi : public app::UiPort {
 public:
     std::vector<Box> boxes;
     app::Answer answer = app::Answer::Yes;
+    // Looks at the screen while the box would be up (optional).
+    std::function<void(const Box&)> onAsk;
     app::Answer ask(const std::string& text, const std::string& caption, app::Icon icon,
                     app::Buttons) override {
         boxes.push_back({text, caption, icon});
+        if (onAsk) onAsk(boxes.back());
         return answer;
     }
 };
