@@ -55,7 +55,7 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
 
 void saveSettings(AppContext& ctx) {
     ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                          ? ctx.settings.portName + ":OK"
+                          ? portStatusText(ctx)
                           : std::string("Ini:NG");
 }
 

@@ -74,9 +74,13 @@ bool Link::comOpen(bool startReceiver) {
         opened_ = false;
         receiverRunning_ = false;
         stopRequest_ = true;
+        if (app::notePortState(ctx_, s.portName, app::PortState::OpenFailed) && statusChanged)
+            statusChanged();
         return false;
     }
     opened_ = true;
+    if (app::notePortState(ctx_, s.portName, app::PortState::Opened) && statusChanged)
+        statusChanged();
     if (startReceiver) {
         framing_.reset(pump_.nowMs());
         receiverRunning_ = true;
@@ -280,7 +284,7 @@ void Link::reportErrors(std::uint32_t errors) {
 }
 
 void Link::disconnect() {
-    ctx_.mainStatus0 = kComOffStatus;
+    app::notePortState(ctx_, ctx_.settings.portName, app::PortState::Lost);
     if (statusChanged) statusChanged();
     port_.close();
     opened_ = false;  // the receiver is left marked running; a later ComClose does nothing
