@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QLineSeries>
 #include <QtTest>
 
@@ -44,12 +47,19 @@ public:
 // The start dialog: Yes, with the save box as given; then the save dialog
 // (when the box is ticked) takes `path`.
 void answerStart(bool saveBox, const QString& path, const QString& shot) {
-    answerNextModal([saveBox, path, shot](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
+    answerNextModal([saveBox, path, shot](QWidget* box) {
+        QCOMPARE(box->objectName(), QString("dlgStart"));
         shoot(box, shot, "FLOWTILE_SCREENSHOTS");
-        QVERIFY(box->checkBox()->isChecked());
-        box->checkBox()->setChecked(saveBox);
+        auto* check = child<QCheckBox>(box, "chkSaveToFile");
+        auto* buttons = child<QDialogButtonBox>(box, "btnsStart");
+        // The save box sits 10 pixels below the buttons, 24 from the left, 200 wide.
+        const QRect b = buttons->geometry();
+        const QRect c = QRect(check->mapTo(box, QPoint(0, 0)), check->size());
+        QCOMPARE(c.top() - (b.top() + b.height()), 10);
+        QCOMPARE(c.left(), 24);
+        QCOMPARE(c.width(), 200);
+        QVERIFY(check->isChecked());
+        check->setChecked(saveBox);
         if (saveBox) {
             answerNextModal(
                 [path](QWidget* next) {
@@ -62,7 +72,7 @@ void answerStart(bool saveBox, const QString& path, const QString& shot) {
                 },
                 box);
         }
-        box->button(QMessageBox::Yes)->click();
+        buttons->buttons().value(0)->click();  // Yes
     });
 }
 
@@ -133,7 +143,8 @@ private slots:
         QCOMPARE(spans->currentText(), QString("1min"));
         QCOMPARE(child<QLabel>(w, "lblCN01")->text(), QString("Light L"));
         QCOMPARE(child<QCheckBox>(w, "chkCN20")->text(), QString("CN20"));
-        QVERIFY(child<QLabel>(w, "lblCN09Col")->styleSheet().contains("#ffffff"));
+        // CN09 is orange, not white on white.
+        QVERIFY(child<QLabel>(w, "lblCN09Col")->styleSheet().contains("#ff8000"));
         QCOMPARE(w.chartView()->chart()->title(), QString("Line tracer, run 3"));
         QCOMPARE(w.chartView()->chart()->series().size(), 20);
 
@@ -239,6 +250,67 @@ private slots:
         s.ui.answer = app::Answer::No;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
+        w.model().formClose();
+    }
+
+    // A file of three samples within a second: every tick of the time axis
+    // has its own label, the value axis starts at 0 for values that never
+    // go below it, and the lines are still drawn after a dialog covered them.
+    void smallFileAxesAndLinesAfterADialog() {
+        Setup s(1);
+        tools::SampleBuffer three;
+        for (int i = 0; i < 3; ++i) {
+            tools::GraphValues v{};
+            v.fill(tools::kNoValue);
+            v[0] = static_cast<std::int16_t>(100 + 1000 * i);
+            three.append({2018, 2, 8, 12, 0, 0, static_cast<std::uint16_t>(100 + 20 * i)}, v);
+        }
+        QVERIFY(tools::saveDatFile(s.file("three.dat").toStdString(), three).ok());
+        ui::GraphWindow w(s.ctx, s.host->link());
+        w.model().formActivate();
+        w.resize(1060, 680);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        answerOpen(s.file("three.dat"));
+        QTest::mouseClick(child<QPushButton>(w, "btnFileSel"), Qt::LeftButton);
+        QCOMPARE(w.model().samples().size(), std::size_t{3});
+        w.replot();
+        QChart* chart = w.chartView()->chart();
+        auto* time = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        auto* value = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(time && value);
+        QSet<QString> labels;
+        const qint64 from = time->min().toMSecsSinceEpoch(), to = time->max().toMSecsSinceEpoch();
+        for (int i = 0; i < time->tickCount(); ++i)
+            labels.insert(QDateTime::fromMSecsSinceEpoch(from + (to - from) * i /
+                                                         (time->tickCount() - 1))
+                              .toString(time->format()));
+        QCOMPARE(labels.size(), time->tickCount());
+        QCOMPARE(value->min(), 0.0);
+        QVERIFY(value->max() >= 2100);
+        shoot(&w, "graph_three_samples_en", "FLOWTILE_SCREENSHOTS");
+
+        // CN01's red line, before and after the picture's save dialog.
+        const auto redPixels = [&] {
+            const QImage image = w.chartView()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == qRgb(255, 0, 0)) ++n;
+            return n;
+        };
+        const int before = redPixels();
+        QVERIFY(before > 50);
+        answerNextModal([](QWidget* dialog) {
+            QCOMPARE(dialog->objectName(), QString("dlgPicture"));
+            dialog->move(0, 0);
+            QTest::qWait(100);
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(redPixels(), before);
+        w.close();
         w.model().formClose();
     }
 

@@ -104,6 +104,7 @@ public:
     std::string startCaption;                       // btnDispStart
     std::string chartTitle;
     std::string status0, status1;  // sBar: the port, the data file
+    std::string notice;            // why the recording stopped by itself (a full buffer)
     GraphCaptions captions;
     std::vector<std::string> spanLabels;  // cmbXAxis's items
     AxisRange axis;                       // the time axis
@@ -143,6 +144,7 @@ private:
     void clearData();
     void adjustAxis();
     void stop();
+    void stopWhenFull();
     // Saves to the path in status panel 1; shows the box on failure.
     bool saveRecording();
     void showFault(const support::Failure& failure);
