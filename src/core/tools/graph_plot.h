@@ -76,9 +76,9 @@ void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
 // The value axis for lines between `low` and `high`: a little room above and
 // below, on round numbers, and never below 0 for values that never are.
 struct ValueAxis {
-    int min = 0;
-    int max = 4095;
-    int ticks = 5;
+    int min = 0;  // the axis before any line: the whole 12-bit range, on round numbers
+    int max = 5000;
+    int ticks = 6;
     bool operator==(const ValueAxis&) const = default;
 };
 ValueAxis valueAxisFor(int low, int high);
