@@ -154,12 +154,16 @@ void GraphRecorder::onBoardStart() {
     refresh();
 }
 
-void GraphRecorder::stop() {
+void GraphRecorder::endRecording() {
     link_.sendLine("S0:0");
     startCaption = ctx_.msg(kMsgGraphStart);
     record = RecordState::Idle;
     optionsEnabled = true;
     refresh();
+}
+
+void GraphRecorder::stop() {
+    endRecording();
     if (!saveToFile) return;
     if (buffer_.empty()) {
         // No sample came (a wireless link that stayed silent): no empty file.
@@ -173,12 +177,8 @@ void GraphRecorder::stop() {
 void GraphRecorder::stopWhenFull() {
     // The buffer is full: the recording stops, and says so. The recording
     // for a file is saved at once.
-    link_.sendLine("S0:0");
-    startCaption = ctx_.msg(kMsgGraphStart);
-    record = RecordState::Idle;
-    optionsEnabled = true;
     notice = bufferFullStatus(ctx_.language());
-    refresh();
+    endRecording();
     const bool saved = saveToFile && saveRecording();
     ctx_.ui->ask(bufferFullText(ctx_.language(), buffer_.size(), saved ? status1 : std::string()),
                  ctx_.msg(kMsgGraphStartCaption), app::Icon::Information, app::Buttons::Ok);

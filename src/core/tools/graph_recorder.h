@@ -143,6 +143,8 @@ public:
 private:
     void clearData();
     void adjustAxis();
+    // The stream off, the start button idle, the options back.
+    void endRecording();
     void stop();
     void stopWhenFull();
     // Saves to the path in status panel 1; shows the box on failure.
