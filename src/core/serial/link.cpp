@@ -60,6 +60,9 @@ bool Link::comOpen(bool startReceiver) {
     lastOpenFailure_.reset();
     if (const support::Status opening = port_.open(portConfigFor(s)); !opening) {
         lastOpenFailure_ = opening.failure();
+        // The status bar says so before the box does.
+        if (app::notePortState(ctx_, s.portName, app::PortState::OpenFailed) && statusChanged)
+            statusChanged();
         if (showOpenErrors) {
             // The system's reason on a line of its own: a missing device, a
             // port another program holds and a missing permission (the
@@ -74,8 +77,6 @@ bool Link::comOpen(bool startReceiver) {
         opened_ = false;
         receiverRunning_ = false;
         stopRequest_ = true;
-        if (app::notePortState(ctx_, s.portName, app::PortState::OpenFailed) && statusChanged)
-            statusChanged();
         return false;
     }
     opened_ = true;
