@@ -22,9 +22,12 @@
 #include <QtTest>
 
 #include "../integration/vboard_process.h"
+#include "core/context/message_ids.h"
 #include "core/support/codepage.h"
 #include "core/support/text_file.h"
 #include "core/tools/graph_files.h"
+#include "core/tools/tool_texts.h"
+#include "ui/common/qt_text.h"
 #include "ui/serial/link_host.h"
 #include "ui/tools/robot_tools.h"
 #include "ui_fixture.h"
@@ -116,6 +119,49 @@ class GraphWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.model().record == tools::RecordState::Recording, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(w.model().samples().size() >= samples, 15000);
         w.replot();
+    }
+
+    // The buffer fills while recording: the recording stops, the button
+    // starts again, the status bar and a box say why.
+    void fullBufferStopsTheRecordingAndSaysSo(int language) {
+        Setup s(language);
+        ui::GraphWindow w(s.ctx, s.host->link());
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.model().record = tools::RecordState::Recording;
+        w.model().startCaption = s.ctx.msg(kMsgGraphStop);
+        // Two hours of the board's 100 ms samples.
+        std::int64_t tick = 0;
+        w.model().clock = [&tick] {
+            const std::int64_t ms = 100 * tick++;
+            return tools::GraphTime{2018,
+                                    2,
+                                    8,
+                                    static_cast<std::uint8_t>(12 + ms / 3600000),
+                                    static_cast<std::uint8_t>(ms / 60000 % 60),
+                                    static_cast<std::uint8_t>(ms / 1000 % 60),
+                                    static_cast<std::uint16_t>(ms % 1000)};
+        };
+        tools::GraphValues v{};
+        for (std::size_t i = 0; i < tools::kGraphCapacity; ++i) {
+            v[0] = static_cast<std::int16_t>(2000 + 1500 * std::sin(static_cast<double>(i) / 50));
+            v[1] = static_cast<std::int16_t>(i % 600 * 5);
+            QVERIFY(w.model().addSample(v));
+        }
+        QCOMPARE(w.model().record, tools::RecordState::Idle);
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), ui::fromCp(s.ctx.msg(176)));
+        QCOMPARE(child<QLabel>(w, "sBarNotice")->text(),
+                 ui::fromCp(tools::bufferFullStatus(language)));
+        QCOMPARE(s.ui.texts.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(s.ui.texts[0]).contains("72000"));
+        w.replot();
+        auto* value = qobject_cast<QValueAxis*>(w.chartView()->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(value && value->min() == 0.0 && value->max() >= 3999);
+        shoot(&w, language == 1 ? "graph_full_stopped_en" : "graph_full_stopped_ja",
+              "FLOWTILE_SCREENSHOTS");
+        w.close();
+        w.model().formClose();
     }
 
 private slots:
@@ -313,6 +359,9 @@ private slots:
         w.close();
         w.model().formClose();
     }
+
+    void fullBufferEnglish() { fullBufferStopsTheRecordingAndSaysSo(1); }
+    void fullBufferJapanese() { fullBufferStopsTheRecordingAndSaysSo(0); }
 
     void offeredOnTheArmBoardOnly() {
         Setup s(1);

@@ -173,6 +173,7 @@ GraphWindow::GraphWindow(app::AppContext& ctx, serial::Link& link, QWidget* pare
     axisY_->setLabelFormat("%d");
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
+    setValueAxis(valueAxis_);  // the axis and what the window thinks it shows agree from the start
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         auto* s = new QLineSeries(chart_);
         s->setName(QString::fromStdString(tools::seriesTitle(k)));
