@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 #include <fstream>
 #include <iterator>
@@ -86,10 +87,26 @@ class DownloadWindowTest : public QObject {
                     });
                 start->click();
             });
+        // Behind the "completed" box the window says it finished and what
+        // its counter meant, not "do not switch the robot off".
+        QString finishedPrompt, finishedStatus;
+        s.ui.onAsk = [&](const serial::testing::Box& box) {
+            if (box.text != s.ctx.msg(73)) return;
+            auto* w = qobject_cast<ui::DownloadWindow*>(QApplication::activeModalWidget());
+            if (!w) return;
+            finishedPrompt = w->findChild<QLabel*>("lblMsg2")->text();
+            const auto labels = w->findChild<QStatusBar*>("sBar")->findChildren<QLabel*>();
+            for (QLabel* l : labels) finishedStatus += l->text() + "|";
+            ui::test::shoot(w, "download_finished" + suffix(language), "FLOWTILE_SCREENSHOTS");
+        };
         const int result =
             ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
         QCOMPARE(result, 1);
         QVERIFY(sawProgress);
+        QCOMPARE(finishedPrompt, ui::fromCp(s.ctx.msg(70)));
+        QVERIFY2(finishedStatus.contains(ui::fromCp(download::downloadFinishedStatus(language))),
+                 qPrintable(finishedStatus));
+        QVERIFY2(finishedStatus.contains("(0x1C00)"), qPrintable(finishedStatus));
         QVERIFY(sawBox(s.ui, s.ctx.msg(73)));
         QVERIFY(!s.host->link().opened());
         QVERIFY(readFile(s.path("flash.bin")).substr(0x2800, s.image.size()) == s.image);

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,13 +16,18 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
+#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include "../integration/vboard_process.h"
+#include "core/context/message_ids.h"
 #include "core/support/codepage.h"
 #include "core/support/text_file.h"
 #include "core/tools/graph_files.h"
+#include "core/tools/tool_texts.h"
+#include "ui/common/qt_text.h"
 #include "ui/serial/link_host.h"
 #include "ui/tools/robot_tools.h"
 #include "ui_fixture.h"
@@ -45,12 +51,19 @@ public:
 // The start dialog: Yes, with the save box as given; then the save dialog
 // (when the box is ticked) takes `path`.
 void answerStart(bool saveBox, const QString& path, const QString& shot) {
-    answerNextModal([saveBox, path, shot](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
+    answerNextModal([saveBox, path, shot](QWidget* box) {
+        QCOMPARE(box->objectName(), QString("dlgStart"));
         shoot(box, shot, "FLOWTILE_SCREENSHOTS");
-        QVERIFY(box->checkBox()->isChecked());
-        box->checkBox()->setChecked(saveBox);
+        auto* check = child<QCheckBox>(box, "chkSaveToFile");
+        auto* buttons = child<QDialogButtonBox>(box, "btnsStart");
+        // The save box sits 10 pixels below the buttons, 24 from the left, 200 wide.
+        const QRect b = buttons->geometry();
+        const QRect c = QRect(check->mapTo(box, QPoint(0, 0)), check->size());
+        QCOMPARE(c.top() - (b.top() + b.height()), 10);
+        QCOMPARE(c.left(), 24);
+        QCOMPARE(c.width(), 200);
+        QVERIFY(check->isChecked());
+        check->setChecked(saveBox);
         if (saveBox) {
             answerNextModal(
                 [path](QWidget* next) {
@@ -63,7 +76,7 @@ void answerStart(bool saveBox, const QString& path, const QString& shot) {
                 },
                 box);
         }
-        box->button(QMessageBox::Yes)->click();
+        buttons->buttons().value(0)->click();  // Yes
     });
 }
 
@@ -109,6 +122,50 @@ class GraphWindowTest : public QObject {
         w.replot();
     }
 
+    // The buffer fills while recording: the recording stops, the button
+    // starts again, the status bar and a box say why.
+    void fullBufferStopsTheRecordingAndSaysSo(int language) {
+        Setup s(language);
+        ui::GraphWindow w(s.ctx, s.host->link());
+        w.model().formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.model().record = tools::RecordState::Recording;
+        w.model().startCaption = s.ctx.msg(kMsgGraphStop);
+        // Two hours of the board's 100 ms samples.
+        std::int64_t tick = 0;
+        w.model().clock = [&tick] {
+            const std::int64_t ms = 100 * tick++;
+            return tools::GraphTime{2018,
+                                    2,
+                                    8,
+                                    static_cast<std::uint8_t>(12 + ms / 3600000),
+                                    static_cast<std::uint8_t>(ms / 60000 % 60),
+                                    static_cast<std::uint8_t>(ms / 1000 % 60),
+                                    static_cast<std::uint16_t>(ms % 1000)};
+        };
+        tools::GraphValues v{};
+        for (std::size_t i = 0; i < tools::kGraphCapacity; ++i) {
+            v[0] = static_cast<std::int16_t>(2000 + 1500 * std::sin(static_cast<double>(i) / 50));
+            v[1] = static_cast<std::int16_t>(i % 600 * 5);
+            QVERIFY(w.model().addSample(v));
+        }
+        QCOMPARE(w.model().record, tools::RecordState::Idle);
+        QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), ui::fromCp(s.ctx.msg(176)));
+        QCOMPARE(child<QLabel>(w, "sBarNotice")->text(),
+                 ui::fromCp(tools::bufferFullStatus(language)));
+        QCOMPARE(s.ui.texts.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(s.ui.texts[0]).contains("72000"));
+        w.replot();
+        auto* value =
+            qobject_cast<QValueAxis*>(w.chartView()->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(value && value->min() == 0.0 && value->max() >= 3999);
+        shoot(&w, language == 1 ? "graph_full_stopped_en" : "graph_full_stopped_ja",
+              "FLOWTILE_SCREENSHOTS");
+        w.close();
+        w.model().formClose();
+    }
+
 private slots:
     void recordsTheBoardAndDrawsIt() {
         Setup s(1);
@@ -134,7 +191,8 @@ private slots:
         QCOMPARE(spans->currentText(), QString("1min"));
         QCOMPARE(child<QLabel>(w, "lblCN01")->text(), QString("Light L"));
         QCOMPARE(child<QCheckBox>(w, "chkCN20")->text(), QString("CN20"));
-        QVERIFY(child<QLabel>(w, "lblCN09Col")->styleSheet().contains("#ffffff"));
+        // CN09 is orange, not white on white.
+        QVERIFY(child<QLabel>(w, "lblCN09Col")->styleSheet().contains("#ff8000"));
         QCOMPARE(w.chartView()->chart()->title(), QString("Line tracer, run 3"));
         QCOMPARE(w.chartView()->chart()->series().size(), 20);
 
@@ -242,6 +300,70 @@ private slots:
         QVERIFY(!w.isVisible());
         w.model().formClose();
     }
+
+    // A file of three samples within a second: every tick of the time axis
+    // has its own label, the value axis starts at 0 for values that never
+    // go below it, and the lines are still drawn after a dialog covered them.
+    void smallFileAxesAndLinesAfterADialog() {
+        Setup s(1);
+        tools::SampleBuffer three;
+        for (int i = 0; i < 3; ++i) {
+            tools::GraphValues v{};
+            v.fill(tools::kNoValue);
+            v[0] = static_cast<std::int16_t>(100 + 1000 * i);
+            three.append({2018, 2, 8, 12, 0, 0, static_cast<std::uint16_t>(100 + 20 * i)}, v);
+        }
+        QVERIFY(tools::saveDatFile(s.file("three.dat").toStdString(), three).ok());
+        ui::GraphWindow w(s.ctx, s.host->link());
+        w.model().formActivate();
+        w.resize(1060, 680);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        answerOpen(s.file("three.dat"));
+        QTest::mouseClick(child<QPushButton>(w, "btnFileSel"), Qt::LeftButton);
+        QCOMPARE(w.model().samples().size(), std::size_t{3});
+        w.replot();
+        QChart* chart = w.chartView()->chart();
+        auto* time = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        auto* value = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(time && value);
+        QSet<QString> labels;
+        const qint64 from = time->min().toMSecsSinceEpoch(), to = time->max().toMSecsSinceEpoch();
+        for (int i = 0; i < time->tickCount(); ++i)
+            labels.insert(
+                QDateTime::fromMSecsSinceEpoch(from + (to - from) * i / (time->tickCount() - 1))
+                    .toString(time->format()));
+        QCOMPARE(labels.size(), time->tickCount());
+        QCOMPARE(value->min(), 0.0);
+        QVERIFY(value->max() >= 2100);
+        shoot(&w, "graph_three_samples_en", "FLOWTILE_SCREENSHOTS");
+
+        // CN01's red line, before and after the picture's save dialog.
+        const auto redPixels = [&] {
+            const QImage image = w.chartView()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == qRgb(255, 0, 0)) ++n;
+            return n;
+        };
+        const int before = redPixels();
+        QVERIFY(before > 50);
+        answerNextModal([](QWidget* dialog) {
+            QCOMPARE(dialog->objectName(), QString("dlgPicture"));
+            dialog->move(0, 0);
+            QTest::qWait(100);
+            QMetaObject::invokeMethod(dialog, "reject");
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(redPixels(), before);
+        w.close();
+        w.model().formClose();
+    }
+
+    void fullBufferEnglish() { fullBufferStopsTheRecordingAndSaysSo(1); }
+    void fullBufferJapanese() { fullBufferStopsTheRecordingAndSaysSo(0); }
 
     void offeredOnTheArmBoardOnly() {
         Setup s(1);

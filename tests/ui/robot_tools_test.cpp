@@ -12,12 +12,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
 
 #include "../integration/vboard_process.h"
+#include "core/tools/tool_texts.h"
 #include "link_setup.h"
 #include "ui/common/qt_text.h"
 #include "ui/serial/link_host.h"
@@ -54,6 +56,7 @@ class RobotToolsTest : public QObject {
         s.ctx.io.usePixy = true;
         s.ctx.io.name[0] = "Lamp";
         s.ctx.io.name[1] = "Light";
+        s.ctx.io.hasOutput = false;  // output buttons without a picture say "OUT"
         QVERIFY(s.link().comOpen(true));
 
         ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
@@ -74,6 +77,16 @@ class RobotToolsTest : public QObject {
             20000);
         QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN01")->title(), QString("CN1 Output"));
         QVERIFY(ui::test::child<QToolButton>(w, "btnCN01")->isVisible());
+        // While the board streams the title says so and the button says it stops.
+        auto* start = ui::test::child<QPushButton>(w, "btnMoniStart");
+        QCOMPARE(ui::test::child<QLabel>(w, "lblTop")->text(),
+                 ui::fromCp(tools::monitoringText(language)));
+        QCOMPARE(start->text(), ui::fromCp(tools::stopMonitorCaption(language)));
+        // Output connectors without a picture still name their button.
+        for (const char* out : {"btnCN01", "btnCN20"}) {
+            auto* b = ui::test::child<QToolButton>(w, out);
+            QVERIFY2(b->isVisible() && b->icon().isNull() && b->text() == "OUT", out);
+        }
         QVERIFY(!ui::test::child<QProgressBar>(w, "prgBarCN01")->isVisible());
         QVERIFY(ui::test::child<QLabel>(w, "pnlCN03Percent")->text().endsWith("cm"));
         QCOMPARE(ui::test::child<QLineEdit>(w, "edtCN02")->text(), QString("Light"));
@@ -90,8 +103,13 @@ class RobotToolsTest : public QObject {
         // The title panel's double-click shows the log with what the board sent.
         QTest::mouseDClick(ui::test::child<QWidget>(w, "lblTop"), Qt::LeftButton);
         QVERIFY(ui::test::child<QWidget>(w, "pnlLog")->isVisible());
-        QTRY_VERIFY(
-            ui::test::child<QPlainTextEdit>(w, "memoMonitor")->toPlainText().contains("CN1="));
+        auto* memo = ui::test::child<QPlainTextEdit>(w, "memoMonitor");
+        QTRY_VERIFY(memo->toPlainText().contains("CN1="));
+        // It opens at the start of its lines, and grows in batches.
+        QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+        const int before = memo->blockCount();
+        QTRY_VERIFY(memo->blockCount() > before);
+        QVERIFY(memo->blockCount() <= ui::kMonitorLogShownLines);
         screenshot(&w, "monitor_arm_log" + suffix(language));
 
         // The compass and camera windows, with the board's lines.
@@ -112,6 +130,11 @@ class RobotToolsTest : public QObject {
             });
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnPixy"), Qt::LeftButton);
         QVERIFY(m.monitoring);
+        // Back from them the board still streams, and the button still stops it.
+        QCOMPARE(start->text(), ui::fromCp(tools::stopMonitorCaption(language)));
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(start->text(), ui::fromCp(s.ctx.msg(146)));
+        QCOMPARE(ui::test::child<QLabel>(w, "lblTop")->text(), ui::fromCp(s.ctx.msg(145)));
 
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
@@ -145,6 +168,76 @@ class RobotToolsTest : public QObject {
         screenshot(&w, "monitor_pic" + suffix(language));
         w.close();
         w.model().formClose();
+        s.link().comClose();
+    }
+
+    // A board with ten connectors on the ARM monitor, after a session with
+    // twenty: the window shows only the ten it has.
+    void tenConnectorBoardOnTheArmMonitor() {
+        Setup s(1);
+        VboardProcess board({"--board", "Nimbus", "--connectors", "10", "--roles", "1111111111",
+                             "--stream-ms", "60"});
+        QVERIFY(board.started());
+        s.ctx.settings.portName = board.path();
+        s.ctx.io.setBoard(true);
+        s.ctx.io.role.fill(model::RoleInput);
+        s.ctx.io.role[14] = model::RoleOutput;  // from the board before
+        QVERIFY(s.link().comOpen(true));
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
+        w.model().formActivate();
+        w.resize(980, 10);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(ui::test::child<QGroupBox>(w, "pnlCN15")->title(), QString("CN15 Output"));
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.model().monitoring && !w.model().connectors[9].raw.empty(),
+                                 20000);
+        QTRY_VERIFY(!ui::test::child<QGroupBox>(w, "pnlCN11")->isVisible());
+        for (int n = 11; n <= 20; ++n) {
+            const QString name = QString("pnlCN%1").arg(n);
+            QVERIFY2(!w.findChild<QGroupBox*>(name)->isVisible(), qPrintable(name));
+        }
+        QVERIFY(ui::test::child<QGroupBox>(w, "pnlCN10")->isVisible());
+        QTRY_VERIFY(!ui::test::child<QLabel>(w, "pnlCN10bin")->text().isEmpty());
+        screenshot(&w, "monitor_arm_ten_connectors_en");
+        w.close();
+        w.model().formClose();
+        s.link().comClose();
+    }
+
+    // The board goes away while the compass window is open: the compass and
+    // the monitor close (nothing stays on screen as if live), the box says why.
+    void unpluggedBoardClosesCompassAndMonitor(int language) {
+        Setup s(language);
+        auto board = std::make_unique<VboardProcess>(std::vector<std::string>{
+            "--board", "Vantor", "--stream-ms", "60", "--compass-ms", "60"});
+        QVERIFY(board->started());
+        s.ctx.settings.portName = board->path();
+        s.ctx.io.setBoard(true);
+        s.ctx.io.useDir = true;
+        QVERIFY(s.link().comOpen(true));
+        ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
+        auto& m = w.model();
+        m.formActivate();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m.monitoring, 20000);
+        bool compassShown = false;
+        ui::test::whenModal<ui::CompassWindow>(
+            [](ui::CompassWindow* c) { return c->model().needleMoved; },
+            [&](ui::CompassWindow*) {
+                compassShown = true;
+                board.reset();  // the cable comes out
+            });
+        QTest::mouseClick(ui::test::child<QPushButton>(w, "btnDir"), Qt::LeftButton);
+        QVERIFY(compassShown);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m.state, tools::WindowState::Closed);
+        QCOMPARE(s.ui.boxes.size(), std::size_t{1});
+        QCOMPARE(s.ctx.mainStatus0, std::string("COM:OFF"));
+        m.formClose();
         s.link().comClose();
     }
 
@@ -184,6 +277,9 @@ private slots:
     void armMonitorJapanese() { armMonitor(0); }
     void picMonitorEnglish() { picMonitor(1); }
     void picMonitorJapanese() { picMonitor(0); }
+    void tenConnectors() { tenConnectorBoardOnTheArmMonitor(); }
+    void unpluggedEnglish() { unpluggedBoardClosesCompassAndMonitor(1); }
+    void unpluggedJapanese() { unpluggedBoardClosesCompassAndMonitor(0); }
     void clockEnglish() { clock(1); }
     void clockJapanese() { clock(0); }
 

@@ -59,9 +59,8 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
 }
 
 void saveSettings(AppContext& ctx) {
-    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath)
-                          ? ctx.settings.portName + ":OK"
-                          : std::string("Ini:NG");
+    ctx.mainStatus0 = saveSettings(ctx.settings, ctx.io, ctx.settingsPath) ? portStatusText(ctx)
+                                                                           : std::string("Ini:NG");
 }
 
 void refreshPalette(AppContext& ctx) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/context/messages.h"
+#include "core/context/port_status.h"
 #include "core/context/settings.h"
 #include "core/context/ui_port.h"
 #include "core/model/io_config.h"
@@ -34,6 +35,7 @@ struct AppContext {
     std::vector<std::string> startupWarnings;  // what start-up could not do, one line each
     std::string userFolder;   // folder of the last program opened, saved or downloaded
     std::string mainStatus0;  // main window status panel 0 ("COM1:OK", "Ini:NG")
+    PortStatus portStatus;    // what panel 0 says of the port (port_status.h)
     AppSettings settings;
     model::IoConfig io;
     LangTable lang;
@@ -73,7 +75,8 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::optional<StartEnvironment>& environment = std::nullopt);
 
 // Saves the settings to the settings file; status panel 0 then says how it
-// went: "<PortName>:OK", or "Ini:NG".
+// went: "Ini:NG", or else the port's state ("<PortName>:OK" unless the port
+// is known to be lost, missing or failing: port_status.h).
 void saveSettings(AppContext& ctx);
 
 // Palette refresh after every change of the configuration.

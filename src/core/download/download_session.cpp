@@ -250,13 +250,20 @@ void DownloadSession::finishTransfer(const support::Expected<TransferResult>& re
     } else {
         outcome = DownloadOutcome::Succeeded;
         progressVisible = false;
+        // The window says the download finished, behind the box too, and
+        // what the counter it showed meant.
+        msg1.visible = false;
+        msg2 = {true, ctx_.msg(kMsgDownloadFinished), LabelColour::Blue};
+        // (After the loader's name, where panel 1 shows it.)
+        const std::string detail = downloadFinishedDetail(ctx_.language(), arm, status0);
+        status1 = status1.empty() || detail.empty() ? status1 + detail : status1 + "  " + detail;
+        status0 = downloadFinishedStatus(ctx_.language());
         refresh();
         ctx_.ui->ask(ctx_.msg(kMsgDownloadCompleted), kInformationCaption,
                      context::Icon::Information, context::Buttons::Ok);
         if (!arm && !pwrOnRun) link_.comWrite("R");
         if (expanded) {
             cancelCaption = ctx_.msg(kMsgClose);
-            msg2.text = ctx_.msg(kMsgDownloadFinished);
         } else if (view_) {
             view_->closeWindow(1);
         }

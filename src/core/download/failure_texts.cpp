@@ -1,5 +1,7 @@
 #include "core/download/failure_texts.h"
 
+#include <cstdlib>
+
 #include "core/support/codepage.h"
 
 namespace flowtile::download {
@@ -62,6 +64,23 @@ bool causeMayBeTheLine(DownloadCause cause) {
         default:
             return false;
     }
+}
+
+std::string downloadFinishedStatus(int language) {
+    return language == 1 ? std::string("Finished") : support::utf8ToCp932("転送完了");
+}
+
+std::string downloadFinishedDetail(int language, bool arm, const std::string& counter) {
+    const auto start = counter.find_first_not_of(' ');
+    if (start == std::string::npos) return {};
+    const std::string hex = counter.substr(start);
+    if (!arm) {
+        return language == 1 ? "Last address " + hex : support::utf8ToCp932("最終アドレス ") + hex;
+    }
+    const unsigned long bytes = std::strtoul(hex.c_str(), nullptr, 16);
+    const std::string count = std::to_string(bytes);
+    return language == 1 ? count + " bytes sent (" + hex + ")"
+                         : count + support::utf8ToCp932(" バイト転送 (") + hex + ")";
 }
 
 }  // namespace flowtile::download

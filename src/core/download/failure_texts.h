@@ -1,5 +1,6 @@
-// Why a download failed, in words a user can act on, in both languages (0
-// Japanese, 1 English), as 8-bit text in the file code page.
+// Why a download failed, in words a user can act on, and what a finished one
+// did, in both languages (0 Japanese, 1 English), as 8-bit text in the file
+// code page.
 #pragma once
 
 #include <string>
@@ -29,5 +30,12 @@ std::string downloadCauseText(int language, DownloadCause cause, const std::stri
 // Causes the cable or the robot's power may be behind: their box also says
 // to check them (message 75).
 bool causeMayBeTheLine(DownloadCause cause);
+
+// The status panels after a finished download: panel 0 says it finished,
+// panel 1 what the counter of the transfer meant (`counter` as panel 0 showed
+// it during the transfer, " 0x20F0": the bytes sent on the ARM board, the
+// highest record address on PIC boards; empty: nothing to add).
+std::string downloadFinishedStatus(int language);
+std::string downloadFinishedDetail(int language, bool arm, const std::string& counter);
 
 }  // namespace flowtile::download

@@ -60,6 +60,10 @@ bool Link::comOpen(bool startReceiver) {
     lastOpenFailure_.reset();
     if (const support::Status opening = port_.open(portConfigFor(s)); !opening) {
         lastOpenFailure_ = opening.failure();
+        // The status bar says so before the box does.
+        if (context::notePortState(ctx_, s.portName, context::PortState::OpenFailed) &&
+            statusChanged)
+            statusChanged();
         if (showOpenErrors) {
             // The system's reason on a line of its own: a missing device, a
             // port another program holds and a missing permission (the
@@ -81,6 +85,8 @@ bool Link::comOpen(bool startReceiver) {
         return false;
     }
     opened_ = true;
+    if (context::notePortState(ctx_, s.portName, context::PortState::Opened) && statusChanged)
+        statusChanged();
     if (startReceiver) {
         framing_.reset(pump_.nowMs());
         receiverRunning_ = true;
@@ -284,15 +290,24 @@ void Link::reportErrors(std::uint32_t errors) {
 }
 
 void Link::disconnect() {
-    ctx_.mainStatus0 = kComOffStatus;
+    context::notePortState(ctx_, ctx_.settings.portName, context::PortState::Lost);
     if (statusChanged) statusChanged();
     port_.close();
     opened_ = false;  // the receiver is left marked running; a later ComClose does nothing
+    // The windows close before the box: none of them goes on showing its
+    // last reading as if it were live, or stays in front of the main window.
+    // Companions (the compass and camera windows) close with the session
+    // that carries them.
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (routes_[i]->companion() && routes_[i]->serves(armBoard()))
+            static_cast<void>(routes_[i]->closeOnDisconnect());
+    for (std::size_t i = 0; i < routes_.size(); ++i)
+        if (!routes_[i]->companion() && routes_[i]->serves(armBoard()) &&
+            routes_[i]->closeOnDisconnect())
+            break;
     const int language = ctx_.language();
     ctx_.ui->ask(disconnectText(language, ctx_.settings.portName), disconnectCaption(language),
                  context::Icon::Warning, context::Buttons::Ok);
-    for (std::size_t i = 0; i < routes_.size(); ++i)
-        if (routes_[i]->serves(armBoard()) && routes_[i]->closeOnDisconnect()) break;
 }
 
 void Link::writeByte(std::uint8_t byte) { comWrite(std::span(&byte, 1)); }

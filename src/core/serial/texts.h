@@ -15,7 +15,6 @@ std::string openFailureText(int language, bool settingsWindow, const std::string
 inline constexpr const char* kWarningCaption = "Warning!";
 inline constexpr const char* kLineErrorText = "Send ClearCommError dwErrorMask != 0";
 inline constexpr const char* kCtsHoldText = "CTS Hold";
-inline constexpr const char* kComOffStatus = "COM:OFF";
 
 // What gives an ordinary user access to a USB serial device: the udev rule
 // (missing: how to install it; present: it serves only the person at the

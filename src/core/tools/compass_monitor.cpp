@@ -1,5 +1,6 @@
 #include "core/tools/compass_monitor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/context/message_ids.h"
@@ -36,8 +37,9 @@ CompassReading decodeCompassLine(std::string_view line) {
 std::array<Lamp, kLamps> pitchLamps(int pitch) {
     std::array<Lamp, kLamps> lamps{};
     lamps.fill(Lamp::White);
-    if (pitch < 0 || pitch >= 360) return lamps;
-    const int b = pitch / 40;
+    if (pitch >= 360) return lamps;
+    // Below the scale: the end lamp, not nothing.
+    const int b = std::max(pitch, 0) / 40;
     lamps[static_cast<std::size_t>(8 - b)] = b == 4 ? Lamp::Blue : Lamp::Green;
     return lamps;
 }
@@ -45,8 +47,8 @@ std::array<Lamp, kLamps> pitchLamps(int pitch) {
 std::array<Lamp, kLamps> rollLamps(int roll) {
     std::array<Lamp, kLamps> lamps{};
     lamps.fill(Lamp::White);
-    if (roll < 0 || roll >= 360) return lamps;
-    const int b = roll / 20;
+    if (roll >= 360) return lamps;
+    const int b = std::max(roll, 0) / 20;
     if (b < kLamps) lamps[static_cast<std::size_t>(b)] = b == 4 ? Lamp::Blue : Lamp::Green;
     return lamps;
 }
@@ -74,6 +76,10 @@ void CompassMonitor::formShow() {
     if (view_) view_->refresh();
 }
 
+void CompassMonitor::lineLost() {
+    if (view_) view_->closeWindow();
+}
+
 void CompassMonitor::closeClicked() {
     state = WindowState::Closed;
     if (view_) view_->closeWindow();
@@ -82,12 +88,13 @@ void CompassMonitor::closeClicked() {
 void CompassMonitor::onLine(const std::string& display) {
     const CompassReading r = decodeCompassLine(display);
     status = display;
-    if (r.direction >= 0 && r.direction < 360) {
+    // A negative heading is read as it stands: -10 points 10 degrees left of north.
+    if (r.direction < 360) {
         needleEnd = dialPoint(centre, r.direction, kNeedleLength);
         needleMoved = true;
     }
-    if (r.pitch >= 0 && r.pitch < 360) pitch = pitchLamps(r.pitch);
-    if (r.roll >= 0 && r.roll < 360) roll = rollLamps(r.roll);
+    if (r.pitch < 360) pitch = pitchLamps(r.pitch);
+    if (r.roll < 360) roll = rollLamps(r.roll);
     if (view_) view_->refresh();
 }
 

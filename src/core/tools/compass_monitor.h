@@ -44,7 +44,8 @@ CompassReading decodeCompassLine(std::string_view line);
 enum class Lamp { White, Green, Blue };
 inline constexpr int kLamps = 9;
 // The lamps for a pitch and a roll below 360 (pnlPitch1 top ... pnlPitch9
-// bottom; pnlRoll1 left ... pnlRoll9 right).
+// bottom; pnlRoll1 left ... pnlRoll9 right). A negative reading lights the
+// lamp at the low end (the bottom pitch lamp, the leftmost roll lamp).
 std::array<Lamp, kLamps> pitchLamps(int pitch);
 std::array<Lamp, kLamps> rollLamps(int roll);
 
@@ -84,6 +85,7 @@ public:
 
     // CompanionRoute: lines holding "D:" while the monitor is open.
     void onLine(const std::string& display) override;
+    void lineLost() override;
 
 private:
     context::AppContext& ctx_;

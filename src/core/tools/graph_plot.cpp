@@ -174,4 +174,47 @@ void decimate(std::span<const GraphSample> samples, SampleWindow window, int cha
     out = std::move(lines[static_cast<std::size_t>(channel)]);
 }
 
+ValueAxis valueAxisFor(int low, int high) {
+    if (low > high) return {};
+    const int margin = std::max(10, (high - low) / 20);
+    long lo = static_cast<long>(low) - margin;
+    const long hi = static_cast<long>(high) + margin;
+    if (low >= 0) lo = std::max(0L, lo);
+    // A round step of 1, 2 or 5 times a power of ten for about six ticks.
+    constexpr int kWantedSteps = 5;
+    const double raw = static_cast<double>(hi - lo) / kWantedSteps;
+    long step = 1;
+    while (step * 10 <= raw) step *= 10;
+    for (const long m : {1L, 2L, 5L, 10L}) {
+        if (step * m >= raw) {
+            step *= m;
+            break;
+        }
+    }
+    const auto floorTo = [step](long v) {
+        return v >= 0 ? v / step * step : -((-v + step - 1) / step) * step;
+    };
+    const auto ceilTo = [step](long v) {
+        return v >= 0 ? (v + step - 1) / step * step : -(-v / step) * step;
+    };
+    const long axisMin = floorTo(lo);
+    const long axisMax = std::max(ceilTo(hi), axisMin + step);
+    return {static_cast<int>(axisMin), static_cast<int>(axisMax),
+            static_cast<int>((axisMax - axisMin) / step) + 1};
+}
+
+bool valueAxisMoves(const ValueAxis& shown, int low, int high) {
+    if (low > high) return false;
+    return low < shown.min || high > shown.max ||
+           static_cast<long>(high - low) * 2 < static_cast<long>(shown.max - shown.min);
+}
+
+TimeTicks timeTicks(std::int64_t spanMs, int wanted) {
+    TimeTicks t;
+    const std::int64_t span = std::max<std::int64_t>(spanMs, 1);
+    t.count = static_cast<int>(std::clamp<std::int64_t>(span + 1, 2, std::max(wanted, 2)));
+    t.milliseconds = span / (t.count - 1) < 1000;
+    return t;
+}
+
 }  // namespace flowtile::tools

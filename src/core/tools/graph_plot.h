@@ -71,4 +71,28 @@ void decimateAll(std::span<const GraphSample> samples, SampleWindow window,
                  std::int64_t maxMs, int columns, PlotLines& out,
                  const BlockIndex* index = nullptr);
 
+// ---- the axes --------------------------------------------------------------------
+
+// The value axis for lines between `low` and `high`: a little room above and
+// below, on round numbers, and never below 0 for values that never are.
+struct ValueAxis {
+    int min = 0;  // the axis before any line: the whole 12-bit range, on round numbers
+    int max = 5000;
+    int ticks = 6;
+    bool operator==(const ValueAxis&) const = default;
+};
+ValueAxis valueAxisFor(int low, int high);
+// The axis moves only when the lines leave it or use less than half of it,
+// so that it does not jump with every sample.
+bool valueAxisMoves(const ValueAxis& shown, int low, int high);
+
+// The time axis's ticks over `spanMs`: at most `wanted`, never closer than a
+// millisecond, and labelled with milliseconds when they are less than a
+// second apart (else several ticks would carry the same label).
+struct TimeTicks {
+    int count = 7;
+    bool milliseconds = false;
+};
+TimeTicks timeTicks(std::int64_t spanMs, int wanted);
+
 }  // namespace flowtile::tools

@@ -4,15 +4,18 @@
 
 #include "core/context/message_ids.h"
 #include "core/support/codepage.h"
+#include "core/tools/tool_texts.h"
 
 namespace flowtile::tools {
 
 namespace {
 
+// CN09 and CN19 would be white and cream, invisible on a white picture:
+// they are orange and brown instead, colours no other connector has.
 constexpr std::array<unsigned, kGraphChannels> kSeriesColours{
     0xFF0000, 0x008000, 0x0000FF, 0x808080, 0xFFFF00, 0x000080, 0x800080,
-    0x00FFFF, 0xFFFFFF, 0x808000, 0x00FF00, 0x000000, 0x008080, 0x800000,
-    0xC0C0C0, 0xFF00FF, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4,
+    0x00FFFF, 0xFF8000, 0x808000, 0x00FF00, 0x000000, 0x008080, 0x800000,
+    0xC0C0C0, 0xFF00FF, 0xC0DCC0, 0xA6CAF0, 0x994C00, 0xA0A0A4,
 };
 
 // Lines of a load report shown in its box; the rest are counted.
@@ -83,6 +86,7 @@ void GraphRecorder::formActivate() {
 void GraphRecorder::clearData() {
     buffer_.clear();
     axis = {};
+    notice.clear();
     plotChanged();
 }
 
@@ -151,20 +155,41 @@ void GraphRecorder::onBoardStart() {
     refresh();
 }
 
-void GraphRecorder::stop() {
+void GraphRecorder::endRecording() {
     link_.sendLine("S0:0");
     startCaption = ctx_.msg(kMsgGraphStart);
     record = RecordState::Idle;
     optionsEnabled = true;
     refresh();
-    if (saveToFile) saveRecording();
+}
+
+void GraphRecorder::stop() {
+    endRecording();
+    if (!saveToFile) return;
+    if (buffer_.empty()) {
+        // No sample came (a wireless link that stayed silent): no empty file.
+        ctx_.ui->ask(nothingRecordedText(ctx_.language()), ctx_.msg(kMsgGraphStartCaption),
+                     context::Icon::Information, context::Buttons::Ok);
+        return;
+    }
+    saveRecording();
+}
+
+void GraphRecorder::stopWhenFull() {
+    // The buffer is full: the recording stops, and says so. The recording
+    // for a file is saved at once.
+    notice = bufferFullStatus(ctx_.language());
+    endRecording();
+    const bool saved = saveToFile && saveRecording();
+    ctx_.ui->ask(bufferFullText(ctx_.language(), buffer_.size(), saved ? status1 : std::string()),
+                 ctx_.msg(kMsgGraphStartCaption), context::Icon::Information, context::Buttons::Ok);
 }
 
 bool GraphRecorder::addSample(const GraphValues& values) {
     if (!buffer_.append(clock(), values)) return false;
-    if (buffer_.full() && saveToFile) saveRecording();
     adjustAxis();
     plotChanged();
+    if (buffer_.full() && record == RecordState::Recording) stopWhenFull();
     return true;
 }
 
@@ -289,7 +314,7 @@ void GraphRecorder::commSetClicked() {
 }
 
 bool GraphRecorder::closeQuery() {
-    if (!saveToFile || record != RecordState::Recording) return true;
+    if (!saveToFile || record != RecordState::Recording || buffer_.empty()) return true;
     switch (ctx_.ui->ask(ctx_.msg(kMsgGraphSaveOnClose), ctx_.msg(kMsgWarningCaption),
                          context::Icon::Question, context::Buttons::YesNoCancel)) {
         case context::Answer::Yes:

@@ -104,6 +104,7 @@ public:
     std::string startCaption;                       // btnDispStart
     std::string chartTitle;
     std::string status0, status1;  // sBar: the port, the data file
+    std::string notice;            // why the recording stopped by itself (a full buffer)
     GraphCaptions captions;
     std::vector<std::string> spanLabels;  // cmbXAxis's items
     AxisRange axis;                       // the time axis
@@ -142,7 +143,10 @@ public:
 private:
     void clearData();
     void adjustAxis();
+    // The stream off, the start button idle, the options back.
+    void endRecording();
     void stop();
+    void stopWhenFull();
     // Saves to the path in status panel 1; shows the box on failure.
     bool saveRecording();
     void showFault(const support::Failure& failure);

@@ -98,6 +98,10 @@ void PixyMonitor::formShow() {
     if (view_) view_->refresh();
 }
 
+void PixyMonitor::lineLost() {
+    if (view_) view_->closeWindow();
+}
+
 void PixyMonitor::closeClicked() {
     state = WindowState::Closed;
     if (view_) view_->closeWindow();

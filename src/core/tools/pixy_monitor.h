@@ -114,6 +114,7 @@ public:
 
     // CompanionRoute: lines holding "#Pixy" while the monitor is open.
     void onLine(const std::string& display) override;
+    void lineLost() override;
 
 private:
     context::AppContext& ctx_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/context/message_ids.h"
-#include "core/support/codepage.h"
 #include "core/support/text_file.h"
 #include "core/tools/fields.h"
+#include "core/tools/tool_texts.h"
 
 namespace flowtile::tools {
 
@@ -55,8 +55,18 @@ ValueLine decodeValueLine(std::string_view line, int count, Board board) {
 }
 
 bool configAccepted(std::string_view line, int count, Board board) {
-    if (board == Board::Pic) return line.size() > 79;
-    return line.size() >= static_cast<std::size_t>(8 * std::max(count, 0));
+    const bool longEnough = board == Board::Pic
+                                ? line.size() > 79
+                                : line.size() >= static_cast<std::size_t>(8 * std::max(count, 0));
+    if (!longEnough) return false;
+    for (int i = 0; i < std::clamp(count, 0, kMonitorConnectors); ++i) {
+        const std::string label = "io[" + std::to_string(i) + "]=";
+        const auto role = static_cast<std::size_t>(rolePosition(i));
+        if (charsAt(line, role - label.size(), label.size()) != label) return false;
+        const char c = charAt(line, role);
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
 }
 
 ConfigLine decodeConfigLine(std::string_view line, int count) {
@@ -137,8 +147,16 @@ void SensorMonitor::clear() {
     if (view_) view_->logCleared();
 }
 
+int SensorMonitor::lineCount() const {
+    // The log keeps its newest lines itself (appendLine), so a board that
+    // streams fast does not blank it every thousand lines.
+    return 0;
+}
+
 void SensorMonitor::appendLine(const std::string& text) {
     log_.push_back(text);
+    if (log_.size() > kMonitorLogKept + kMonitorLogKept / 5)
+        log_.erase(log_.begin(), log_.end() - static_cast<std::ptrdiff_t>(kMonitorLogKept));
     if (view_) view_->logAppended(text);
 }
 
@@ -187,6 +205,7 @@ void SensorMonitor::layOut(int i) {
     c.bar = 0;
     c.barVisible = role != model::RoleOutput;
     c.name = ctx_.io.name[at];
+    c.present = i < monitorConnectors;
     c.nameColour = role == model::RoleOutput || role == model::RoleServo ? NameColour::Output
                                                                          : NameColour::Input;
     servo7Visible = ctx_.io.role[6] == model::RoleServo;
@@ -201,8 +220,6 @@ void SensorMonitor::formActivate() {
         monitoring = false;
         analogFullScale = arm() ? 4095 : 1023;
         monitorConnectors = windowConnectors();
-        titleText = ctx_.msg(kMsgMonitorPrompt);
-        startCaption = ctx_.msg(kMsgMonitorStart);
         closeCaption = ctx_.msg(kMsgClose);
         clear();
         if (view_) view_->logToggled(false);
@@ -220,17 +237,29 @@ void SensorMonitor::formActivate() {
         commandText.clear();
         if (view_) view_->focusClose();
     }
-    startAction = StartAction::ResetBoard;
+    // Back from the compass or camera window the board still streams: the
+    // button goes on stopping it, and says so.
+    if (!monitoring) startAction = StartAction::ResetBoard;
+    showStartAction();
     refresh();
+}
+
+void SensorMonitor::showStartAction() {
+    const bool streaming = startAction == StartAction::StopStream;
+    titleText = streaming ? monitoringText(ctx_.language()) : ctx_.msg(kMsgMonitorPrompt);
+    startCaption = streaming ? stopMonitorCaption(ctx_.language()) : ctx_.msg(kMsgMonitorStart);
 }
 
 void SensorMonitor::onBoardStart(int fullScale, int connectorCount) {
     if (arm()) {
         analogFullScale = fullScale;
-        monitorConnectors = std::clamp(connectorCount, 1, kMonitorConnectors);
+        const int count = std::clamp(connectorCount, 1, kMonitorConnectors);
+        if (count != monitorConnectors) {
+            monitorConnectors = count;
+            for (int i = 0; i < windowConnectors(); ++i) layOut(i);
+        }
     }
-    startCaption = ctx_.language() == 1 ? std::string(kMonitoringCaption)
-                                        : support::utf8ToCp932("モニター中．．．");
+    titleText = monitoringText(ctx_.language());
     monitoring = true;
     refresh();
     link_.dispatchEvents();
@@ -238,6 +267,7 @@ void SensorMonitor::onBoardStart(int fullScale, int connectorCount) {
     link_.waitMs(100);
     send("S0:1");
     startAction = StartAction::StopStream;
+    showStartAction();
     refresh();
 }
 
@@ -294,14 +324,14 @@ void SensorMonitor::onValueLine(const std::string& display) {
     } else {
         setLed(Led::Red2, line.red2);
     }
-    refresh();
+    if (view_) view_->readingsChanged();
 }
 
 void SensorMonitor::startClicked() {
     if (startAction == StartAction::StopStream) {
         send("S0:0");
-        startCaption = ctx_.msg(kMsgMonitorStart);
         startAction = StartAction::ResetBoard;
+        showStartAction();
         refresh();
     } else {
         send("Reset");
@@ -309,7 +339,7 @@ void SensorMonitor::startClicked() {
 }
 
 void SensorMonitor::outputClicked(int index) {
-    if (!monitoring || index < 0 || index >= kMonitorConnectors) return;
+    if (!monitoring || index < 0 || index >= monitorConnectors) return;
     const bool high = connectors[static_cast<std::size_t>(index)].value == "HIGH";
     send("O" + std::to_string(index) + (high ? ":0" : ":1"));
 }
@@ -339,6 +369,8 @@ void SensorMonitor::dirClicked() {
     send("S1:1");
     if (view_) view_->showCompass(compassCaption(ctx_.io));
     send("S1:0");
+    // The line was lost meanwhile: the monitor has closed with the window.
+    if (state != WindowState::Open) return;
     formActivate();
 }
 
@@ -349,6 +381,8 @@ void SensorMonitor::pixyClicked() {
     send("S4:1");
     if (view_) view_->showPixy();
     send("S4:0");
+    // The line was lost meanwhile: the monitor has closed with the window.
+    if (state != WindowState::Open) return;
     formActivate();
 }
 
@@ -388,7 +422,8 @@ void SensorMonitor::formClose() {
     for (int i = 0; i < count; ++i)
         ctx_.io.name[static_cast<std::size_t>(i)] = connectors[static_cast<std::size_t>(i)].name;
     if (monitoring && link_.opened()) {
-        for (int i = 0; i < count; ++i) {
+        // Only the connectors the board has.
+        for (int i = 0; i < std::min(count, monitorConnectors); ++i) {
             if (ctx_.io.role[static_cast<std::size_t>(i)] != model::RoleOutput) continue;
             send("O" + std::to_string(i) + ":0");
             link_.waitMs(100);

@@ -23,6 +23,9 @@ enum class Board { Pic, Arm };
 
 inline constexpr int kMonitorConnectors = 20;  // group boxes of the ARM window
 inline constexpr int kPicConnectors = 10;
+// The received lines the monitor's log keeps (and Log Save writes): the
+// newest thousand, older ones drop out a few hundred at a time.
+inline constexpr std::size_t kMonitorLogKept = 1000;
 
 // ---- the line formats --------------------------------------------------------------
 
@@ -52,6 +55,8 @@ struct ConfigLine {
     int subBoardId = 0;
 };
 // ARM: at least 8 characters per connector; PIC: longer than 79 characters.
+// Either way every connector's label ("io[i]=") must stand in its place with
+// a digit after it: a garbled line sets no roles.
 bool configAccepted(std::string_view line, int count, Board board);
 ConfigLine decodeConfigLine(std::string_view line, int count);
 
@@ -79,6 +84,10 @@ struct ConnectorView {
     OutputImage buttonImage = OutputImage::None;
     std::string name;  // edtCNxx
     NameColour nameColour = NameColour::Input;
+    // The board has this connector: a board that announces fewer connectors
+    // than the window has hides the rest rather than leaving another
+    // board's captions and readings there.
+    bool present = true;
 };
 
 enum class Led { Green, Red1, Red2, Green2, Green3 };
@@ -89,6 +98,9 @@ class MonitorView {
 public:
     virtual ~MonitorView() = default;
     virtual void refresh() = 0;
+    // Only the readings changed (a value line): a window may draw them a
+    // little later, together with the next ones.
+    virtual void readingsChanged() { refresh(); }
     virtual void logCleared() {}
     virtual void logAppended(const std::string& /*text*/) {}
     virtual void playChime() {}
@@ -125,8 +137,8 @@ public:
     int analogFullScale = 4095;                  // ARM: from the banner
     int monitorConnectors = kMonitorConnectors;  // ARM: from the banner
     std::string caption;                         // "Sensor Monitor"
-    std::string titleText;                       // message 145
-    std::string startCaption;                    // message 146, or "Monitoring ..."
+    std::string titleText;                       // message 145, or "Monitoring ..."
+    std::string startCaption;                    // message 146, or "Stop Monitor"
     std::string closeCaption;                    // message 64
     int boardChoice = 0;                         // cmbID's item
     bool boardChoiceVisible = false;
@@ -171,11 +183,14 @@ public:
 
 private:
     // LogSink (memoMonitor)
-    int lineCount() const override { return static_cast<int>(log_.size()); }
+    int lineCount() const override;
     void clear() override;
     void appendLine(const std::string& text) override;
 
     void layOut(int index);
+    // The start button's caption and the title panel's text say what
+    // pressing the button does: start monitoring, or stop the stream.
+    void showStartAction();
     void refresh();
     void setLed(Led led, std::optional<bool> on);
     void send(const std::string& text);
@@ -190,7 +205,6 @@ private:
 
 // Texts of the monitors that are the same in both languages.
 inline constexpr const char* kSensorMonitorCaption = "Sensor Monitor";
-inline constexpr const char* kMonitoringCaption = "Monitoring ...";
 inline constexpr const char* kCompMonitorCaption = "Comp.Monitor";
 inline constexpr const char* kPixyMonitorCaption = "Pixy.Monitor";
 

@@ -101,6 +101,15 @@ public:
         if (line.has(word_)) onLine(line.plain);
     }
     virtual void onLine(const std::string& display) = 0;
+    // The line is lost: the window closes with the one it rides along with,
+    // so that no reading stays on screen as if it were live.
+    bool closeOnDisconnect() override {
+        if (state != WindowState::Open) return false;
+        state = WindowState::Closed;
+        lineLost();
+        return true;
+    }
+    virtual void lineLost() {}
 
 private:
     const char* word_;

@@ -105,6 +105,17 @@ MainWindow::MainWindow(context::AppContext& ctx, const QString& startFile, QWidg
     linkHost_ = new LinkHost(ctx_, this);
     connect(linkHost_, &LinkHost::statusChanged, this,
             [this] { status_[0]->setText(fromCp(ctx_.mainStatus0)); });
+    // While the port is closed, panel 0 follows the device: a board that is
+    // unplugged (or a virtual board that ends) is no longer shown as OK.
+    auto* presence = new QTimer(this);
+    presence->setInterval(1000);
+    connect(presence, &QTimer::timeout, this, [this] {
+        const std::string& port = ctx_.settings.portName;
+        if (link().opened() || link().comSetupActive || port.empty() || port.front() != '/') return;
+        if (context::notePortPresence(ctx_, QFileInfo::exists(fromPath(port))))
+            status_[0]->setText(fromCp(ctx_.mainStatus0));
+    });
+    presence->start();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (!sub || closing_) return;
         for (int s = 0; s < model::kProgramSlots; ++s) {

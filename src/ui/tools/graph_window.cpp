@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -171,6 +173,7 @@ GraphWindow::GraphWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
     axisY_->setLabelFormat("%d");
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
+    setValueAxis(valueAxis_);  // the axis and what the window thinks it shows agree from the start
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         auto* s = new QLineSeries(chart_);
         s->setName(QString::fromStdString(tools::seriesTitle(k)));
@@ -183,6 +186,10 @@ GraphWindow::GraphWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
         series_[static_cast<size_t>(k)] = s;
     }
     lines_ = new PlotLines(chart_);
+    // The plot area moves when the axes' labels change width or the window
+    // is laid out again (a dialog over it closing): the lines' place moves
+    // with it, or the part of them outside the old place is not redrawn.
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { lines_->changed(); });
     for (int k = 0; k < tools::kGraphChannels; ++k) {
         QPen pen(seriesQColor(k));
         pen.setWidth(1);
@@ -225,6 +232,10 @@ GraphWindow::GraphWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
     sBar_ = panels.bar;
     sBar0_ = panels.panel0;
     sBar1_ = panels.panel1;
+    // Why a recording stopped by itself, in red beside the file.
+    sBarNotice_ = named(new QLabel(sBar_), "sBarNotice");
+    sBarNotice_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    sBar_->addPermanentWidget(sBarNotice_);
     root->addWidget(sBar_);
 
     connect(rdoWired_, &QRadioButton::toggled, this, [this](bool on) { model_.wiredChosen(on); });
@@ -300,6 +311,7 @@ void GraphWindow::refresh() {
     axisY_->setTitleText(fromCp(c.valueAxis));
     sBar0_->setText(fromPath(m.status0));
     sBar1_->setText(fromPath(m.status1));
+    sBarNotice_->setText(fromCp(m.notice));
 }
 
 void GraphWindow::plotChanged() {
@@ -322,8 +334,8 @@ void GraphWindow::replot() {
         const QDateTime now = QDateTime::currentDateTime();
         const int span = std::max(10, tools::spanSeconds(model_.spanIndex));
         axisX_->setRange(now, now.addSecs(span));
-        axisX_->setTickCount(spanTicks(model_.spanIndex));
-        axisY_->setRange(0, 4095);
+        setTimeTicks(static_cast<std::int64_t>(span) * 1000, spanTicks(model_.spanIndex));
+        setValueAxis(tools::ValueAxis{});
         lines_->changed();
         return;
     }
@@ -365,23 +377,29 @@ void GraphWindow::replot() {
     }
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(a.minMs + offset),
                      QDateTime::fromMSecsSinceEpoch(a.maxMs + offset));
-    axisX_->setTickCount(a.automatic ? 7 : spanTicks(model_.spanIndex));
+    setTimeTicks(a.maxMs - a.minMs, a.automatic ? 7 : spanTicks(model_.spanIndex));
     if (low > high) {
         low = 0;
         high = 4095;
     }
-    const int margin = std::max(10, (high - low) / 20);
-    // The value axis moves only when the lines leave it or use little of it,
-    // so that it does not jump with every sample.
-    const double shownLow = axisY_->min(), shownHigh = axisY_->max();
-    if (low < shownLow || high > shownHigh || (high - low) * 2 < shownHigh - shownLow) {
-        axisY_->setRange(low - margin, high + margin);
-        axisY_->applyNiceNumbers();
-    }
+    if (tools::valueAxisMoves(valueAxis_, low, high)) setValueAxis(tools::valueAxisFor(low, high));
     lines_->xSpan = static_cast<double>(a.maxMs - a.minMs);
     lines_->yMin = axisY_->min();
     lines_->ySpan = axisY_->max() - axisY_->min();
     lines_->changed();
+}
+
+void GraphWindow::setTimeTicks(std::int64_t spanMs, int wanted) {
+    const tools::TimeTicks ticks = tools::timeTicks(spanMs, wanted);
+    axisX_->setTickCount(ticks.count);
+    axisX_->setFormat(ticks.milliseconds ? QStringLiteral("hh:mm:ss.zzz")
+                                         : QStringLiteral("hh:mm:ss"));
+}
+
+void GraphWindow::setValueAxis(const tools::ValueAxis& axis) {
+    valueAxis_ = axis;
+    axisY_->setRange(axis.min, axis.max);
+    axisY_->setTickCount(axis.ticks);
 }
 
 void GraphWindow::resizeEvent(QResizeEvent* event) {
@@ -393,20 +411,53 @@ void GraphWindow::playChime() { chime_.play(); }
 void GraphWindow::focusClose() { btnClose_->setFocus(); }
 
 bool GraphWindow::askStart(bool& saveToFile) {
-    QMessageBox box(QMessageBox::Warning, fromCp(ctx_.msg(kMsgGraphStartCaption)),
-                    fromCp(ctx_.msg(kMsgGraphStartQuestion)), QMessageBox::Yes | QMessageBox::No,
-                    this);
+    // A warning box with Yes and No, and the "Save to a file" box 10 pixels
+    // below the buttons, 24 from the left, 200 wide; the dialog is that
+    // box's height and 5 pixels taller.
+    QDialog box(this);
     box.setObjectName("dlgStart");
-    box.button(QMessageBox::Yes)->setText(fromCp(ctx_.msg(kMsgGraphStartYes)));
-    box.button(QMessageBox::No)->setText(fromCp(ctx_.msg(kMsgGraphStartNo)));
-    auto* check = new QCheckBox(fromCp(ctx_.msg(kMsgGraphSaveBox)), &box);
-    check->setObjectName("chkSaveToFile");
+    box.setWindowTitle(fromCp(ctx_.msg(kMsgGraphStartCaption)));
+    auto* layout = new QVBoxLayout(&box);
+    layout->setContentsMargins(0, 12, 12, 5);
+    layout->setSpacing(0);
+    auto* message = new QHBoxLayout;
+    message->setContentsMargins(12, 0, 0, 0);
+    message->setSpacing(12);
+    auto* icon = new QLabel(&box);
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(
+        box.style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, &box).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* text = new QLabel(fromCp(ctx_.msg(kMsgGraphStartQuestion)), &box);
+    text->setWordWrap(true);
+    text->setMinimumWidth(240);
+    message->addWidget(icon);
+    message->addWidget(text, 1);
+    layout->addLayout(message);
+    layout->addSpacing(16);
+    auto* buttons = named(new QDialogButtonBox(&box), "btnsStart");
+    QPushButton* yes =
+        buttons->addButton(fromCp(ctx_.msg(kMsgGraphStartYes)), QDialogButtonBox::YesRole);
+    buttons->addButton(fromCp(ctx_.msg(kMsgGraphStartNo)), QDialogButtonBox::NoRole);
+    yes->setDefault(true);
+    layout->addWidget(buttons);
+    layout->addSpacing(10);
+    auto* check = named(new QCheckBox(fromCp(ctx_.msg(kMsgGraphSaveBox)), &box), "chkSaveToFile");
     check->setChecked(saveToFile);
-    box.setCheckBox(check);
-    box.setDefaultButton(QMessageBox::Yes);
-    const bool yes = box.exec() == QMessageBox::Yes;
+    check->setFixedWidth(200);
+    auto* checkRow = new QHBoxLayout;
+    checkRow->setContentsMargins(24, 0, 0, 0);
+    checkRow->addWidget(check);
+    checkRow->addStretch(1);
+    layout->addLayout(checkRow);
+    bool answeredYes = false;
+    connect(buttons, &QDialogButtonBox::clicked, &box, [&](QAbstractButton* b) {
+        answeredYes = b == yes;
+        box.accept();
+    });
+    box.exec();
     saveToFile = check->isChecked();
-    return yes;
+    return answeredYes;
 }
 
 std::string GraphWindow::chooseSavePath(const std::string& proposed, const std::string& folder) {

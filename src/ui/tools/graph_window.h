@@ -61,6 +61,9 @@ private:
     bool showComSettings() override;
     void closeWindow() override;
     void pictureClicked();
+    // The time axis's ticks and label format for a span, the value axis.
+    void setTimeTicks(std::int64_t spanMs, int wanted);
+    void setValueAxis(const tools::ValueAxis& axis);
 
     context::AppContext& ctx_;
     serial::Link& link_;
@@ -95,6 +98,8 @@ private:
     QStatusBar* sBar_;
     QLabel* sBar0_;
     QLabel* sBar1_;
+    QLabel* sBarNotice_;
+    tools::ValueAxis valueAxis_;
 };
 
 }  // namespace flowtile::ui

@@ -13,11 +13,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/common/glyphs.h"
 #include "ui/common/qt_text.h"
@@ -194,6 +196,8 @@ SensorMonitorWindow::SensorMonitorWindow(context::AppContext& ctx, serial::Link&
     memoMonitor_->setReadOnly(true);
     memoMonitor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoMonitor_->setFont(QFont(QStringLiteral("Monospace"), 9));
+    memoMonitor_->setMaximumBlockCount(kMonitorLogShownLines);
+    memoMonitor_->setUndoRedoEnabled(false);
     log->addWidget(memoMonitor_, 1);
     root->addWidget(pnlLog_, 1);
 
@@ -217,6 +221,13 @@ SensorMonitorWindow::SensorMonitorWindow(context::AppContext& ctx, serial::Link&
     connect(tBarCN7_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(7, v); });
     connect(tBarCN8_, &QSlider::valueChanged, this, [this](int v) { model_.servoChanged(8, v); });
     connect(cmbID_, &QComboBox::activated, this, [this](int index) { model_.boardChosen(index); });
+
+    readingsTimer_.setSingleShot(true);
+    readingsTimer_.setInterval(50);
+    connect(&readingsTimer_, &QTimer::timeout, this, [this] { refresh(); });
+    logTimer_.setSingleShot(true);
+    logTimer_.setInterval(100);
+    connect(&logTimer_, &QTimer::timeout, this, [this] { flushLog(); });
 }
 
 SensorMonitorWindow::~SensorMonitorWindow() { model_.setView(nullptr); }
@@ -276,8 +287,16 @@ int SensorMonitorWindow::run() {
     return result;
 }
 
+void SensorMonitorWindow::readingsChanged() {
+    if (!readingsTimer_.isActive()) readingsTimer_.start();
+}
+
 void SensorMonitorWindow::refresh() {
+    readingsTimer_.stop();
     const tools::SensorMonitor& m = model_;
+    const int present = static_cast<int>(
+        std::count_if(m.connectors.begin(), m.connectors.begin() + m.windowConnectors(),
+                      [](const tools::ConnectorView& c) { return c.present; }));
     setWindowTitle(fromCp(m.caption));
     lblTop_->setText(fromCp(m.titleText));
     if (cmbID_->currentIndex() != m.boardChoice) cmbID_->setCurrentIndex(m.boardChoice);
@@ -285,6 +304,7 @@ void SensorMonitorWindow::refresh() {
     for (int i = 0; i < m.windowConnectors(); ++i) {
         const tools::ConnectorView& v = m.connectors[static_cast<std::size_t>(i)];
         Connector& c = cn_[static_cast<std::size_t>(i)];
+        c.box->setVisible(v.present);
         c.box->setTitle(fromCp(v.caption));
         setStyleOnce(c.box, QStringLiteral("QGroupBox { font-weight: bold; }"
                                            " QGroupBox::title { color: %1; }")
@@ -295,7 +315,8 @@ void SensorMonitorWindow::refresh() {
         c.bar->setValue(std::clamp(v.bar, 0, 100));
         c.button->setVisible(v.buttonVisible);
         const QString glyph = outputGlyph(v.buttonImage);
-        if (c.button->property("glyph").toString() != glyph) {
+        const QVariant drawn = c.button->property("glyph");
+        if (!drawn.isValid() || drawn.toString() != glyph) {
             c.button->setProperty("glyph", glyph);
             c.button->setIcon(glyph.isEmpty() ? QIcon() : glyphIcon(glyph, QSize(36, 24)));
             // Without a picture the button still says what it does.
@@ -336,11 +357,57 @@ void SensorMonitorWindow::refresh() {
     sBar0_->setText(fromCp(m.status0));
     sBar1_->setText(fromCp(m.status1));
     if (m.commandText.empty() && !pnlLog_->isVisible()) edtCmd_->clear();
+    // Fewer connectors: the window closes up around them.
+    if (present != shownConnectors_) {
+        shownConnectors_ = present;
+        applyHeight();
+    }
 }
 
-void SensorMonitorWindow::logCleared() { memoMonitor_->clear(); }
+void SensorMonitorWindow::logCleared() {
+    pendingLog_.clear();
+    logTimer_.stop();
+    memoMonitor_->clear();
+}
+
 void SensorMonitorWindow::logAppended(const std::string& text) {
-    memoMonitor_->appendPlainText(fromCp(text));
+    // A hidden log is filled from the model when it is shown.
+    if (!model_.logShown) return;
+    pendingLog_.append(fromCp(text));
+    if (pendingLog_.size() > kMonitorLogShownLines)
+        pendingLog_.erase(pendingLog_.begin(),
+                          pendingLog_.begin() + (pendingLog_.size() - kMonitorLogShownLines));
+    if (!logTimer_.isActive()) logTimer_.start();
+}
+
+void SensorMonitorWindow::flushLog() {
+    logTimer_.stop();
+    if (pendingLog_.isEmpty()) return;
+    QScrollBar* down = memoMonitor_->verticalScrollBar();
+    const bool atEnd = down->value() >= down->maximum();
+    QScrollBar* across = memoMonitor_->horizontalScrollBar();
+    const int left = across->value();
+    memoMonitor_->appendPlainText(pendingLog_.join(QLatin1Char('\n')));
+    pendingLog_.clear();
+    // The log follows new lines unless the user scrolled up to read; it
+    // stays where the user scrolled it sideways.
+    if (atEnd) down->setValue(down->maximum());
+    across->setValue(left);
+}
+
+void SensorMonitorWindow::fillLogFromModel() {
+    pendingLog_.clear();
+    logTimer_.stop();
+    const std::vector<std::string>& lines = model_.logLines();
+    const std::size_t first = lines.size() > static_cast<std::size_t>(kMonitorLogShownLines)
+                                  ? lines.size() - static_cast<std::size_t>(kMonitorLogShownLines)
+                                  : 0;
+    QStringList shown;
+    for (std::size_t i = first; i < lines.size(); ++i) shown.append(fromCp(lines[i]));
+    memoMonitor_->setPlainText(shown.join(QLatin1Char('\n')));
+    memoMonitor_->verticalScrollBar()->setValue(memoMonitor_->verticalScrollBar()->maximum());
+    // A log opens at the start of its lines, where "CN1=" stands.
+    memoMonitor_->horizontalScrollBar()->setValue(0);
 }
 void SensorMonitorWindow::playChime() { chime_.play(); }
 void SensorMonitorWindow::focusClose() { btnClose_->setFocus(); }
@@ -360,6 +427,9 @@ void SensorMonitorWindow::showPixy() {
 }
 
 void SensorMonitorWindow::applyHeight() {
+    // Connectors shown or hidden since the last layout count at once.
+    pnlBase_->layout()->invalidate();
+    pnlBase_->layout()->activate();
     const int compact =
         pnlTop_->sizeHint().height() + pnlBase_->sizeHint().height() + sBar_->sizeHint().height();
     if (!model_.logShown) {
@@ -393,7 +463,15 @@ void SensorMonitorWindow::applyHeight() {
     }
 }
 
-void SensorMonitorWindow::logToggled(bool) { applyHeight(); }
+void SensorMonitorWindow::logToggled(bool shown) {
+    if (shown) {
+        fillLogFromModel();
+    } else {
+        logCleared();
+    }
+    applyHeight();
+    if (shown) memoMonitor_->horizontalScrollBar()->setValue(0);
+}
 
 void SensorMonitorWindow::saveLogClicked() {
     const QString path =

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QSoundEffect>
+#include <QStringList>
+#include <QTimer>
 #include <array>
 
 #include "core/tools/sensor_monitor.h"
@@ -42,6 +44,7 @@ protected:
 private:
     // MonitorView
     void refresh() override;
+    void readingsChanged() override;
     void logCleared() override;
     void logAppended(const std::string& text) override;
     void playChime() override;
@@ -62,6 +65,10 @@ private:
     };
     void buildConnectors(QWidget* host);
     void applyHeight();
+    // The log takes received lines in batches, and only while it is shown:
+    // a board that sends every few milliseconds costs one append per batch.
+    void flushLog();
+    void fillLogFromModel();
 
     context::AppContext& ctx_;
     serial::Link& link_;
@@ -94,6 +101,14 @@ private:
     QLabel* sBar0_ = nullptr;
     QLabel* sBar1_ = nullptr;
     int logShownHeight_ = -1;
+    int shownConnectors_ = -1;
+    QTimer readingsTimer_;  // value lines drawn together, at most 20 times a second
+    QTimer logTimer_;       // received lines appended together, 10 times a second
+    QStringList pendingLog_;
 };
+
+// Lines the log shows at most; older ones scroll out of it (the model keeps
+// its own, which Log Save writes).
+inline constexpr int kMonitorLogShownLines = 500;
 
 }  // namespace flowtile::ui

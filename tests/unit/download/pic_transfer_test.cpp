@@ -162,8 +162,8 @@ TEST_F(PicFixture, ThreeRecordsArriveEachWithItsReply) {
     runUntilClosedOr(5000);
     EXPECT_EQ(loader.records, (std::vector<std::string>{kExt, kData, kEnd}));
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
-    EXPECT_EQ(window.status0, " 0x0100");
-    EXPECT_EQ(window.status1, "KS5X Loader2620");
+    EXPECT_EQ(window.status0, "Finished");
+    EXPECT_EQ(window.status1, "KS5X Loader2620  Last address 0x0100");
     EXPECT_TRUE(loader.ran);  // "R" after the transfer
     EXPECT_EQ(view.closedWith, 1);
     EXPECT_EQ(view.calls.front(), "chime");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/download/download_session.h"
+#include "core/support/codepage.h"
 #include "download_fixture.h"
 
 namespace flowtile::download {
@@ -31,6 +32,23 @@ TEST_F(WindowFixture, StartChimesPromptsAndStartsAfterTheTimer) {
     EXPECT_TRUE(port.written.empty());  // nothing before the timer
     window.autoStartTimer();
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
+    // The compact form closes after the box; until then it says it finished,
+    // not "do not switch off".
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(window.msg2.text, ctx.msg(70));
+    EXPECT_FALSE(window.msg1.visible);
+    EXPECT_EQ(window.status0, "Finished");
+}
+
+TEST(DownloadTexts, FinishedCounterInBothLanguages) {
+    EXPECT_EQ(downloadFinishedDetail(1, true, " 0x20F0"), "8432 bytes sent (0x20F0)");
+    EXPECT_EQ(downloadFinishedDetail(0, true, " 0x20F0"),
+              "8432" + support::utf8ToCp932(" バイト転送 (") + "0x20F0)");
+    EXPECT_EQ(downloadFinishedDetail(1, false, " 0x0100"), "Last address 0x0100");
+    EXPECT_EQ(downloadFinishedDetail(0, false, " 0x0100"),
+              support::utf8ToCp932("最終アドレス ") + "0x0100");
+    EXPECT_EQ(downloadFinishedDetail(1, true, ""), "");
+    EXPECT_EQ(downloadFinishedStatus(0), support::utf8ToCp932("転送完了"));
 }
 
 TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
@@ -45,8 +63,13 @@ TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
     EXPECT_TRUE(port.written.empty());
     window.startClicked();
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
-    // The terminal form stays open: Close caption, message 70.
+    // The terminal form stays open: Close caption, message 70, and the
+    // counter explained.
     EXPECT_EQ(view.closedWith, 0);
+    EXPECT_EQ(window.msg2.text, ctx.msg(70));
+    EXPECT_EQ(window.msg2.colour, LabelColour::Blue);
+    EXPECT_EQ(window.status0, "Finished");
+    EXPECT_EQ(window.status1, "2124 bytes sent (0x084C)");  // the first KiB goes twice
     EXPECT_FALSE(window.startEnabled);
     window.statusBarDoubleClicked();
     EXPECT_FALSE(window.expanded);

@@ -148,9 +148,12 @@ class RecordingUi : public context::UiPort {
 public:
     std::vector<Box> boxes;
     context::Answer answer = context::Answer::Yes;
+    // Looks at the screen while the box would be up (optional).
+    std::function<void(const Box&)> onAsk;
     context::Answer ask(const std::string& text, const std::string& caption, context::Icon icon,
                         context::Buttons) override {
         boxes.push_back({text, caption, icon});
+        if (onAsk) onAsk(boxes.back());
         return answer;
     }
 };

@@ -141,6 +141,7 @@ TEST_F(LinkFixture, OpenFailureBoxes) {
     EXPECT_FALSE(link.comOpen());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(link.stopRequest());
+    EXPECT_EQ(ctx.mainStatus0, "/dev/ttyUSB9:NG");  // the status panel says so too
 
     link.showOpenErrors = true;
     EXPECT_FALSE(link.comOpen());
@@ -293,6 +294,10 @@ TEST_F(LinkFixture, LostLineRunsTheDisconnectSteps) {
     int statusCalls = 0;
     link.statusChanged = [&] { ++statusCalls; };
     ASSERT_TRUE(link.comOpen());
+    // The opening shows the port's state; the loss changes it.
+    EXPECT_EQ(ctx.mainStatus0, "/dev/ttyUSB0:OK");
+    EXPECT_EQ(statusCalls, 1);
+    statusCalls = 0;
     monitor.tag = 1;
     port.stickyErrors = kErrIoe;
     poll();
@@ -313,6 +318,7 @@ TEST_F(LinkFixture, LostLineRunsTheDisconnectSteps) {
     EXPECT_EQ(port.closes, closes);
     port.stickyErrors = 0;
     EXPECT_TRUE(link.comOpen());
+    EXPECT_EQ(ctx.mainStatus0, "/dev/ttyUSB0:OK");  // no stale "COM:OFF"
 }
 
 TEST_F(LinkFixture, LostLineDuringDownloadLogsOnlyTheMask) {

@@ -152,6 +152,17 @@ TEST(SensorLines, ConfigurationLines) {
     EXPECT_FALSE(configAccepted(pic, 20, Board::Arm));
     EXPECT_TRUE(configAccepted(pic, 10, Board::Arm));
     EXPECT_TRUE(configAccepted(configLine("11111111111111111111"), 20, Board::Arm));
+    EXPECT_TRUE(configAccepted(configLine("0123479111"), 10, Board::Pic));  // 7, 9: inputs
+    // Garbled lines set no roles: labels out of place, or no digit after one.
+    std::string shifted = " " + configLine("0000000000");
+    std::string letter = configLine("0000x00000");
+    std::string noise(90, '#');
+    noise.replace(0, 6, "io[0]=");
+    for (const std::string& garbage : {shifted, letter, noise}) {
+        SCOPED_TRACE(garbage);
+        EXPECT_FALSE(configAccepted(garbage, 10, Board::Pic));
+        EXPECT_FALSE(configAccepted(garbage + std::string(90, ' '), 20, Board::Arm));
+    }
 }
 
 TEST(CompassLines, NeedleLampsAndFields) {

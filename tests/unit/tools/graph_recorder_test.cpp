@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/context/message_ids.h"
 #include "core/serial/link.h"
 #include "core/support/text_file.h"
+#include "core/tools/tool_texts.h"
 #include "serial/fakes.h"
 #include "value_lines.h"
 
@@ -211,12 +213,41 @@ TEST_F(GraphFixture, AFullBufferIsSavedAtOnceAndTakesNoMore) {
     GraphValues v{};
     for (size_t i = 0; i + 1 < kGraphCapacity; ++i) graph.addSample(v);
     EXPECT_FALSE(std::filesystem::exists(folder + "rec.dat"));
+    EXPECT_TRUE(ui.boxes.empty());
     graph.onSample(wiredLine(0));
     ASSERT_TRUE(std::filesystem::exists(folder + "rec.dat"));
     EXPECT_EQ(std::filesystem::file_size(folder + "rec.dat"), kGraphCapacity * kDatRecordSize);
+    // The recording stopped, and the window says so: the stream is off, the
+    // button starts again, the status bar and a box name the reason and the file.
+    EXPECT_EQ(graph.record, RecordState::Idle);
+    EXPECT_EQ(port.written, "S0:0\r");
+    EXPECT_EQ(graph.startCaption, "Start");
+    EXPECT_TRUE(graph.optionsEnabled);
+    EXPECT_EQ(graph.notice, bufferFullStatus(1));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, bufferFullText(1, kGraphCapacity, folder + "rec.dat"));
+    EXPECT_NE(ui.boxes[0].text.find("72000"), std::string::npos);
     graph.onSample(wiredLine(0));
     EXPECT_EQ(graph.samples().size(), kGraphCapacity);
-    EXPECT_EQ(graph.record, RecordState::Recording);
+    // A new recording clears the notice.
+    view.boxTicked = false;
+    graph.dispStartClicked();
+    EXPECT_TRUE(graph.notice.empty());
+}
+
+TEST_F(GraphFixture, ARecordingWithoutSamplesWritesNoFile) {
+    graph.wiredChosen(false);  // a wireless link that stays silent
+    view.saveAnswer = folder + "empty.dat";
+    graph.dispStartClicked();
+    ASSERT_EQ(graph.record, RecordState::Recording);
+    EXPECT_TRUE(graph.closeQuery());  // nothing to ask about
+    EXPECT_TRUE(ui.boxes.empty());
+    graph.dispStartClicked();
+    EXPECT_EQ(graph.record, RecordState::Idle);
+    EXPECT_FALSE(std::filesystem::exists(folder + "empty.dat"));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, nothingRecordedText(1));
+    EXPECT_EQ(ui.boxes[0].icon, context::Icon::Information);
 }
 
 TEST_F(GraphFixture, CloseQueryWhileRecordingToAFile) {
@@ -376,9 +407,17 @@ TEST_F(GraphFixture, ALostLineKeepsTheRecordingForItsFile) {
 
 TEST(GraphColours, SeriesColoursAndTitles) {
     EXPECT_EQ(seriesColour(0), 0xFF0000u);
-    EXPECT_EQ(seriesColour(8), 0xFFFFFFu);
     EXPECT_EQ(seriesColour(17), 0xA6CAF0u);
     EXPECT_EQ(seriesColour(19), 0xA0A0A4u);
+    // Every line shows on a white picture, and each has its own colour.
+    std::set<unsigned> colours;
+    for (int k = 0; k < kGraphChannels; ++k) {
+        const unsigned c = seriesColour(k);
+        colours.insert(c);
+        const unsigned r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        EXPECT_LT(r + g + b, 3u * 235u) << seriesTitle(k);
+    }
+    EXPECT_EQ(colours.size(), static_cast<std::size_t>(kGraphChannels));
     EXPECT_EQ(seriesTitle(0), "CN01");
     EXPECT_EQ(seriesTitle(19), "CN20");
 }

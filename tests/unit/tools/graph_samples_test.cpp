@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "core/support/codepage.h"
@@ -285,6 +286,60 @@ TEST(GraphPlot, BlocksGiveTheSamePointsAsEverySample) {
     for (size_t i = 0; i < 5000; ++i) gappy.append(saw.buffer[i].time, saw.buffer[i].values);
     index.update(gappy);
     EXPECT_EQ(index[0][0].high, saw.buffer[31].values[0]);
+}
+
+TEST(GraphAxes, ValueAxisOnRoundNumbersAndNotBelowZeroForPositiveData) {
+    struct Case {
+        int low, high;
+        ValueAxis axis;
+    } cases[] = {
+        {0, 4095, {0, 5000, 6}},     // never negative: from 0, not -1000
+        {3, 40, {0, 50, 6}},         //
+        {500, 600, {450, 650, 5}},   // a narrow band keeps its room
+        {-50, 100, {-100, 150, 6}},  // negative data goes below 0
+        {0, 0, {0, 10, 6}},          // a flat line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+        const ValueAxis a = valueAxisFor(c.low, c.high);
+        EXPECT_EQ(a, c.axis);
+        EXPECT_LE(a.min, c.low);
+        EXPECT_GE(a.max, c.high);
+        if (c.low >= 0) {
+            EXPECT_GE(a.min, 0);
+        }
+    }
+    const ValueAxis shown{0, 5000, 6};
+    EXPECT_FALSE(valueAxisMoves(shown, 100, 4000));
+    EXPECT_TRUE(valueAxisMoves(shown, 100, 5100));  // a line leaves it
+    EXPECT_TRUE(valueAxisMoves(shown, 100, 1200));  // uses less than half
+}
+
+TEST(GraphAxes, TimeTicksCarryDistinctLabels) {
+    struct Case {
+        std::int64_t span;
+        int wanted, count;
+        bool ms;
+    } cases[] = {
+        {60000, 7, 7, false},  // a minute: whole seconds
+        {40, 7, 7, true},      // three samples 20 ms apart
+        {2, 7, 3, true},       // two milliseconds: a tick each
+        {0, 7, 2, true},       // one instant
+        {3000, 7, 7, true},    // half seconds
+        {6000, 7, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.span);
+        const TimeTicks t = timeTicks(c.span, c.wanted);
+        EXPECT_EQ(t.count, c.count);
+        EXPECT_EQ(t.milliseconds, c.ms);
+        // The labels: whole seconds, or milliseconds; no two alike.
+        std::set<std::int64_t> labels;
+        const std::int64_t unit = t.milliseconds ? 1 : 1000;
+        for (int i = 0; i < t.count; ++i)
+            labels.insert(std::max<std::int64_t>(c.span, 1) * i / (t.count - 1) / unit);
+        EXPECT_EQ(labels.size(), static_cast<std::size_t>(t.count));
+    }
 }
 
 }  // namespace

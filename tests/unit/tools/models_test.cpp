@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/support/codepage.h"
 #include "core/support/text_file.h"
 #include "core/tools/clock_setting.h"
 #include "core/tools/compass_monitor.h"
@@ -78,7 +80,6 @@ TEST_F(MonitorTest, BannerStartsStreamingAndValueLinesShowByRole) {
     m.onBoardStart(4095, 20);
     EXPECT_TRUE(m.monitoring);
     EXPECT_EQ(m.startAction, SensorMonitor::StartAction::StopStream);
-    EXPECT_EQ(m.startCaption, "Monitoring ...");
     ASSERT_EQ(lines(), std::vector<std::string>{"S0:1"});
     EXPECT_GE(sent[0].second, t0 + 100);
 
@@ -100,16 +101,32 @@ TEST_F(MonitorTest, BannerStartsStreamingAndValueLinesShowByRole) {
     EXPECT_FALSE(m.ledOn[static_cast<int>(Led::Green3)]);
     EXPECT_TRUE(m.green2Visible);
 
-    // A board with another word: full scale 1023 over ten connectors.
+    // A board with another word: full scale 1023 over ten connectors. The
+    // connectors it does not have leave the window, with what the board
+    // before it showed there.
+    m.onValueLine(valueLine(std::vector<int>(20, 700), "00"));
+    EXPECT_EQ(m.connectors[14].raw, "0700");
     m.onBoardStart(1023, 10);
     m.onValueLine(valueLine(std::vector<int>(10, 512), "00"));
     EXPECT_EQ(m.connectors[0].value, " 50%");
     EXPECT_FALSE(m.ledOn[0]);
     EXPECT_FALSE(m.green2Visible);
+    EXPECT_TRUE(m.connectors[9].present);
+    for (int i = 10; i < 20; ++i) {
+        EXPECT_FALSE(m.connectors[static_cast<std::size_t>(i)].present) << i;
+        EXPECT_TRUE(m.connectors[static_cast<std::size_t>(i)].raw.empty()) << i;
+    }
+    sent.clear();
+    m.outputClicked(14);  // no such connector on this board
+    EXPECT_TRUE(sent.empty());
 
     // Short lines are ignored.
     m.onValueLine("CN1=0000 CN2=0001");
     EXPECT_EQ(m.connectors[0].raw, "0512");
+    // The next session with a twenty-connector board shows them all again.
+    m.formClose();
+    m.formActivate();
+    EXPECT_TRUE(m.connectors[19].present);
 }
 
 TEST_F(MonitorTest, OutputsSwitchTheRedLedImageOfCn9AndCn10) {
@@ -149,6 +166,13 @@ TEST_F(MonitorTest, ConfigurationLineChangesRolesAndBoardChoice) {
     // Too short: ignored.
     m.onConfigLine("io[0]=0 io[1]=0");
     EXPECT_EQ(ctx.io.role[0], model::RoleInput);
+    // Garbage after "io[0]=" changes no role, so the next session does not
+    // inherit it.
+    ctx.io.role[0] = model::RoleOutput;
+    sent.clear();
+    m.onConfigLine("io[0]=" + std::string(90, '~'));
+    EXPECT_EQ(ctx.io.role[0], model::RoleOutput);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(MonitorTest, ButtonsSendTheirCommandsOnlyWhileMonitoring) {
@@ -221,8 +245,9 @@ TEST_F(MonitorTest, CompassAndCameraButtonsWrapTheirWindows) {
               (std::vector<std::string>{"compass Compass Monitor : (Dir. Sensor) after S1:1",
                                         "pixy after S4:1"}));
     EXPECT_EQ(lines(), (std::vector<std::string>{"S1:1", "S1:0", "S4:1", "S4:0"}));
-    // Back from the windows the start button resets the board again.
-    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
+    // Back from the windows the board still streams: the button still stops it.
+    EXPECT_EQ(m.startAction, SensorMonitor::StartAction::StopStream);
+    EXPECT_EQ(m.startCaption, "Stop Monitor");
     EXPECT_TRUE(m.monitoring);
 
     model::IoConfig io;
@@ -231,6 +256,88 @@ TEST_F(MonitorTest, CompassAndCameraButtonsWrapTheirWindows) {
     io.useHmc = false;
     io.useBno = true;
     EXPECT_EQ(SensorMonitor::compassCaption(io), "Compass Monitor : (9D-Compass)");
+}
+
+TEST_F(MonitorTest, StartButtonAndTitleSayWhatHappensInBothLanguages) {
+    struct Case {
+        int language;
+        std::string prompt, start, monitoring, stop;
+    } cases[] = {
+        {1, "msg145", "msg146", "Monitoring ...", "Stop Monitor"},
+        {0, "jmsg145", "jmsg146", support::utf8ToCp932("モニター中．．．"),
+         support::utf8ToCp932("モニター停止")},
+    };
+    ctx.lang.LangMsg[0][145] = "jmsg145";
+    ctx.lang.LangMsg[0][146] = "jmsg146";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ctx.settings.language = c.language;
+        SensorMonitor m(ctx, link, Board::Arm);
+        m.formActivate();
+        EXPECT_EQ(m.titleText, c.prompt);
+        EXPECT_EQ(m.startCaption, c.start);
+        m.onBoardStart(4095, 20);
+        EXPECT_EQ(m.titleText, c.monitoring);
+        EXPECT_EQ(m.startCaption, c.stop);
+        sent.clear();
+        m.startClicked();  // stops the stream, as the caption said
+        EXPECT_EQ(lines(), std::vector<std::string>{"S0:0"});
+        EXPECT_EQ(m.titleText, c.prompt);
+        EXPECT_EQ(m.startCaption, c.start);
+        sent.clear();
+        m.startClicked();  // and now restarts the board
+        EXPECT_EQ(lines(), std::vector<std::string>{"Reset"});
+        m.formClose();
+    }
+}
+
+TEST_F(MonitorTest, LostLineClosesTheCompassAndCameraWithTheMonitor) {
+    struct View : MonitorView {
+        SensorMonitor* m = nullptr;
+        CompassMonitor* compass = nullptr;
+        serial::testing::FakePort* fakePort = nullptr;
+        serial::Link* link = nullptr;
+        std::vector<std::string> events;
+        void refresh() override {}
+        void closeWindow() override { events.push_back("monitor closed"); }
+        void showCompass(const std::string&) override {
+            compass->formShow();
+            // The cable comes out while the compass window is up.
+            fakePort->stickyErrors = serial::kErrIoe;
+            link->waitMs(150);
+            events.push_back(compass->state == WindowState::Closed ? "compass closed"
+                                                                   : "compass open");
+        }
+    } view;
+    struct CompassView : tools::CompassView {
+        std::vector<std::string>* events;
+        void refresh() override {}
+        void closeWindow() override { events->push_back("compass window closed"); }
+    } compassView;
+    compassView.events = &view.events;
+    link.comClose();
+    ASSERT_TRUE(link.comOpen(true));
+    ctx.io.setBoard(true);
+    ctx.io.useDir = true;
+    SensorMonitor m(ctx, link, Board::Arm);
+    CompassMonitor compass(ctx, link);
+    compass.setView(&compassView);
+    view.m = &m;
+    view.compass = &compass;
+    view.fakePort = &port;
+    view.link = &link;
+    m.setView(&view);
+    m.formActivate();
+    m.onBoardStart(4095, 20);
+    sent.clear();
+    m.dirClicked();
+    // Both windows closed before the box came; the monitor did not open again.
+    EXPECT_EQ(view.events, (std::vector<std::string>{"compass window closed", "monitor closed",
+                                                     "compass closed"}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(m.state, WindowState::Closed);
+    EXPECT_EQ(compass.state, WindowState::Closed);
+    m.setView(nullptr);
 }
 
 TEST_F(MonitorTest, ClosingSequencesOfBothBoards) {
@@ -297,6 +404,21 @@ TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     EXPECT_FALSE(failed.failure().reason.empty());
     std::remove((dir + "/log.txt").c_str());
     ::rmdir(dir.c_str());
+
+    // A fast board: the log keeps its newest lines and is never blanked.
+    m.clearClicked();
+    std::size_t fewest = 0;
+    for (int batch = 0; batch < 30; ++batch) {
+        std::string lines;
+        for (int i = 0; i < 100; ++i) lines += "L" + std::to_string(batch * 100 + i) + "\r\n";
+        port.receive(lines);
+        link.waitMs(150);
+        if (batch >= 10)
+            fewest = fewest == 0 ? m.logLines().size() : std::min(fewest, m.logLines().size());
+    }
+    EXPECT_GE(fewest, kMonitorLogKept);
+    EXPECT_LE(m.logLines().size(), kMonitorLogKept + kMonitorLogKept / 5);
+    EXPECT_EQ(m.logLines().back(), "L2999");
 }
 
 struct ClockTest : ::testing::Test, testing::ToolFixture {};
@@ -423,6 +545,15 @@ TEST_F(CompassTest, NeedleLampsAndStatus) {
     EXPECT_EQ(c.pitch[8], Lamp::Green);
     EXPECT_EQ(c.pitch[4], Lamp::White);
     EXPECT_EQ(c.roll[4], Lamp::Blue);  // 400: unchanged
+    // Negative fields are numbers: the needle points left of north, the
+    // lamps stop at their low ends.
+    c.onLine("D:-10,-10,-10");
+    EXPECT_EQ(c.needleEnd, dialPoint(c.centre, -10, kNeedleLength));
+    EXPECT_LT(c.needleEnd.x, c.centre.x);
+    EXPECT_EQ(c.pitch[8], Lamp::Green);
+    EXPECT_EQ(c.roll[0], Lamp::Green);
+    EXPECT_EQ(std::count(c.pitch.begin(), c.pitch.end(), Lamp::White), kLamps - 1);
+    EXPECT_EQ(std::count(c.roll.begin(), c.roll.end(), Lamp::White), kLamps - 1);
     c.formShow();                      // still open: no new dial
     EXPECT_EQ(c.dialDrawings, 1);
     c.formClose();
