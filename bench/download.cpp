@@ -101,7 +101,7 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
             state.SkipWithError("port did not open");
             return;
         }
-        window.formShow();
+        window.onShow();
         window.startClicked();  // the ready step; the transfer follows
         auto start = std::chrono::steady_clock::now();
         if (t.arm) {
@@ -117,7 +117,7 @@ void runTransfer(benchmark::State& state, const std::string& label, Transfer t) 
             window.autoStartTimer();
             view.endAt = std::chrono::steady_clock::now();
         }
-        window.formClose();
+        window.onClose();
         link.comClose();
         seconds = std::chrono::duration<double>(view.endAt - start).count();
         floorSeconds = static_cast<double>(port.sent + port.received) * 10.0 / 115200.0;

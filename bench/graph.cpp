@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     ui::GraphWindow w(ctx, link);
     SteppingClock clock;
     w.model().clock = [&clock] { return clock(); };
-    w.model().formActivate();
+    w.model().onActivate();
     w.resize(1060, 680);
     w.show();
     QApplication::processEvents();

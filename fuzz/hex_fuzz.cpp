@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.profile = static_cast<model::ProductProfile>(mode % 5);
     ctx.io.mcu2620 = (mode >> 3) & 1;
     ctx.io.boardArm = (mode >> 4) & 1;
-    window.formShow();
+    window.onShow();
     window.state = static_cast<download::DownloadState>(1 + ((mode >> 5) % 3));
     download::handleLoaderLine(window, text);
     if (window.state == download::DownloadState::Closed) std::abort();

@@ -199,7 +199,7 @@ int runDownload(int argc, char** argv) {
 
     std::signal(SIGINT, onInterrupt);
     if (!link.comOpen(true)) return kExitError;
-    window.formShow();
+    window.onShow();
     window.startClicked();
     const std::uint64_t start = pump.nowMs();
     while (window.outcome == download::DownloadOutcome::None && view.closedWith == 0) {
@@ -217,7 +217,7 @@ int runDownload(int argc, char** argv) {
         link.waitMs(20);
     }
     view.finish();
-    window.formClose();
+    window.onClose();
     // The PIC board's one "R" is the window's own, after a success.
     const bool ok = window.outcome == download::DownloadOutcome::Succeeded;
     link.comClose();

@@ -78,7 +78,7 @@ private slots:
         QVERIFY(revealed);
 
         s.ctx.settings.language = 0;
-        dialog.formShow();
+        dialog.onShow();
         QCOMPARE(dialog.findChild<QPushButton*>("btnOk")->text(), QString::fromUtf8("設定"));
         QCOMPARE(port->text(), QString::fromUtf8("ﾎﾟｰﾄ検索..."));
         QCOMPARE(dialog.findChild<QLabel*>("lblPort")->text(), QString::fromUtf8("接続ﾎﾟｰﾄ"));

@@ -127,7 +127,7 @@ class GraphWindowTest : public QObject {
     void fullBufferStopsTheRecordingAndSaysSo(int language) {
         Setup s(language);
         ui::GraphWindow w(s.ctx, s.host->link());
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.model().record = tools::RecordState::Recording;
@@ -163,7 +163,7 @@ class GraphWindowTest : public QObject {
         shoot(&w, language == 1 ? "graph_full_stopped_en" : "graph_full_stopped_ja",
               "FLOWTILE_SCREENSHOTS");
         w.close();
-        w.model().formClose();
+        w.model().onClose();
     }
 
 private slots:
@@ -175,7 +175,7 @@ private slots:
         serial::Link& link = s.host->link();
         QVERIFY(link.comOpen(true));
         ui::GraphWindow w(s.ctx, link);
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(QImage(s.file("chart.png")).width() > 300);
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
-        w.model().formClose();
+        w.model().onClose();
         link.comClose();
     }
 
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(link.comOpen(true));
         ui::GraphWindow w(s.ctx, link);
         w.model().spanIndex = 0;
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString::fromUtf8("表示開始"));
@@ -252,7 +252,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QVERIFY(s.ui.texts.empty());
-        w.model().formClose();
+        w.model().onClose();
         link.comClose();
     }
 
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(tools::saveDatFile(s.file("full.dat").toStdString(), full).ok());
 
         ui::GraphWindow w(s.ctx, s.host->link());
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         answerOpen(s.file("full.dat"));
@@ -298,7 +298,7 @@ private slots:
         s.ui.answer = context::Answer::No;
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
-        w.model().formClose();
+        w.model().onClose();
     }
 
     // A file of three samples within a second: every tick of the time axis
@@ -315,7 +315,7 @@ private slots:
         }
         QVERIFY(tools::saveDatFile(s.file("three.dat").toStdString(), three).ok());
         ui::GraphWindow w(s.ctx, s.host->link());
-        w.model().formActivate();
+        w.model().onActivate();
         w.resize(1060, 680);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -359,7 +359,7 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(redPixels(), before);
         w.close();
-        w.model().formClose();
+        w.model().onClose();
     }
 
     void fullBufferEnglish() { fullBufferStopsTheRecordingAndSaysSo(1); }

@@ -71,7 +71,7 @@ void LanguageTextsTest::windowsInBothLanguages() {
                  QString::fromUtf8(e.clockSet));
         QCOMPARE(ui::test::child<QPushButton>(clock, "btnTimeGet")->text(),
                  QString::fromUtf8(e.clockGet));
-        clock.model().formActivate();
+        clock.model().onActivate();
         shoot(&clock, QStringLiteral("clock_texts") + suffix(language));
 
         ui::DownloadWindow download(s.ctx, s.link());

@@ -62,7 +62,7 @@ class RobotToolsTest : public QObject {
         ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
         QCOMPARE(w.objectName(), QString("frmMoniA"));
         auto& m = w.model();
-        m.formActivate();
+        m.onActivate();
         w.resize(980, 10);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -138,7 +138,7 @@ class RobotToolsTest : public QObject {
 
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
-        m.formClose();
+        m.onClose();
         QVERIFY(m.state == tools::WindowState::Closed);
         s.link().comClose();
         QVERIFY(s.ui.boxes.empty());
@@ -153,7 +153,7 @@ class RobotToolsTest : public QObject {
         QVERIFY(s.link().comOpen(true));
         ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Pic);
         QCOMPARE(w.objectName(), QString("frmMoni"));
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.findChild<QWidget*>("pnlCN11") == nullptr);
@@ -167,7 +167,7 @@ class RobotToolsTest : public QObject {
         QVERIFY(!ui::test::child<QPushButton>(w, "btnDir")->isEnabled());
         screenshot(&w, "monitor_pic" + suffix(language));
         w.close();
-        w.model().formClose();
+        w.model().onClose();
         s.link().comClose();
     }
 
@@ -184,7 +184,7 @@ class RobotToolsTest : public QObject {
         s.ctx.io.role[14] = model::RoleOutput;  // from the board before
         QVERIFY(s.link().comOpen(true));
         ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
-        w.model().formActivate();
+        w.model().onActivate();
         w.resize(980, 10);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -201,7 +201,7 @@ class RobotToolsTest : public QObject {
         QTRY_VERIFY(!ui::test::child<QLabel>(w, "pnlCN10bin")->text().isEmpty());
         screenshot(&w, "monitor_arm_ten_connectors_en");
         w.close();
-        w.model().formClose();
+        w.model().onClose();
         s.link().comClose();
     }
 
@@ -218,7 +218,7 @@ class RobotToolsTest : public QObject {
         QVERIFY(s.link().comOpen(true));
         ui::SensorMonitorWindow w(s.ctx, s.link(), tools::Board::Arm);
         auto& m = w.model();
-        m.formActivate();
+        m.onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::mouseClick(ui::test::child<QPushButton>(w, "btnMoniStart"), Qt::LeftButton);
@@ -237,7 +237,7 @@ class RobotToolsTest : public QObject {
         QCOMPARE(m.state, tools::WindowState::Closed);
         QCOMPARE(s.ui.boxes.size(), std::size_t{1});
         QCOMPARE(s.ctx.mainStatus0, std::string("COM:OFF"));
-        m.formClose();
+        m.onClose();
         s.link().comClose();
     }
 
@@ -249,7 +249,7 @@ class RobotToolsTest : public QObject {
         s.ctx.io.setBoard(true);
         QVERIFY(s.link().comOpen(true));
         ui::ClockWindow w(s.ctx, s.link());
-        w.model().formActivate();
+        w.model().onActivate();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* year = ui::test::child<QLineEdit>(w, "edtYear");
@@ -268,7 +268,7 @@ class RobotToolsTest : public QObject {
         QCOMPARE(year->text().size(), 4);
         screenshot(&w, "clock" + suffix(language));
         w.close();
-        w.model().formClose();
+        w.model().onClose();
         s.link().comClose();
     }
 

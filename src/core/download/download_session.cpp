@@ -106,7 +106,7 @@ void DownloadSession::compactForm() {
     autoStartEnabled = false;
 }
 
-void DownloadSession::formShow() {
+void DownloadSession::onShow() {
     if (view_) view_->stopAutoStartTimer();
     state = DownloadState::Idle;
     outcome = DownloadOutcome::None;
@@ -135,7 +135,7 @@ void DownloadSession::formShow() {
     if (view_) view_->focusStart();
 }
 
-void DownloadSession::formClose() {
+void DownloadSession::onClose() {
     if (view_) view_->stopAutoStartTimer();
     ctx_.settings.sendTimeout = sendTimeoutValue();
     ctx_.settings.ackTimeout = ackTimeoutValue();

@@ -120,8 +120,8 @@ public:
     std::optional<support::Failure> failure;
 
     // ---- events ----
-    void formShow();
-    void formClose();
+    void onShow();
+    void onClose();
     void startClicked();            // btnOk
     void cancelClicked();           // btnCancel
     void autoStartTimer();          // tmAutoStart

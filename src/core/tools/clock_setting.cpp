@@ -59,7 +59,7 @@ void ClockSetting::refresh() {
     if (view_) view_->refresh();
 }
 
-void ClockSetting::formActivate(const std::tm* now) {
+void ClockSetting::onActivate(const std::tm* now) {
     if (state != WindowState::Closed) return;
     state = WindowState::Open;
     closeCaption = ctx_.msg(kMsgClose);

@@ -61,8 +61,8 @@ public:
     std::string closeCaption;
 
     // Opening: the fields show `now` (the PC's clock when not given).
-    void formActivate(const std::tm* now = nullptr);
-    void formClose() { state = WindowState::Closed; }
+    void onActivate(const std::tm* now = nullptr);
+    void onClose() { state = WindowState::Closed; }
     // true when the field takes the typed character.
     static bool keyAccepted(char c) { return clockKeyAccepted(c); }
     void setClicked();  // btnTimeSet

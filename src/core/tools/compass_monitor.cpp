@@ -66,7 +66,7 @@ void CompassMonitor::setPictureSize(int width, int height) {
     if (!needleMoved) needleEnd = {centre.x, centre.y - kDialRadius};
 }
 
-void CompassMonitor::formShow() {
+void CompassMonitor::onShow() {
     if (state != WindowState::Closed) return;
     state = WindowState::Open;
     closeCaption = ctx_.msg(kMsgClose);

@@ -77,11 +77,11 @@ public:
     // The picture's size fixes the centre.
     void setPictureSize(int width, int height);
     // FormShow: the dial is drawn anew when the window was closed.
-    void formShow();
+    void onShow();
     void closeClicked();
     // Any other way of closing (the close box, Escape) ends the same way, so
     // that the next show draws the dial again.
-    void formClose() { state = WindowState::Closed; }
+    void onClose() { state = WindowState::Closed; }
 
     // CompanionRoute: lines holding "D:" while the monitor is open.
     void onLine(const std::string& display) override;

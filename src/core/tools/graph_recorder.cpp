@@ -51,7 +51,7 @@ void GraphRecorder::plotChanged() {
     if (view_) view_->plotChanged();
 }
 
-void GraphRecorder::formActivate() {
+void GraphRecorder::onActivate() {
     if (state == WindowState::Closed) {
         state = WindowState::Open;
         started = false;
@@ -327,7 +327,7 @@ bool GraphRecorder::closeQuery() {
     }
 }
 
-void GraphRecorder::formClose() {
+void GraphRecorder::onClose() {
     if (started && link_.opened()) {
         for (int i = 0; i < kGraphChannels; ++i) {
             if (ctx_.io.role[static_cast<std::size_t>(i)] != model::RoleOutput) continue;

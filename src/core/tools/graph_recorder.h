@@ -112,7 +112,7 @@ public:
 
     // ---- events ----
     // Opening (FormActivate while closed): captions, names, status, data cleared.
-    void formActivate();
+    void onActivate();
     void wiredChosen(bool on);
     void dispStartClicked();                      // btnDispStart
     void spanChosen(int index);                   // cmbXAxis
@@ -126,7 +126,7 @@ public:
     // The close query: false keeps the window open.
     bool closeQuery();
     // FormClose: the closing sequence to the board.
-    void formClose();
+    void onClose();
 
     // The proposed name of a picture of the chart (".png" in GraphDatPath).
     std::string proposedPicturePath() const;

@@ -84,13 +84,13 @@ std::vector<PixyRect> PixyMonitor::rectangles() const {
     return out;
 }
 
-void PixyMonitor::formActivate() {
+void PixyMonitor::onActivate() {
     closeCaption = ctx_.msg(kMsgClose);
     thresholdVisible = ctx_.settings.pixyThreshold != 0;
     if (view_) view_->refresh();
 }
 
-void PixyMonitor::formShow() {
+void PixyMonitor::onShow() {
     state = WindowState::Open;
     // The pictures start empty at every show; the frames survive.
     labelData.clear();

@@ -105,10 +105,10 @@ public:
     // The outlines to draw for the latest line.
     std::vector<PixyRect> rectangles() const;
 
-    void formActivate();
-    void formShow();
+    void onActivate();
+    void onShow();
     void closeClicked();
-    void formClose() { state = WindowState::Closed; }
+    void onClose() { state = WindowState::Closed; }
     // spinEditThreshold: every change sends "set_pixy:0,%d ".
     void thresholdChanged(int value);
 

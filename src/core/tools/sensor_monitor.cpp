@@ -212,7 +212,7 @@ void SensorMonitor::layOut(int i) {
     servo8Visible = ctx_.io.role[7] == model::RoleServo;
 }
 
-void SensorMonitor::formActivate() {
+void SensorMonitor::onActivate() {
     if (state == WindowState::Closed) {
         state = WindowState::Open;
         logShown = false;
@@ -371,7 +371,7 @@ void SensorMonitor::dirClicked() {
     send("S1:0");
     // The line was lost meanwhile: the monitor has closed with the window.
     if (state != WindowState::Open) return;
-    formActivate();
+    onActivate();
 }
 
 void SensorMonitor::pixyClicked() {
@@ -383,7 +383,7 @@ void SensorMonitor::pixyClicked() {
     send("S4:0");
     // The line was lost meanwhile: the monitor has closed with the window.
     if (state != WindowState::Open) return;
-    formActivate();
+    onActivate();
 }
 
 void SensorMonitor::sendClicked() {
@@ -417,7 +417,7 @@ bool SensorMonitor::closeOnDisconnect() {
     return true;
 }
 
-void SensorMonitor::formClose() {
+void SensorMonitor::onClose() {
     const int count = windowConnectors();
     for (int i = 0; i < count; ++i)
         ctx_.io.name[static_cast<std::size_t>(i)] = connectors[static_cast<std::size_t>(i)].name;

@@ -153,8 +153,8 @@ public:
     const std::vector<std::string>& logLines() const { return log_; }
 
     // ---- events ----
-    void formActivate();  // every activation; the opening steps while closed
-    void formClose();     // the closing sequence
+    void onActivate();  // every activation; the opening steps while closed
+    void onClose();     // the closing sequence
     void startClicked();
     void outputClicked(int index);
     void ledClicked(Led led);

@@ -160,9 +160,9 @@ DownloadWindow::DownloadWindow(context::AppContext& ctx, serial::Link& link, QWi
 DownloadWindow::~DownloadWindow() { model_.setView(nullptr); }
 
 int DownloadWindow::run() {
-    model_.formShow();
+    model_.onShow();
     const int result = exec();
-    model_.formClose();
+    model_.onClose();
     return result;
 }
 

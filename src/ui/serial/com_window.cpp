@@ -124,7 +124,7 @@ ComSettingsWindow::ComSettingsWindow(context::AppContext& ctx, serial::Link& lin
 }
 
 void ComSettingsWindow::showEvent(QShowEvent* event) {
-    formShow();
+    onShow();
     QDialog::showEvent(event);
 }
 
@@ -139,7 +139,7 @@ void ComSettingsWindow::setLineSettingsEnabled(bool on) {
         w->setEnabled(on);
 }
 
-void ComSettingsWindow::formShow() {
+void ComSettingsWindow::onShow() {
     using serial::ComCaption;
     const int lang = ctx_.language();
     const auto caption = [lang](ComCaption c) { return fromCp(serial::comCaption(lang, c)); };
@@ -194,7 +194,7 @@ void ComSettingsWindow::btnOkClick() {
         return;
     }
     serial::restore(s, saved);
-    formShow();
+    onShow();
 }
 
 void ComSettingsWindow::btnCancelClick() {

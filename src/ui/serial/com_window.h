@@ -36,7 +36,7 @@ public:
     // Where the port list looks for devices (tests give a fake tree).
     serial::DeviceRoots deviceRoots;
 
-    void formShow();
+    void onShow();
     void btnOkClick();
     void btnCancelClick();
     void btnPortClick();

@@ -80,9 +80,9 @@ ClockWindow::ClockWindow(context::AppContext& ctx, serial::Link& link, QWidget* 
 ClockWindow::~ClockWindow() { model_.setView(nullptr); }
 
 int ClockWindow::run() {
-    model_.formActivate();
+    model_.onActivate();
     const int result = exec();
-    model_.formClose();
+    model_.onClose();
     return result;
 }
 

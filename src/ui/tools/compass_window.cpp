@@ -148,10 +148,10 @@ CompassWindow::CompassWindow(context::AppContext& ctx, serial::Link& link, QWidg
 CompassWindow::~CompassWindow() { model_.setView(nullptr); }
 
 int CompassWindow::run() {
-    model_.formShow();
+    model_.onShow();
     refresh();
     const int result = exec();
-    model_.formClose();
+    model_.onClose();
     return result;
 }
 

@@ -263,11 +263,11 @@ GraphWindow::~GraphWindow() { model_.setView(nullptr); }
 
 int GraphWindow::run() {
     closingFromLink_ = false;
-    model_.formActivate();
+    model_.onActivate();
     replot();
     const int result = exec();
     plotTimer_.stop();
-    model_.formClose();
+    model_.onClose();
     refresh();
     return result;
 }

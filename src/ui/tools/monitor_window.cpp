@@ -281,9 +281,9 @@ void SensorMonitorWindow::buildConnectors(QWidget* host) {
 }
 
 int SensorMonitorWindow::run() {
-    model_.formActivate();
+    model_.onActivate();
     const int result = exec();
-    model_.formClose();
+    model_.onClose();
     return result;
 }
 

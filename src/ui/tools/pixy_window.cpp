@@ -218,10 +218,10 @@ PixyWindow::PixyWindow(context::AppContext& ctx, serial::Link& link, QWidget* pa
 PixyWindow::~PixyWindow() { model_.setView(nullptr); }
 
 int PixyWindow::run() {
-    model_.formActivate();
-    model_.formShow();
+    model_.onActivate();
+    model_.onShow();
     const int result = exec();
-    model_.formClose();
+    model_.onClose();
     return result;
 }
 

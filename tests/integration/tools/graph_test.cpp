@@ -73,7 +73,7 @@ TEST_F(GraphIntegration, RecordWiredSaveReloadAndConvert) {
     ctx.io.role[18] = model::RoleOutput;
     ctx.io.role[19] = model::RoleOutput;
     ASSERT_TRUE(link.comOpen(true));
-    graph.formActivate();
+    graph.onActivate();
 
     view.savePath = folder + "run.dat";
     graph.dispStartClicked();
@@ -118,7 +118,7 @@ TEST_F(GraphIntegration, RecordWiredSaveReloadAndConvert) {
     EXPECT_EQ(fromCsv[recorded - 1].values, reloaded[recorded - 1].values);
 
     // Closing switches the outputs and the stream off.
-    graph.formClose();
+    graph.onClose();
     link.comClose();
     std::string events;
     ASSERT_TRUE(waitFor([&] {
@@ -142,7 +142,7 @@ TEST_F(GraphIntegration, RecordWireless) {
     ASSERT_TRUE(board.started());
     ctx.settings.portName = board.path();
     ASSERT_TRUE(link.comOpen(true));
-    graph.formActivate();
+    graph.onActivate();
     graph.wiredChosen(false);
     view.box = false;
     graph.dispStartClicked();
@@ -151,7 +151,7 @@ TEST_F(GraphIntegration, RecordWireless) {
     for (const GraphSample& s : graph.samples().samples())
         for (std::int16_t v : s.values) EXPECT_NE(v, kNoValue);
     graph.dispStartClicked();
-    graph.formClose();
+    graph.onClose();
     link.comClose();
     EXPECT_TRUE(ui.boxes.empty());
 }

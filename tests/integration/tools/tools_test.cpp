@@ -96,13 +96,13 @@ struct ScriptedMonitorView : MonitorView {
     bool compassSawLine = false, pixySawFrame = false;
     void refresh() override {}
     void showCompass(const std::string&) override {
-        compass->formShow();
+        compass->onShow();
         compassSawLine = t->waitFor([&] { return compass->needleMoved; });
         compass->closeClicked();
     }
     void showPixy() override {
-        pixy->formActivate();
-        pixy->formShow();
+        pixy->onActivate();
+        pixy->onShow();
         pixySawFrame = t->waitFor([&] { return pixy->rectangles().size() == 2; });
         pixy->thresholdChanged(120);
         pixy->closeClicked();
@@ -124,7 +124,7 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
     view.pixy = &pixy;
     compass.setPictureSize(380, 380);
     m.setView(&view);
-    m.formActivate();
+    m.onActivate();
 
     m.startClicked();  // "Reset": the banner, then streaming
     ASSERT_TRUE(waitFor(
@@ -169,7 +169,7 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
     EXPECT_TRUE(sawConfig);
     EXPECT_TRUE(sawBanner);
 
-    m.formClose();
+    m.onClose();
     link.comClose();
     const std::vector<std::string> expected{"Reset", "S0:1",    "L0:1", "O0:1",
                                             "L5:1",  "s7:1500", "ID:3", "L0:1",
@@ -195,7 +195,7 @@ TEST_F(ToolsIntegration, PicMonitorBoardsReadTenConnectors) {
     ASSERT_TRUE(open(board, false));
     SensorMonitor m(ctx, link, Board::Pic);
     EXPECT_TRUE(link.hasRoute(&m) && m.serves(false) && !m.serves(true));
-    m.formActivate();
+    m.onActivate();
     m.startClicked();
     ASSERT_TRUE(waitFor([&] { return m.monitoring && ctx.io.role[8] == 0; }));
     ASSERT_TRUE(
@@ -209,7 +209,7 @@ TEST_F(ToolsIntegration, PicMonitorBoardsReadTenConnectors) {
     ASSERT_TRUE(waitFor([&] { return m.ledOn[1]; }));
     m.startClicked();  // streaming off
     EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
-    m.formClose();
+    m.onClose();
     link.comClose();
     EXPECT_EQ(commandsAfter("L1:1"),
               (std::vector<std::string>{"S0:0", "O8:0", "O9:0", "L1:0", "L0:0", "S0:0"}));
@@ -219,7 +219,7 @@ TEST_F(ToolsIntegration, ClockReadsAndSetsTheBoardsClock) {
     VboardProcess board({"--board", "Vantor", "--log", logPath()});
     ASSERT_TRUE(open(board, true));
     ClockSetting c(ctx, link);
-    c.formActivate();
+    c.onActivate();
     c.fields = {"2030", "6", "15", "10", "20", "30"};
     c.setClicked();
     ASSERT_TRUE(waitFor([&] { return !ui.boxes.empty(); }));
@@ -244,7 +244,7 @@ TEST_F(ToolsIntegration, ClockReadsAndSetsTheBoardsClock) {
     link.waitMs(300);
     EXPECT_EQ(commands().size(), before);
     EXPECT_EQ(ui.boxes.back().text, "msg193");
-    c.formClose();
+    c.onClose();
     link.comClose();
 }
 

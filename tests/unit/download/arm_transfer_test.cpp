@@ -103,7 +103,7 @@ TEST_F(ArmFixture, ProgressBarArithmetic) {
     v.w = &window;
     v.maxSeen = &maxSeen;
     window.setView(&v);
-    window.formShow();
+    window.onShow();
     window.startClicked();
     window.autoStartTimer();
     EXPECT_EQ(maxSeen, (1500 + 5584) + ((1500 + 5584) / 46) * 3);
@@ -286,7 +286,7 @@ TEST_F(ArmFixture, TheNextDownloadWorksAfterAFailureOrACancel) {
     cancel.w = &window;
     cancel.l = &loader;
     window.setView(&cancel);
-    window.formShow();
+    window.onShow();
     window.startClicked();
     window.autoStartTimer();
     ASSERT_EQ(window.outcome, DownloadOutcome::Cancelled);
@@ -318,7 +318,7 @@ TEST_F(ArmFixture, CancelStopsAfterThePacketInFlight) {
     v.l = &loader;
     v.at = &packetsAtCancel;
     window.setView(&v);
-    window.formShow();
+    window.onShow();
     window.startClicked();
     window.autoStartTimer();
     EXPECT_EQ(packetsAtCancel, 5);

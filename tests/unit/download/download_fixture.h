@@ -75,7 +75,7 @@ struct DownloadFixture : ::testing::Test {
 
     // Shows the window and presses Start, running the auto start at once.
     void showAndStart() {
-        window.formShow();
+        window.onShow();
         window.startClicked();
         if (view.timerRunning) window.autoStartTimer();
     }

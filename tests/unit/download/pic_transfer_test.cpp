@@ -156,7 +156,7 @@ struct PicFixture : testing::DownloadFixture {
 
 TEST_F(PicFixture, ThreeRecordsArriveEachWithItsReply) {
     writeFile("User.Hex", kExt + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     EXPECT_EQ(port.written, "Reset\r");
     runUntilClosedOr(5000);
@@ -173,7 +173,7 @@ TEST_F(PicFixture, ThreeRecordsArriveEachWithItsReply) {
 TEST_F(PicFixture, PowerOnRunSendsNoR) {
     window.pwrOnRun = true;
     writeFile("User.Hex", kData + "\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     runUntilClosedOr(5000);
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
@@ -183,7 +183,7 @@ TEST_F(PicFixture, PowerOnRunSendsNoR) {
 TEST_F(PicFixture, WrongLoaderIsRefused) {
     loader.banner = "Pelta Loader2620";
     writeFile("User.Hex", kData + "\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     runUntilClosedOr(3000);
     ASSERT_FALSE(ui.boxes.empty());
@@ -196,7 +196,7 @@ TEST_F(PicFixture, WrongLoaderIsRefused) {
 
 TEST_F(PicFixture, LoaderThatNeverAnswersAfterTheFirstRecord) {
     writeFile("User.Hex", kData + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     link.waitMs(300);  // banner, question, ready
     loader.silent = true;
@@ -212,7 +212,7 @@ TEST_F(PicFixture, LoaderThatNeverAnswersAfterTheFirstRecord) {
 TEST_F(PicFixture, ChecksumErrorFailsTheTransfer) {
     loader.checksumErrorAt2 = true;
     writeFile("User.Hex", kExt + "\r\n" + kData + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     runUntilClosedOr(8000);
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
@@ -221,7 +221,7 @@ TEST_F(PicFixture, ChecksumErrorFailsTheTransfer) {
 
 TEST_F(PicFixture, DamagedFileIsReportedBeforeAnyRecordIsSent) {
     writeFile("User.Hex", kExt + "\r\n:10010000zz\r\n" + kEnd + "\r\n");
-    window.formShow();
+    window.onShow();
     window.startClicked();
     runUntilClosedOr(3000);
     EXPECT_TRUE(loader.records.empty());

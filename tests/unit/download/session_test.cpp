@@ -18,7 +18,7 @@ struct WindowFixture : testing::DownloadFixture {
 };
 
 TEST_F(WindowFixture, StartChimesPromptsAndStartsAfterTheTimer) {
-    window.formShow();
+    window.onShow();
     EXPECT_EQ(window.state, DownloadState::Idle);
     EXPECT_TRUE(window.msg1.visible);
     EXPECT_FALSE(window.autoStartVisible);  // ARM board
@@ -52,7 +52,7 @@ TEST(DownloadTexts, FinishedCounterInBothLanguages) {
 }
 
 TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
-    window.formShow();
+    window.onShow();
     window.statusBarDoubleClicked();
     EXPECT_TRUE(window.expanded);
     EXPECT_TRUE(window.autoStartEnabled);
@@ -78,7 +78,7 @@ TEST_F(WindowFixture, TerminalFormWithoutAutoStartNeedsASecondStart) {
 }
 
 TEST_F(WindowFixture, CancelClosesWhenIdleAndOnlyAsksDuringATransfer) {
-    window.formShow();
+    window.onShow();
     window.progressVisible = true;
     window.cancelClicked();
     EXPECT_TRUE(window.cancelRequest);
@@ -89,7 +89,7 @@ TEST_F(WindowFixture, CancelClosesWhenIdleAndOnlyAsksDuringATransfer) {
 }
 
 TEST_F(WindowFixture, SendLineKeepsOneEntryPerText) {
-    window.formShow();
+    window.onShow();
     window.sendText = "S0:1";
     window.sendClicked();
     window.sendClicked();
@@ -100,19 +100,19 @@ TEST_F(WindowFixture, SendLineKeepsOneEntryPerText) {
 }
 
 TEST_F(WindowFixture, EmptiedTimeOutFieldsGiveOneHundred) {
-    window.formShow();
+    window.onShow();
     EXPECT_EQ(window.ackTimeoutText, "1000");
     window.ackTimeoutText = "";
     window.sendTimeoutText = "12x";
     EXPECT_EQ(window.ackTimeoutValue(), 100);
-    window.formClose();
+    window.onClose();
     EXPECT_EQ(ctx.settings.ackTimeout, 100);
     EXPECT_EQ(ctx.settings.sendTimeout, 100);
     EXPECT_EQ(window.state, DownloadState::Closed);
 }
 
 TEST_F(WindowFixture, BinaryModeShowsReceivedLinesAsHex) {
-    window.formShow();
+    window.onShow();
     window.sendModeDoubleClicked();
     port.receive("OK\r\n");
     pump.advance(200);
@@ -121,7 +121,7 @@ TEST_F(WindowFixture, BinaryModeShowsReceivedLinesAsHex) {
 }
 
 TEST_F(WindowFixture, LostLineClosesTheWindow) {
-    window.formShow();
+    window.onShow();
     port.errors = serial::kErrIoe;
     pump.advance(200);
     link.service();

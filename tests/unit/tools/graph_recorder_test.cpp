@@ -96,7 +96,7 @@ struct GraphFixture : ::testing::Test {
             return t;
         };
         link.comOpen(true);
-        graph.formActivate();
+        graph.onActivate();
     }
     ~GraphFixture() override { std::filesystem::remove_all(folder); }
 
@@ -290,21 +290,21 @@ TEST_F(GraphFixture, ClosingSwitchesOutputsAndTheStreamOff) {
     ctx.io.role.fill(model::RoleInput);
     ctx.io.role[8] = model::RoleOutput;
     ctx.io.role[9] = model::RoleOutput;
-    graph.formClose();  // never started: nothing sent
+    graph.onClose();  // never started: nothing sent
     EXPECT_EQ(port.written, "");
-    graph.formActivate();
+    graph.onActivate();
     startRecording(false);
     const std::uint64_t before = pump.now;
-    graph.formClose();
+    graph.onClose();
     EXPECT_EQ(port.written, "O8:0\rO9:0\rS0:0\r");
     EXPECT_GE(pump.now - before, 400u);
     EXPECT_EQ(graph.state, WindowState::Closed);
     EXPECT_FALSE(graph.started);
     // Wireless closing sends no "S0:0".
-    graph.formActivate();
+    graph.onActivate();
     graph.wiredChosen(false);
     startRecording(false);
-    graph.formClose();
+    graph.onClose();
     EXPECT_EQ(port.written, "O8:0\rO9:0\r");
 }
 

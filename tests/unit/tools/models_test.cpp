@@ -40,7 +40,7 @@ TEST_F(MonitorTest, OpeningLaysOutTheConnectorsByRole) {
     ctx.io.subBoardId = 2;
     SensorMonitor m(ctx, link, Board::Arm);
     EXPECT_TRUE(link.hasRoute(&m) && m.serves(true) && !m.serves(false));
-    m.formActivate();
+    m.onActivate();
     EXPECT_EQ(m.state, WindowState::Open);
     EXPECT_EQ(m.caption, "Sensor Monitor");
     EXPECT_EQ(m.titleText, "msg145");
@@ -75,7 +75,7 @@ TEST_F(MonitorTest, BannerStartsStreamingAndValueLinesShowByRole) {
     ctx.io.role[2] = model::RoleServo;
     ctx.io.role[3] = model::RoleOutput;
     SensorMonitor m(ctx, link, Board::Arm);
-    m.formActivate();
+    m.onActivate();
     const std::uint64_t t0 = pump.now;
     m.onBoardStart(4095, 20);
     EXPECT_TRUE(m.monitoring);
@@ -124,15 +124,15 @@ TEST_F(MonitorTest, BannerStartsStreamingAndValueLinesShowByRole) {
     m.onValueLine("CN1=0000 CN2=0001");
     EXPECT_EQ(m.connectors[0].raw, "0512");
     // The next session with a twenty-connector board shows them all again.
-    m.formClose();
-    m.formActivate();
+    m.onClose();
+    m.onActivate();
     EXPECT_TRUE(m.connectors[19].present);
 }
 
 TEST_F(MonitorTest, OutputsSwitchTheRedLedImageOfCn9AndCn10) {
     ctx.io.role[8] = model::RoleOutput;
     SensorMonitor m(ctx, link, Board::Pic);
-    m.formActivate();
+    m.onActivate();
     std::vector<int> v(10, 0);
     v[8] = 1023;
     m.onValueLine(valueLine(v, "000"));
@@ -142,14 +142,14 @@ TEST_F(MonitorTest, OutputsSwitchTheRedLedImageOfCn9AndCn10) {
     m.onValueLine(valueLine(v, "000"));
     EXPECT_EQ(m.connectors[8].buttonImage, OutputImage::RedLedOff);
     ctx.io.hasOutput = true;
-    m.formClose();
-    m.formActivate();
+    m.onClose();
+    m.onActivate();
     EXPECT_EQ(m.connectors[8].buttonImage, OutputImage::OutputCommand);
 }
 
 TEST_F(MonitorTest, ConfigurationLineChangesRolesAndBoardChoice) {
     SensorMonitor m(ctx, link, Board::Pic);
-    m.formActivate();
+    m.onActivate();
     m.onConfigLine(configLine("0111111111", "ID:3"));
     EXPECT_EQ(ctx.io.role[0], model::RoleOutput);
     EXPECT_EQ(ctx.io.role[1], model::RoleInput);
@@ -178,7 +178,7 @@ TEST_F(MonitorTest, ConfigurationLineChangesRolesAndBoardChoice) {
 TEST_F(MonitorTest, ButtonsSendTheirCommandsOnlyWhileMonitoring) {
     ctx.io.role[4] = model::RoleOutput;
     SensorMonitor m(ctx, link, Board::Arm);
-    m.formActivate();
+    m.onActivate();
     m.outputClicked(4);
     m.ledClicked(Led::Green);
     m.servoChanged(7, 50);
@@ -235,7 +235,7 @@ TEST_F(MonitorTest, CompassAndCameraButtonsWrapTheirWindows) {
     ctx.io.usePixy = true;
     SensorMonitor m(ctx, link, Board::Pic);
     m.setView(&view);
-    m.formActivate();
+    m.onActivate();
     m.onBoardStart(1023, 10);
     EXPECT_EQ(m.startAction, SensorMonitor::StartAction::StopStream);
     sent.clear();
@@ -273,7 +273,7 @@ TEST_F(MonitorTest, StartButtonAndTitleSayWhatHappensInBothLanguages) {
         SCOPED_TRACE(c.language);
         ctx.settings.language = c.language;
         SensorMonitor m(ctx, link, Board::Arm);
-        m.formActivate();
+        m.onActivate();
         EXPECT_EQ(m.titleText, c.prompt);
         EXPECT_EQ(m.startCaption, c.start);
         m.onBoardStart(4095, 20);
@@ -287,7 +287,7 @@ TEST_F(MonitorTest, StartButtonAndTitleSayWhatHappensInBothLanguages) {
         sent.clear();
         m.startClicked();  // and now restarts the board
         EXPECT_EQ(lines(), std::vector<std::string>{"Reset"});
-        m.formClose();
+        m.onClose();
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(MonitorTest, LostLineClosesTheCompassAndCameraWithTheMonitor) {
         void refresh() override {}
         void closeWindow() override { events.push_back("monitor closed"); }
         void showCompass(const std::string&) override {
-            compass->formShow();
+            compass->onShow();
             // The cable comes out while the compass window is up.
             fakePort->stickyErrors = serial::kErrIoe;
             link->waitMs(150);
@@ -327,7 +327,7 @@ TEST_F(MonitorTest, LostLineClosesTheCompassAndCameraWithTheMonitor) {
     view.fakePort = &port;
     view.link = &link;
     m.setView(&view);
-    m.formActivate();
+    m.onActivate();
     m.onBoardStart(4095, 20);
     sent.clear();
     m.dirClicked();
@@ -354,11 +354,11 @@ TEST_F(MonitorTest, ClosingSequencesOfBothBoards) {
         ctx.io.role.fill(model::RoleInput);
         ctx.io.role[8] = ctx.io.role[9] = ctx.io.role[15] = model::RoleOutput;
         SensorMonitor m(ctx, link, c.board);
-        m.formActivate();
+        m.onActivate();
         m.connectors[0].name = "Light";
         m.onBoardStart(4095, 20);
         sent.clear();
-        m.formClose();
+        m.onClose();
         EXPECT_EQ(lines(), c.expected);
         for (std::size_t i = 1; i < sent.size(); ++i) {
             EXPECT_GE(sent[i].second - sent[i - 1].second, 100u) << sent[i].first;
@@ -370,19 +370,19 @@ TEST_F(MonitorTest, ClosingSequencesOfBothBoards) {
     // Not monitoring, or the port closed: nothing is sent.
     sent.clear();
     SensorMonitor idle(ctx, link, Board::Arm);
-    idle.formActivate();
-    idle.formClose();
-    idle.formActivate();
+    idle.onActivate();
+    idle.onClose();
+    idle.onActivate();
     idle.onBoardStart(4095, 20);
     sent.clear();
     link.comClose();
-    idle.formClose();
+    idle.onClose();
     EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(MonitorTest, LogThroughTheLinkAndSaving) {
     SensorMonitor m(ctx, link, Board::Arm);
-    m.formActivate();
+    m.onActivate();
     link.comClose();
     ASSERT_TRUE(link.comOpen(true));
     port.receive("hello\r\n");
@@ -438,7 +438,7 @@ TEST_F(ClockTest, SetChecksThenSendsFourLinesApart) {
     now.tm_hour = 14;
     now.tm_min = 5;
     now.tm_sec = 9;
-    c.formActivate(&now);
+    c.onActivate(&now);
     EXPECT_EQ(c.fields, (std::array<std::string, 6>{"2018", "02", "08", "14", "05", "09"}));
     EXPECT_EQ(c.closeCaption, "msg64");
     c.setClicked();
@@ -478,7 +478,7 @@ TEST_F(ClockTest, SetChecksThenSendsFourLinesApart) {
 TEST_F(ClockTest, RepliesReachTheWindowThroughTheArmLink) {
     ctx.io.boardArm = true;
     ClockSetting c(ctx, link);
-    c.formActivate();
+    c.onActivate();
     link.comClose();
     ASSERT_TRUE(link.comOpen(true));
     port.receive("Tg20200102030405\r\nTs:1\r\n");
@@ -494,12 +494,12 @@ struct CameraTest : ::testing::Test, testing::ToolFixture {};
 TEST_F(CameraTest, FramesReplaceEachOtherAndTheThresholdIsSent) {
     PixyMonitor p(ctx, link);
     ctx.settings.pixyThreshold = 0;
-    p.formActivate();
+    p.onActivate();
     EXPECT_FALSE(p.thresholdVisible);
     ctx.settings.pixyThreshold = 5;
-    p.formActivate();
+    p.onActivate();
     EXPECT_TRUE(p.thresholdVisible);
-    p.formShow();
+    p.onShow();
     EXPECT_EQ(p.state, WindowState::Open);
     p.onLine("#Pixy 001 140 085 040 030");
     p.onLine("#Pixy 001 140 085 040 030");
@@ -518,7 +518,7 @@ TEST_F(CameraTest, FramesReplaceEachOtherAndTheThresholdIsSent) {
     EXPECT_EQ(p.state, WindowState::Closed);
     // The frames survive a close; the next show starts with an empty picture.
     p.onLine("#Pixy 002 001 001 001 001");
-    p.formShow();
+    p.onShow();
     EXPECT_TRUE(p.rectangles().empty());
     EXPECT_EQ(p.frame().count, 1);
 }
@@ -528,7 +528,7 @@ struct CompassTest : ::testing::Test, testing::ToolFixture {};
 TEST_F(CompassTest, NeedleLampsAndStatus) {
     CompassMonitor c(ctx, link);
     c.setPictureSize(360, 360);
-    c.formShow();
+    c.onShow();
     EXPECT_EQ(c.state, WindowState::Open);
     EXPECT_EQ(c.dialDrawings, 1);
     EXPECT_EQ(c.needleEnd, (Point{180, 30}));
@@ -554,10 +554,10 @@ TEST_F(CompassTest, NeedleLampsAndStatus) {
     EXPECT_EQ(c.roll[0], Lamp::Green);
     EXPECT_EQ(std::count(c.pitch.begin(), c.pitch.end(), Lamp::White), kLamps - 1);
     EXPECT_EQ(std::count(c.roll.begin(), c.roll.end(), Lamp::White), kLamps - 1);
-    c.formShow();                      // still open: no new dial
+    c.onShow();                      // still open: no new dial
     EXPECT_EQ(c.dialDrawings, 1);
-    c.formClose();
-    c.formShow();
+    c.onClose();
+    c.onShow();
     EXPECT_EQ(c.dialDrawings, 2);
 }
 
