@@ -1,9 +1,8 @@
 #!/bin/sh
 # Sets up, builds and runs every test: the full build (core, desktop app,
-# command-line tool, virtual board, kit) with ctest, a Release build of the
-# core and the command-line tool as a user builds them, then the unit tests
+# command-line tool, virtual board, kit) with ctest, then the unit tests
 # (with the fuzz corpora) again under the address and undefined-behaviour
-# sanitizers, and last the Debian package, tried as installed
+# sanitizers, in a tree without the desktop app, and last the Debian package, tried as installed
 # (scripts/package.sh --check). Warnings are errors here (FLOWTILE_WERROR),
 # not in a user's build.
 set -eu
@@ -31,15 +30,14 @@ phase "build"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
 phase "tests"
 # shellcheck disable=SC2086
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFLOWTILE_BUILD_UI=OFF \
-  -DFLOWTILE_BUILD_TESTS=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
-cmake --build build-release -j "$JOBS"
-phase "Release build"
-# shellcheck disable=SC2086
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
-# Only what the unit tests run is built under the sanitizers.
-cmake --build build-asan -j "$JOBS" --target unit_tests
+# Only what the unit tests run is built under the sanitizers, and flowtilec:
+# this tree is also the check that the core and the command-line tool build
+# without the desktop app, as a user's build without Qt Widgets does. (A
+# separate Release tree compiled the same sources a third time for nothing
+# the RelWithDebInfo tree above does not already compile.)
+cmake --build build-asan -j "$JOBS" --target unit_tests flowtilec
 phase "sanitizer build"
 (cd build-asan && ctest --output-on-failure -L unit -j "$JOBS")
 phase "sanitizer tests"
