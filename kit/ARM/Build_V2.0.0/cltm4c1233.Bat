@@ -72,10 +72,10 @@ report() {
 charset=$(source_charset "$build/User.c")
 
 # The controller library's objects are kept in the build folder, one set per
-# key: the kit's sources, the compiler and its flags, and the type header. A
-# build that finds its key reuses them (and their messages); another compiles
-# them again, beside User.c and in parallel, and keeps them for next time.
+# key: the kit's sources, the compiler and its flags, and the type header
+# (lib_cache.sh). They compile beside User.c, in parallel.
 # (Folders may hold spaces: the sources are the positional parameters.)
+. "$common/lib_cache.sh"
 set -- "$common/src/q_core.c" "$common/src/q_proto.c" "$lib/q_port_tm4c.c" "$lib/board_main.c" \
     "$lib/startup.c" "$lib/syscalls.c"
 key=$( {
@@ -84,39 +84,17 @@ key=$( {
     "$CC" --version
     echo "$CFLAGS"
 } 2>/dev/null | cksum | tr ' ' '-')
-cache="$build/.libcache/arm-$key"
+compile_lib() {
+    # shellcheck disable=SC2086
+    "$CC" $CFLAGS -I"$build" -I"$common/include" -I"$common/src" -I"$lib" -c "$1" -o "$2"
+}
 
 status=0
 # User.c by its plain name, so that messages say "User.c:LINE:".
 # shellcheck disable=SC2086
 (cd "$build" && "$CC" $CFLAGS $charset -I"$build" -I"$common/include" -c User.c -o User.o) >"$tmp/user.txt" 2>&1 &
 user_job=$!
-
-if [ ! -f "$cache/complete" ]; then
-    n=0
-    jobs=""
-    for src in "$@"; do
-        n=$((n + 1))
-        # shellcheck disable=SC2086
-        "$CC" $CFLAGS -I"$build" -I"$common/include" -I"$common/src" -I"$lib" \
-            -c "$src" -o "$tmp/lib$n.o" >"$tmp/lib$n.txt" 2>&1 &
-        jobs="$jobs $!"
-    done
-    libstatus=0
-    for job in $jobs; do wait "$job" || libstatus=1; done
-    # A complete set only: a failed or interrupted compile keeps nothing.
-    if [ "$libstatus" -eq 0 ]; then
-        rm -rf "$build/.libcache"
-        mkdir -p "$cache.tmp" &&
-            cp "$tmp"/lib[1-6].o "$tmp"/lib[1-6].txt "$cache.tmp"/ &&
-            : >"$cache.tmp/complete" &&
-            mv "$cache.tmp" "$cache" 2>/dev/null
-    else
-        status=1
-    fi
-else
-    cp "$cache"/lib[1-6].o "$cache"/lib[1-6].txt "$tmp"/ || status=1
-fi
+lib_objects arm "$key" "$tmp" "$build" compile_lib "$@" || status=1
 wait "$user_job" || status=1
 # The messages in the order a build one file after another gives them.
 cat "$tmp/user.txt" "$tmp"/lib[1-6].txt >>"$log" 2>/dev/null

@@ -63,15 +63,30 @@ printf 'void main(void) { }\n' >"$tmp/probe.c"
 log="$tmp/messages.txt"
 : >"$log"
 status=0
-# shellcheck disable=SC2086
-(cd "$build" && $SDCC $subflag -I"$build" -I"$common/include" -c User.c -o User.o) >>"$log" 2>&1 || status=1
-n=0
-for src in "$common/src/q_core.c" "$common/src/q_proto.c" "$piclib/q_port_pic18.c"; do
-    n=$((n + 1))
+# The controller library's objects are kept in the build folder between
+# builds, one set per key: the kit's sources, the compiler, the chip, the
+# board kind and the type header (lib_cache.sh). They compile beside User.c,
+# in parallel.
+. "$common/lib_cache.sh"
+set -- "$common/src/q_core.c" "$common/src/q_proto.c" "$piclib/q_port_pic18.c"
+key=$( {
+    cat "$@" "$common"/include/*.h "$common"/src/*.h "$piclib"/*.h "$build/$header"
+    command -v sdcc
+    sdcc --version
+    echo "$SDCC $subflag"
+} 2>/dev/null | cksum | tr ' ' '-')
+compile_lib() {
     # shellcheck disable=SC2086
     (cd "$tmp" && $SDCC $subflag -I"$build" -I"$common/include" -I"$common/src" -I"$piclib" \
-        -c "$src" -o "lib$n.o") >>"$log" 2>&1 || status=1
-done
+        -c "$1" -o "${2##*/}")
+}
+# shellcheck disable=SC2086
+(cd "$build" && $SDCC $subflag -I"$build" -I"$common/include" -c User.c -o User.o) >"$tmp/user.txt" 2>&1 &
+user_job=$!
+lib_objects pic "$key" "$tmp" "$build" compile_lib "$@" || status=1
+wait "$user_job" || status=1
+# The messages in the order a build one file after another gives them.
+cat "$tmp/user.txt" "$tmp"/lib[1-3].txt >>"$log" 2>/dev/null
 if [ "$status" -eq 0 ]; then
     # shellcheck disable=SC2086
     (cd "$tmp" && $SDCC -o User.hex "$build/User.o" lib1.o lib2.o lib3.o) >>"$log" 2>&1 || status=1
