@@ -554,7 +554,7 @@ TEST_F(CompassTest, NeedleLampsAndStatus) {
     EXPECT_EQ(c.roll[0], Lamp::Green);
     EXPECT_EQ(std::count(c.pitch.begin(), c.pitch.end(), Lamp::White), kLamps - 1);
     EXPECT_EQ(std::count(c.roll.begin(), c.roll.end(), Lamp::White), kLamps - 1);
-    c.onShow();                      // still open: no new dial
+    c.onShow();  // still open: no new dial
     EXPECT_EQ(c.dialDrawings, 1);
     c.onClose();
     c.onShow();
