@@ -22,6 +22,10 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 LAUNCHER=""
 if command -v ccache >/dev/null 2>&1; then
   LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+  # The views and tests compile with precompiled headers (FLOWTILE_PCH),
+  # which ccache caches only when told these differences do not matter.
+  CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_SLOPPINESS
 fi
 # shellcheck disable=SC2086
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOWTILE_WERROR=ON $LAUNCHER

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/context/ui_port.h"
@@ -66,6 +68,21 @@ struct ToolsIntegration : ::testing::Test {
         for (const std::string& l : boardLog())
             if (l == event) return true;
         return false;
+    }
+    // The board writes its log just after it acts, so what it did last may
+    // not be there yet when the port has just closed: wait (bounded) until
+    // the log shows it.
+    template <class F>
+    static bool boardLogShows(F condition, int ms = 15000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    bool boardLogged(const std::string& event) const {
+        return boardLogShows([&] { return logged(event); });
     }
     template <class F>
     bool waitFor(F condition, int ms = 15000) {
@@ -171,6 +188,7 @@ TEST_F(ToolsIntegration, ArmMonitorShowsTheStreamAndDrivesTheBoard) {
 
     m.onClose();
     link.comClose();
+    ASSERT_TRUE(boardLogged("board stream sensors off"));
     const std::vector<std::string> expected{"Reset", "S0:1",    "L0:1", "O0:1",
                                             "L5:1",  "s7:1500", "ID:3", "L0:1",
                                             "S1:1",  "S1:0",    "S4:1", "set_pixy:0,120 ",
@@ -211,7 +229,9 @@ TEST_F(ToolsIntegration, PicMonitorBoardsReadTenConnectors) {
     EXPECT_EQ(m.startAction, SensorMonitor::StartAction::ResetBoard);
     m.onClose();
     link.comClose();
-    EXPECT_EQ(commandsAfter("L1:1"),
+    const auto closing = [&] { return commandsAfter("L1:1"); };
+    ASSERT_TRUE(boardLogShows([&] { return closing().size() >= 6; }));
+    EXPECT_EQ(closing(),
               (std::vector<std::string>{"S0:0", "O8:0", "O9:0", "L1:0", "L0:0", "S0:0"}));
 }
 
@@ -224,7 +244,7 @@ TEST_F(ToolsIntegration, ClockReadsAndSetsTheBoardsClock) {
     c.setClicked();
     ASSERT_TRUE(waitFor([&] { return !ui.boxes.empty(); }));
     EXPECT_EQ(ui.boxes[0].caption, "Success");
-    EXPECT_TRUE(logged("board clock set 2030/06/15 10:20:30"));
+    EXPECT_TRUE(boardLogged("board clock set 2030/06/15 10:20:30"));
     c.fields = {};
     c.getClicked();
     ASSERT_TRUE(waitFor([&] { return !c.fields[kYear].empty(); }));
