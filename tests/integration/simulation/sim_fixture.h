@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@ inline FLOWTILE row(int sno, int cno, int v1 = 0, int v2 = 0, int v3 = 0, std::s
 }
 inline FLOWTILE code(std::string text) {
     return row(model::Code, model::cell::Code, 0, 0, 0, std::move(text));
+}
+
+// A program file of the given rows on an ARM board; `title` is the part of
+// its title line before the board's name ("Main - [ t ]", "Sub [ name ]").
+inline std::string armProgramFile(const std::string& title, const std::vector<FLOWTILE>& rows) {
+    std::string t = "Title:" + title +
+                    " Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
+                    "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
+    int n = 0;
+    for (const auto& r : rows) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n,
+                      r.sno, r.cno, r.val1, r.val2, r.val3);
+        t += buf + r.cmt + "\r\n";
+    }
+    return t;
 }
 
 inline bool haveChildCompiler() {
@@ -62,17 +79,8 @@ protected:
 
     // A sub-program file of the given rows (ARM set-up), called by name.
     void writeSub(const std::string& name, const std::vector<FLOWTILE>& rows) {
-        std::string t = "Title:Sub [ " + name +
-                        " ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
-                        "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
-        int n = 0;
-        for (const auto& r : rows) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n,
-                          r.sno, r.cno, r.val1, r.val2, r.val3);
-            t += buf + r.cmt + "\r\n";
-        }
-        flowtile::testing::writeBytes(ctx.userFolder + name + ".Fwt", t);
+        flowtile::testing::writeBytes(ctx.userFolder + name + ".Fwt",
+                                      armProgramFile("Sub [ " + name + " ]", rows));
     }
 
     // Compiles the program; a failure's reason is the user's text.

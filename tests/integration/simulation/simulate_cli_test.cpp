@@ -54,17 +54,7 @@ Trace readTrace(const std::string& path) {
 
 // A program file of the given rows on an ARM board.
 std::string programFile(const std::vector<model::FLOWTILE>& rows) {
-    std::string t =
-        "Title:Main - [ t ] Flowtile for Vantor\r\nARMuse\r\nARM_CN:111111-111100\r\n"
-        "[0000]:sno:08,cno:07,val:111111-110000-000004,cmt:\r\n";
-    int n = 0;
-    for (const auto& r : rows) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "[%04d]:sno:%02d,cno:%02d,val:%06d-%06d-%06d,cmt:", ++n,
-                      r.sno, r.cno, r.val1, r.val2, r.val3);
-        t += buf + r.cmt + "\r\n";
-    }
-    return t;
+    return testing::armProgramFile("Main - [ t ]", rows);
 }
 
 class SimulateCommand : public ::testing::Test {
