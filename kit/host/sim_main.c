@@ -2,25 +2,26 @@
  * Start of a user program in the PC simulator's child process.
  *
  * The simulator starts this program with the channel on descriptor 3 and the
- * shared page on descriptor 4 (q_sim.h), and nothing else open but /dev/null.
- * Before any user code can run the child (first thing in main; with gcc,
- * which runs constructors, already from .preinit_array, ahead of them all)
+ * shared page on descriptor 4 (q_sim.h), and nothing else open but /dev/null,
+ * already inside its sandbox: the simulator's own code set the limits and
+ * the system-call filter in the forked process before executing this
+ * program, so nothing here (nor any definition in the program) can lift
+ * them. The filter lets through one execveat - the one that started this
+ * program - so the very first instructions (q_sim_entry, the ELF entry
+ * point, ahead of the C library's start-up, of constructors and of anything
+ * a definition in the program could replace) forbid any further exec.
+ * The program is linked statically: no loader, no library read from disk.
+ *
+ * Then, first thing in main, the child
  *   - maps the shared page, where each row marker notes the running row;
  *   - sends standard output and standard error to the serial line (through
  *     the channel), as printf does on the board;
- *   - limits itself: no core file, no file of any size, few descriptors,
- *     bounded memory and processor time;
- *   - installs a seccomp filter that lets through only reads of the channel,
- *     writes to it (and to the /dev/null of descriptors 1 and 2), memory
- *     management, clocks, signals to itself and exit. Any other system call
- *     (opening a file or socket, starting a process, ...) raises SIGSYS,
- *     whose handler names the call to the simulator and ends the child.
+ *   - names a refused system call to the simulator (SIGSYS) before it ends.
  * A crash (SIGSEGV, SIGFPE, ...) simply ends the child; the simulator sees
  * the signal and reads the row from the shared page. So does an endless
  * loop that never reaches a marker or a call: the simulator stops it.
  */
 #define _GNU_SOURCE
-#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
@@ -30,18 +31,13 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "q_internal.h"
 #include "q_sim_child.h"
 
-#if defined(__x86_64__)
-#define Q_SIM_ARCH AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define Q_SIM_ARCH AUDIT_ARCH_AARCH64
-#else
+#if !defined(__x86_64__) && !defined(__aarch64__)
 #error "the simulator's sandbox knows x86-64 and AArch64"
 #endif
 
@@ -83,74 +79,6 @@ static void q_sim_on_sigsys(int sig, siginfo_t *info, void *context)
     syscall(SYS_exit_group, Q_SIM_EXIT_LOST);
 }
 
-#define Q_LD_NR BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))
-#define Q_LD_ARG0 BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[0]))
-#define Q_ALLOW BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)
-#define Q_TRAP BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP)
-/* nr: allowed as it is */
-#define Q_ALLOW_NR(nr) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), Q_ALLOW
-/* nr: allowed when its first argument is v */
-#define Q_ALLOW_ARG0(nr, v) \
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 4), Q_LD_ARG0, \
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (v), 0, 1), Q_ALLOW, Q_TRAP
-
-static int q_sim_seccomp(void)
-{
-    const unsigned pid = (unsigned)getpid();
-    struct sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Q_SIM_ARCH, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        Q_LD_NR,
-#if defined(__x86_64__)
-        /* the x32 numbers of the same calls */
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-#endif
-        Q_ALLOW_ARG0(SYS_read, Q_SIM_CHANNEL_FD),
-        /* write: the channel, or the /dev/null on 1 and 2 */
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 6),
-        Q_LD_ARG0,
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 2, 1, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Q_SIM_CHANNEL_FD, 0, 1),
-        Q_ALLOW,
-        Q_TRAP,
-        Q_ALLOW_ARG0(SYS_tgkill, pid),
-        Q_LD_NR,
-        Q_ALLOW_ARG0(SYS_kill, pid),
-        Q_LD_NR,
-        Q_ALLOW_NR(SYS_exit),
-        Q_ALLOW_NR(SYS_exit_group),
-        Q_ALLOW_NR(SYS_rt_sigreturn),
-        Q_ALLOW_NR(SYS_rt_sigprocmask),
-        Q_ALLOW_NR(SYS_brk),
-        Q_ALLOW_NR(SYS_mmap),
-        Q_ALLOW_NR(SYS_munmap),
-        Q_ALLOW_NR(SYS_mremap),
-        Q_ALLOW_NR(SYS_mprotect),
-        Q_ALLOW_NR(SYS_madvise),
-        Q_ALLOW_NR(SYS_clock_gettime),
-        Q_ALLOW_NR(SYS_gettimeofday),
-        Q_ALLOW_NR(SYS_getpid),
-        Q_ALLOW_NR(SYS_gettid),
-        Q_TRAP,
-    };
-    struct sock_fprog prog;
-    prog.len = (unsigned short)(sizeof filter / sizeof filter[0]);
-    prog.filter = filter;
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
-    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog, 0, 0);
-}
-
-static void q_sim_limit(int resource, rlim_t value)
-{
-    struct rlimit r;
-    r.rlim_cur = value;
-    r.rlim_max = value;
-    if (setrlimit(resource, &r) != 0) _exit(Q_SIM_EXIT_SETUP);
-}
-
 static void q_sim_setup(int argc, char **argv, char **envp)
 {
     static int done;
@@ -162,7 +90,6 @@ static void q_sim_setup(int argc, char **argv, char **envp)
     (void)envp;
     if (done) return;
     done = 1;
-    prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
     page = mmap(NULL, Q_SIM_PAGE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, Q_SIM_PAGE_FD, 0);
     if (page == MAP_FAILED) _exit(Q_SIM_EXIT_SETUP);
     close(Q_SIM_PAGE_FD);
@@ -176,24 +103,84 @@ static void q_sim_setup(int argc, char **argv, char **envp)
     stdout = serial;
     stderr = serial;
 
-    q_sim_limit(RLIMIT_CORE, 0);
-    q_sim_limit(RLIMIT_FSIZE, 0);
-    q_sim_limit(RLIMIT_NOFILE, Q_SIM_PAGE_FD + 1);
-    q_sim_limit(RLIMIT_AS, (rlim_t)512 << 20);
-    q_sim_limit(RLIMIT_CPU, 3600);
-
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = q_sim_on_sigsys;
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
     if (sigaction(SIGSYS, &sa, NULL) != 0) _exit(Q_SIM_EXIT_SETUP);
-    if (q_sim_seccomp() != 0) _exit(Q_SIM_EXIT_SETUP);
 }
 
-#ifndef __TINYC__
-/* tcc runs no constructors; gcc would run a user's before main. */
-__attribute__((section(".preinit_array"), used)) static void (*const q_sim_preinit)(
-    int, char **, char **) = q_sim_setup;
+/* ---- the entry point: no exec after this one ------------------------------------- */
+
+#define Q_LD_NR BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))
+#define Q_DENY_NR(nr) \
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (nr), 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP)
+
+static const struct sock_filter q_sim_no_exec[] = {
+    Q_LD_NR,
+    Q_DENY_NR(SYS_execve),
+    Q_DENY_NR(SYS_execveat),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+};
+
+/* Called from q_sim_entry with nothing set up: no C library, no thread
+ * pointer, no stack protector. A raw system call; nothing it calls can be
+ * replaced by a definition in the program. A failure ends the process. */
+__attribute__((used, optimize("no-stack-protector"))) static void q_sim_seal(void)
+{
+    struct sock_fprog prog;
+    long r;
+    /* Made here, not as initialised data: nothing has been relocated yet. */
+    prog.len = (unsigned short)(sizeof q_sim_no_exec / sizeof q_sim_no_exec[0]);
+    prog.filter = (struct sock_filter *)q_sim_no_exec;
+#if defined(__x86_64__)
+    __asm__ volatile("syscall"
+                     : "=a"(r)
+                     : "0"((long)SYS_seccomp), "D"((long)SECCOMP_SET_MODE_FILTER), "S"(0L),
+                       "d"(&prog)
+                     : "rcx", "r11", "memory");
+    if (r != 0)
+        __asm__ volatile("syscall" : : "a"((long)SYS_exit_group), "D"((long)Q_SIM_EXIT_SETUP));
+#elif defined(__aarch64__)
+    register long x8 __asm__("x8") = SYS_seccomp;
+    register long x0 __asm__("x0") = SECCOMP_SET_MODE_FILTER;
+    register long x1 __asm__("x1") = 0;
+    register long x2 __asm__("x2") = (long)&prog;
+    __asm__ volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory");
+    r = x0;
+    if (r != 0) {
+        register long e8 __asm__("x8") = SYS_exit_group;
+        register long e0 __asm__("x0") = Q_SIM_EXIT_SETUP;
+        __asm__ volatile("svc 0" : : "r"(e8), "r"(e0));
+    }
+#endif
+}
+
+/* The ELF entry point (linked with -e q_sim_entry): seal, then the C
+ * library's own _start with the registers and stack the kernel gave. */
+#if defined(__x86_64__)
+__asm__(".text\n"
+        ".globl q_sim_entry\n"
+        ".type q_sim_entry,@function\n"
+        "q_sim_entry:\n"
+        "  mov %rsp, %rbx\n"
+        "  mov %rdx, %r12\n"
+        "  and $-16, %rsp\n"
+        "  call q_sim_seal\n"
+        "  mov %rbx, %rsp\n"
+        "  mov %r12, %rdx\n"
+        "  jmp _start\n");
+#elif defined(__aarch64__)
+__asm__(".text\n"
+        ".globl q_sim_entry\n"
+        ".type q_sim_entry,%function\n"
+        "q_sim_entry:\n"
+        "  mov x19, sp\n"
+        "  mov x20, x0\n"
+        "  bl q_sim_seal\n"
+        "  mov sp, x19\n"
+        "  mov x0, x20\n"
+        "  b _start\n");
 #endif
 
 /* ---- the run ----------------------------------------------------------------------------- */

@@ -1,6 +1,8 @@
 // flowtilec simulate: runs a program on the PC simulator, without a window.
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -44,7 +46,12 @@ bool parseDouble(const std::string& text, double& out) {
 }
 
 volatile sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
+int interruptPipe[2] = {-1, -1};  // written on Ctrl+C: the simulator stops waiting for the child
+void onInterrupt(int) {
+    interrupted = 1;
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(interruptPipe[1], &c, 1);
+}
 
 double realSeconds() {
     timespec ts{};
@@ -177,7 +184,9 @@ int runSimulate(int argc, char** argv) {
         return kExitError;
     }
 
-    // Ctrl+C ends the run as a stop, with its summary and a whole trace.
+    // Ctrl+C ends the run as a stop, with its summary and a whole trace, at
+    // once whatever the program does.
+    if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) == 0) sim.setWakeFd(interruptPipe[0]);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);

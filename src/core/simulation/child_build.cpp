@@ -1,9 +1,12 @@
 #include "core/simulation/child_build.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <regex>
 
 #include "core/codegen/build_runner.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr const char* kChildName = "user_sim";
 constexpr const char* kCompileLog = "compile.txt";
 constexpr int kCompileTimeoutMs = 60000;
+constexpr int kCompileCpuSeconds = 60;
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -108,31 +112,118 @@ ChildCompiler findChildCompiler(bool needCp932) {
     return {};
 }
 
-std::vector<std::string> childCompileArgs(const ChildCompiler& compiler,
-                                          const codegen::BuildTarget& target,
-                                          const std::string& kitFolder, bool needCp932,
-                                          const std::string& output) {
+std::vector<CompileStep> childCompileSteps(const ChildCompiler& compiler, const std::string& gcc,
+                                           const codegen::BuildTarget& target,
+                                           const std::string& kitFolder, bool needCp932,
+                                           const std::string& output) {
     const std::string common = kitFolder + "common/";
     const std::string host = kitFolder + "host/";
-    std::vector<std::string> args;
-    if (compiler.tcc) {
-        args = {"-w"};
-    } else {
-        args = {"-std=gnu11", "-O1", "-w", "-fno-strict-aliasing"};
-        if (needCp932) {
-            args.push_back("-finput-charset=CP932");
-            args.push_back("-fexec-charset=CP932");
-        }
-    }
-    args.insert(args.end(), {"-DQ_HOST", "-DQ_SIM"});
+    std::vector<std::string> defines = {"-DQ_HOST", "-DQ_SIM"};
     if (!target.arm) {
-        args.push_back("-DQ_VAR_INT=short");  // the board's 16-bit int for A..P
-        if (target.subBoard) args.push_back("-DQ_SUB_BOARD_BUILD");
+        defines.push_back("-DQ_VAR_INT=short");  // the board's 16-bit int for A..P
+        if (target.subBoard) defines.push_back("-DQ_SUB_BOARD_BUILD");
     }
-    args.insert(args.end(), {"-I.", "-I" + common + "include", "-I" + common + "src", "-I" + host,
-                             "-o", output, "User.c", host + "sim_main.c", common + "src/q_core.c",
-                             common + "src/q_proto.c", host + "q_port_sim.c"});
-    return args;
+    defines.insert(defines.end(),
+                   {"-I.", "-I" + common + "include", "-I" + common + "src", "-I" + host});
+    std::vector<std::string> gccArgs = {"-std=gnu11", "-O1", "-w", "-fno-strict-aliasing", "-pipe"};
+    if (needCp932) {
+        gccArgs.push_back("-finput-charset=CP932");
+        gccArgs.push_back("-fexec-charset=CP932");
+    }
+    gccArgs.insert(gccArgs.end(), defines.begin(), defines.end());
+    // Linked whole, with no loader: the sandbox lets the child read no file,
+    // and the entry point seals it before the C library starts.
+    gccArgs.insert(gccArgs.end(), {"-static", "-no-pie", "-Wl,-e,q_sim_entry",
+                                   "-Wl,-z,noexecstack", "-o", output, host + "sim_main.c"});
+    const std::vector<std::string> library = {common + "src/q_core.c", common + "src/q_proto.c",
+                                              host + "q_port_sim.c"};
+    if (!compiler.tcc) {
+        gccArgs.push_back("User.c");
+        gccArgs.insert(gccArgs.end(), library.begin(), library.end());
+        return {{compiler.path, gccArgs}};
+    }
+    // tcc compiles (in milliseconds); gcc makes the static program, which
+    // tcc cannot, with the gold linker: the default one links tcc's calls of
+    // the C library's processor-specific functions (memcpy) into a program
+    // that crashes in its start-up.
+    gccArgs.insert(gccArgs.begin(), "-fuse-ld=gold");
+    std::vector<std::string> tccArgs = {"-w"};
+    tccArgs.insert(tccArgs.end(), defines.begin(), defines.end());
+    tccArgs.insert(tccArgs.end(), {"-c", "User.c"});
+    tccArgs.insert(tccArgs.end(), library.begin(), library.end());
+    for (const char* object : {"User.o", "q_core.o", "q_proto.o", "q_port_sim.o"})
+        gccArgs.push_back(object);
+    return {{compiler.path, tccArgs}, {gcc, gccArgs}};
+}
+
+support::Confinement compileConfinement(const std::string& kitFolder,
+                                        const std::string& buildFolder,
+                                        const std::vector<std::string>& compilers) {
+    support::Confinement c;
+    c.memoryBytes = std::uint64_t(1) << 30;
+    c.cpuSeconds = kCompileCpuSeconds;
+    c.fileBytes = std::uint64_t(64) << 20;
+    c.confineFiles = true;
+    auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+    for (const std::string sub : {"common/include", "common/src", "host"})
+        c.readPaths.push_back(kitFolder + sub);
+    // The compilers, their headers and libraries, and the system's loader.
+    for (const char* system : {"/usr", "/lib", "/lib64", "/lib32", "/libx32", "/bin", "/sbin",
+                               "/etc/ld.so.cache", "/etc/alternatives"})
+        if (exists(system)) c.readPaths.push_back(system);
+    for (const std::string& compiler : compilers) {
+        char resolved[PATH_MAX];
+        if (::realpath(compiler.c_str(), resolved) == nullptr) continue;
+        std::string folder = resolved;
+        folder = folder.substr(0, folder.rfind('/'));
+        if (!folder.empty()) c.readPaths.push_back(folder);
+    }
+    c.writePaths = {buildFolder, "/dev/null"};
+    return c;
+}
+
+namespace {
+
+bool startsWith(const std::string& s, size_t at, const char* word) {
+    return s.compare(at, std::strlen(word), word) == 0;
+}
+
+}  // namespace
+
+std::optional<UnsafeLine> firstUnsafeLine(const std::vector<std::string>& userCLines) {
+    for (size_t i = 0; i < userCLines.size(); ++i) {
+        const std::string& l = userCLines[i];
+        std::string lower = l;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const int line = static_cast<int>(i) + 1;
+        // A file put into the program by the assembler, whatever its name.
+        if (lower.find("incbin") != std::string::npos) return UnsafeLine{line, ".incbin"};
+        if (lower.find(".include") != std::string::npos) return UnsafeLine{line, ".include"};
+        size_t at = l.find_first_not_of(" \t");
+        if (at == std::string::npos) continue;
+        if (l[at] == '#')
+            ++at;
+        else if (startsWith(l, at, "%:"))  // the digraph of #
+            at += 2;
+        else
+            continue;
+        at = l.find_first_not_of(" \t", at);
+        if (at == std::string::npos) continue;
+        if (!startsWith(l, at, "include") && !startsWith(l, at, "import")) continue;
+        at = l.find_first_not_of(" \t", l.find_first_of(" \t\"<", at));
+        const std::string operand = at == std::string::npos ? std::string() : l.substr(at);
+        // A header by its plain name only: <stdio.h>, "Q_Type.h".
+        const char open = operand.empty() ? '\0' : operand[0];
+        const size_t close = operand.find(open == '<' ? '>' : '"', 1);
+        const std::string name =
+            (open == '<' || open == '"') && close != std::string::npos
+                ? operand.substr(1, close - 1)
+                : std::string();
+        if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos ||
+            name.find('\\') != std::string::npos)
+            return UnsafeLine{line, name.empty() ? operand : name};
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -188,18 +279,30 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
         return support::Failure{folder + "User.c", 0, 0,
                                 text(language, Text::CompilerFailed, "User.c")};
     const std::string& bytes = *read;
+    const auto userCLines = support::splitLines(bytes);
+    // A file the program names beyond the kit's headers is refused by its
+    // row before any compiler runs; the compilers' file rules stop what
+    // this reading of the text would miss.
+    if (const auto unsafe = firstUnsafeLine(userCLines)) {
+        const codegen::LineOrigin origin = source.lineMap.at(unsafe->line);
+        return support::Failure{
+            folder + "User.c", unsafe->line, 0,
+            text(language, Text::CompileConfined, rowText(language, origin.slot, origin.row),
+                 unsafe->file)};
+    }
     const bool cp932 = needsCp932Reading(bytes);
+    const std::string gcc = findChildCompiler(true).path;
+    if (gcc.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
     // tcc first; when it fails, gcc too: its line numbers are exact (tcc may
     // name the line after an error) and its messages clearer.
     std::vector<ChildCompiler> compilers;
     if (const ChildCompiler first = findChildCompiler(cp932); !first.path.empty()) {
         compilers.push_back(first);
-        if (first.tcc) {
-            if (const ChildCompiler gcc = findChildCompiler(true); !gcc.path.empty())
-                compilers.push_back(gcc);
-        }
+        if (first.tcc) compilers.push_back({gcc, false});
     }
-    if (compilers.empty()) return support::Failure{{}, 0, 0, text(language, Text::NoCompiler)};
+    std::vector<std::string> programs;
+    for (const auto& c : compilers) programs.push_back(c.path);
+    auto confinement = compileConfinement(kitFolder, folder, programs);
 
     const std::string output = folder + kChildName;
     const std::string logPath = folder + kCompileLog;
@@ -208,32 +311,43 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (log < 0)
             return support::Failure{logPath, 0, 0, text(language, Text::CompilerFailed, logPath)};
-        support::ProcessSpec spec;
-        spec.program = compiler.path;
-        spec.args = childCompileArgs(compiler, source.target, kitFolder, cp932, output);
-        spec.workingFolder = folder;
-        spec.environment = {{"LC_ALL", "C"}};
-        spec.stdoutFd = log;
-        spec.stderrMode = support::StderrMode::Merge;
-        auto started = launcher.start(spec);
+        bool ok = true;
+        for (const CompileStep& step :
+             childCompileSteps(compiler, gcc, source.target, kitFolder, cp932, output)) {
+            support::ProcessSpec spec;
+            spec.program = step.program;
+            spec.args = step.args;
+            spec.workingFolder = folder;
+            spec.environment = {{"LC_ALL", "C"}, {"TMPDIR", folder}};
+            spec.stdoutFd = log;
+            spec.stderrMode = support::StderrMode::Merge;
+            spec.confinement = confinement;
+            auto started = launcher.start(spec);
+            if (!started) {
+                ::close(log);
+                return support::Failure{
+                    {}, 0, 0, text(language, Text::CompilerFailed, started.failure().text())};
+            }
+            support::Process& process = **started;
+            if (!process.wait(kCompileTimeoutMs)) {
+                process.kill();
+                ::close(log);
+                return support::Failure{
+                    {}, 0, 0, text(language, Text::CompileTooLong, std::to_string(kCompileTimeoutMs / 1000))};
+            }
+            if (process.exitCode() != 0) {
+                ok = false;
+                break;
+            }
+        }
         ::close(log);
-        if (!started) {
-            return support::Failure{
-                {}, 0, 0, text(language, Text::CompilerFailed, started.failure().reason)};
-        }
-        support::Process& process = **started;
-        if (!process.wait(kCompileTimeoutMs)) {
-            process.kill();
-            return support::Failure{{}, 0, 0, text(language, Text::CompilerFailed, compiler.path)};
-        }
-        if (process.exitCode() == 0 && support::fileExists(output)) return output;
+        if (ok && support::fileExists(output)) return output;
     }
 
     // The compiler's messages; an unreadable log leaves them out.
     const support::Expected<std::string> log = support::readFileBytes(logPath, 1 << 20);
     const std::string logBytes = log ? *log : std::string();
     const auto logLines = support::splitLines(logBytes);
-    const auto userCLines = support::splitLines(bytes);
     return support::Failure{folder + "User.c", compileFailureLine(logLines, userCLines), 0,
                             compileFailureText(language, logLines, source.lineMap, userCLines)};
 }

@@ -8,11 +8,13 @@
 // short); its other ints stay 32-bit here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/codegen/line_map.h"
 #include "core/simulation/markers.h"
+#include "core/support/confine.h"
 #include "core/support/status.h"
 
 namespace flowtile::support {
@@ -33,12 +35,35 @@ bool needsCp932Reading(const std::string& bytes);
 // tcc (unless `needCp932`) else gcc (or cc), found in PATH; empty path when none.
 ChildCompiler findChildCompiler(bool needCp932);
 
-// The compiler's command line, run in the source's build folder: the host
-// library files from `hostFolder` (kit/host) and `commonFolder` (kit/common).
-std::vector<std::string> childCompileArgs(const ChildCompiler& compiler,
-                                          const codegen::BuildTarget& target,
-                                          const std::string& kitFolder, bool needCp932,
-                                          const std::string& output);
+// One program run of a compile.
+struct CompileStep {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+// The command lines that make `output`, run in the source's build folder,
+// with the host library's files from the kit folder (holding common/ and
+// host/): with tcc, its compile then gcc's static link; with gcc, one run.
+// The child is linked statically with the entry point that seals it.
+std::vector<CompileStep> childCompileSteps(const ChildCompiler& compiler, const std::string& gcc,
+                                           const codegen::BuildTarget& target,
+                                           const std::string& kitFolder, bool needCp932,
+                                           const std::string& output);
+
+// The limits a compile of a pupil's C runs under: memory, processor time,
+// output size, and (where the kernel confines files) no file to read but
+// the kit's headers and sources, the build folder, and the compilers' own.
+support::Confinement compileConfinement(const std::string& kitFolder,
+                                        const std::string& buildFolder,
+                                        const std::vector<std::string>& compilers);
+
+// A User.c line that names a file beyond the kit's headers: an #include by
+// a path, a name made by a macro, an assembler .incbin or .include.
+struct UnsafeLine {
+    int line = 0;      // 1-based
+    std::string file;  // as the line names it
+};
+std::optional<UnsafeLine> firstUnsafeLine(const std::vector<std::string>& userCLines);
 
 // What a failed compile means to the user: the first error line, led to its
 // row through the line map (a link error, which names no line, by the first

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/simulation/child_sandbox.h"
+
 namespace flowtile::simulation {
 
 namespace {
@@ -26,8 +28,8 @@ support::Failure failure(const std::string& what) {
 }
 
 // In the forked child, before exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const char* path, const char* folder, int channel, int page,
-                            int devnull) {
+[[noreturn]] void execChild(ChildSandbox& sandbox, const char* path, const char* folder,
+                            int channel, int page, int devnull, int executable) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
 #endif
@@ -35,44 +37,57 @@ support::Failure failure(const std::string& what) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    // Out of the way of 3 and 4 first, whichever numbers they have now.
+    // Out of the way of 3, 4 and 5 first, whichever numbers they have now.
     const int c = ::fcntl(channel, F_DUPFD, 10);
     const int p = ::fcntl(page, F_DUPFD, 10);
-    if (c < 0 || p < 0 || ::dup2(devnull, 0) < 0 || ::dup2(devnull, 1) < 0 ||
+    const int e = ::fcntl(executable, F_DUPFD_CLOEXEC, 10);
+    if (c < 0 || p < 0 || e < 0 || ::dup2(devnull, 0) < 0 || ::dup2(devnull, 1) < 0 ||
         ::dup2(devnull, 2) < 0 || ::dup2(c, protocol::kChannelFd) < 0 ||
-        ::dup2(p, protocol::kPageFd) < 0)
+        ::dup2(p, protocol::kPageFd) < 0 || ::dup3(e, kExecutableFd, O_CLOEXEC) < 0)
         ::_exit(127);
+    if (::chdir(folder) != 0) ::_exit(127);
+    // The limits and file rules, while their rule set's descriptor is open.
+    if (!sandbox.confine()) ::_exit(protocol::kExitSetup);
 #if defined(__linux__) && defined(SYS_close_range)
-    if (::syscall(SYS_close_range, protocol::kPageFd + 1, ~0u, 0) != 0)
+    if (::syscall(SYS_close_range, kExecutableFd + 1, ~0u, 0) != 0)
 #endif
     {
-        for (int fd = protocol::kPageFd + 1; fd < 65536; ++fd) ::close(fd);
+        for (int fd = kExecutableFd + 1; fd < 65536; ++fd) ::close(fd);
     }
-    if (::chdir(folder) != 0) ::_exit(127);
     char* const argv[] = {const_cast<char*>(path), nullptr};
     char* const envp[] = {nullptr};
-    ::execve(path, argv, envp);
-    ::_exit(127);
+    sandbox.execute(argv, envp);
+    ::_exit(protocol::kExitSetup);
 }
 
 }  // namespace
 
 support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::string& executable,
                                                                      const std::string& folder) {
+    auto sandbox = ChildSandbox::prepare(executable);
+    if (!sandbox) return sandbox.failure();
     std::unique_ptr<ChildProcess> child(new ChildProcess);
+    const int exe = ::open(executable.c_str(), O_RDONLY | O_CLOEXEC);
+    if (exe < 0) return failure(executable);
     int sv[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+        ::close(exe);
         return failure("socketpair");
+    }
+    // Our end never blocks: every exchange with the child has a deadline.
+    ::fcntl(sv[0], F_SETFL, ::fcntl(sv[0], F_GETFL) | O_NONBLOCK);
     child->channel_ = sv[0];
     const std::string pagePath = folder + "page";
     const int page = ::open(pagePath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (page < 0) {
         ::close(sv[1]);
+        ::close(exe);
         return failure(pagePath);
     }
     ::unlink(pagePath.c_str());  // the descriptors keep it
     if (::ftruncate(page, protocol::kPageSize) != 0) {
         ::close(sv[1]);
+        ::close(exe);
         ::close(page);
         return failure(pagePath);
     }
@@ -80,6 +95,7 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
         ::mmap(nullptr, protocol::kPageSize, PROT_READ | PROT_WRITE, MAP_SHARED, page, 0);
     if (mapped == MAP_FAILED) {
         ::close(sv[1]);
+        ::close(exe);
         ::close(page);
         return failure("mmap");
     }
@@ -90,12 +106,15 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
     const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devnull < 0) {
         ::close(sv[1]);
+        ::close(exe);
         ::close(page);
         return failure("/dev/null");
     }
     const pid_t pid = ::fork();
-    if (pid == 0) execChild(executable.c_str(), folder.c_str(), sv[1], page, devnull);
+    if (pid == 0)
+        execChild(*sandbox, executable.c_str(), folder.c_str(), sv[1], page, devnull, exe);
     const int forkErrno = errno;
+    ::close(exe);
     ::close(sv[1]);
     ::close(page);
     ::close(devnull);
@@ -113,31 +132,42 @@ ChildProcess::~ChildProcess() {
     if (page_) ::munmap(page_, protocol::kPageSize);
 }
 
-ChildProcess::Wait ChildProcess::receive(protocol::Request& out, int timeoutMs) {
+ChildProcess::Wait ChildProcess::receive(protocol::Request& out, int timeoutMs, int wakeFd) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        pollfd p{channel_, POLLIN, 0};
-        const int n = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+        pollfd p[2] = {{channel_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int n = ::poll(p, wakeFd >= 0 ? 2 : 1, left > 0 ? static_cast<int>(left) : 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Wait::Closed;
+        if (wakeFd >= 0 && (p[1].revents & POLLIN) != 0) return Wait::Woken;
         if (n == 0) return Wait::Timeout;
-        if ((p.revents & POLLIN) == 0) return Wait::Closed;
+        if ((p[0].revents & POLLIN) == 0) return Wait::Closed;
         // MSG_TRUNC: the length of the whole message, however long it was.
-        const ssize_t got = ::recv(channel_, &out, sizeof out, MSG_TRUNC);
-        if (got < 0 && errno == EINTR) continue;
-        if (got != static_cast<ssize_t>(sizeof out)) return Wait::Closed;
+        const ssize_t got = ::recv(channel_, &out, sizeof out, MSG_TRUNC | MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got == 0) return Wait::Closed;
+        if (got != static_cast<ssize_t>(sizeof out)) return Wait::Malformed;
         return Wait::Message;
     }
 }
 
-bool ChildProcess::reply(const protocol::Reply& reply) {
+ChildProcess::Send ChildProcess::reply(const protocol::Reply& reply, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const ssize_t n = ::send(channel_, &reply, sizeof reply, MSG_NOSIGNAL);
+        const ssize_t n = ::send(channel_, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n == static_cast<ssize_t>(sizeof reply)) return Send::Sent;
         if (n < 0 && errno == EINTR) continue;
-        return n == static_cast<ssize_t>(sizeof reply);
+        if (n >= 0 || errno != EAGAIN) return Send::Gone;
+        // The child does not read what it asked for: wait a little, not for ever.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return Send::Full;
+        pollfd p{channel_, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return Send::Gone;
     }
 }
 
@@ -165,6 +195,10 @@ void ChildProcess::kill() {
     if (ended_ || pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     reap(true);
+}
+
+void ChildProcess::suspend(bool stop) {
+    if (!ended_ && pid_ > 0) ::kill(pid_, stop ? SIGSTOP : SIGCONT);
 }
 
 bool ChildProcess::waitEnd(int timeoutMs) {

@@ -1,4 +1,5 @@
-// The child process that runs the user program: started with the channel
+// The child process that runs the user program, in its sandbox
+// (child_sandbox.h): started with the channel
 // (a SOCK_SEQPACKET socket, one message per read) on descriptor 3 and the
 // shared page on descriptor 4, an empty environment and nothing else open;
 // it dies with us. The simulator reads its messages, answers those that
@@ -29,11 +30,19 @@ public:
     enum class Wait {
         Message,  // a whole message is in `out`
         Timeout,  // nothing came within the time
-        Closed,   // the child closed the channel (it ended), or sent a malformed message
+        Closed,     // the child closed the channel (it ended)
+        Malformed,  // a message of the wrong size
+        Woken,      // `wakeFd` became readable first: the caller has something to do
     };
-    Wait receive(protocol::Request& out, int timeoutMs);
-    // False when the child is gone.
-    bool reply(const protocol::Reply& reply);
+    // Waits at most `timeoutMs` for the child's next message, or until
+    // `wakeFd` (when >= 0) is readable.
+    Wait receive(protocol::Request& out, int timeoutMs, int wakeFd = -1);
+    enum class Send {
+        Sent,
+        Full,  // the child stopped reading its answers: not taken within the time
+        Gone,  // the child is gone
+    };
+    Send reply(const protocol::Reply& reply, int timeoutMs);
 
     // The row the child marked last (slot -1 when none).
     int slot() const;
@@ -51,6 +60,8 @@ public:
 
     // Ends the child at once (SIGKILL) and waits for it.
     void kill();
+    // Stops the child where it is (SIGSTOP), or lets it go on (SIGCONT).
+    void suspend(bool stop);
     // Waits for the child to end (at most `timeoutMs`, then kills it); true
     // when it ended by itself. Afterwards exitStatus() or termSignal() tell how.
     bool waitEnd(int timeoutMs);

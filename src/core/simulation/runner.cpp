@@ -1,6 +1,8 @@
 #include "core/simulation/runner.h"
 
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,7 @@ SimulationRunner::SimulationRunner(SimulatorConfig config, std::string executabl
       executable_(std::move(executable)),
       folder_(std::move(folder)),
       shape_(std::move(shape)) {
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     startSimulator();
     publish();
     thread_ = std::thread([this] { loop(); });
@@ -46,13 +49,18 @@ SimulationRunner::~SimulationRunner() {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
-    wake_.notify_all();
+    wake();
     if (thread_.joinable()) thread_.join();
+    sim_.reset();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-Pose SimulationRunner::startPose() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return config_.world.robot.start;
+void SimulationRunner::wake() {
+    wake_.notify_all();
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
 }
 
 void SimulationRunner::post(std::function<void()> command) {
@@ -60,7 +68,7 @@ void SimulationRunner::post(std::function<void()> command) {
         std::lock_guard<std::mutex> lock(mutex_);
         commands_.push_back(std::move(command));
     }
-    wake_.notify_all();
+    wake();
 }
 
 void SimulationRunner::release(std::function<void(Simulator&)> setGate) {
@@ -166,6 +174,7 @@ void SimulationRunner::startSimulator() {
     }
     sim_.reset();  // ends the child before the next starts
     sim_ = std::make_unique<Simulator>(std::move(config));
+    sim_->setWakeFd(wakeFd_);
     sim_->onSample = [this](const Sample& s) {
         std::lock_guard<std::mutex> lock(mutex_);
         const Vec& last = path_.back();
@@ -244,6 +253,10 @@ void SimulationRunner::publish() {
 void SimulationRunner::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quit_) {
+        if (wakeFd_ >= 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+        }
         if (!commands_.empty()) {
             auto commands = std::move(commands_);
             commands_.clear();

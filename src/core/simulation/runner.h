@@ -86,7 +86,6 @@ public:
     // The robot's path of run `generation` from point `from` on (empty when
     // another run has begun since).
     std::vector<Vec> pathSince(std::uint64_t generation, std::size_t from) const;
-    Pose startPose() const;
 
     // Called on the runner's thread when the state changed (a step or a
     // breakpoint held the child, the run ended); the window wakes to draw.
@@ -94,6 +93,7 @@ public:
 
 private:
     void post(std::function<void()> command);
+    void wake();
     // Lets the held or ready child go on, the gate set by `setGate`.
     void release(std::function<void(Simulator&)> setGate);
     void loop();
@@ -121,6 +121,10 @@ private:
     std::uint64_t holds_ = 0;
     double heldAtS_ = 0;
     std::optional<Outcome> startFailure_;
+
+    // Readable while a command waits: the simulator stops waiting for the
+    // child, so a command never waits for the program.
+    int wakeFd_ = -1;
 
     mutable std::mutex mutex_;  // guards what follows
     std::condition_variable wake_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include "core/model/io_config.h"
@@ -14,7 +15,10 @@ namespace {
 constexpr std::size_t kSerialKeep = 64 * 1024;
 // What one message may charge: more is a child that wrote over its counters.
 constexpr std::int64_t kMaxSpentUs = 10'000'000;
-constexpr int kEndWaitMs = 2000;
+// A child that said it ended has this long (real time) to be gone.
+constexpr int kEndWaitMs = 200;
+// Serial output leaves at 115200 baud, 10 bits a byte.
+constexpr std::int64_t kTxByteUs = 10'000'000 / 115200 + 1;
 constexpr char kSubSensor = 'S', kSubVar = 'V', kSubTimer = 'T', kSubRole = 'R';
 
 // An ultrasonic echo: there and back at 343 m/s, or the sensor's time-out.
@@ -33,7 +37,8 @@ BoardTiming BoardTiming::forBoard(bool arm) {
 Simulator::Simulator(SimulatorConfig config)
     : config_(std::move(config)),
       timing_(BoardTiming::forBoard(config_.arm)),
-      robot_(config_.world.robot) {
+      robot_(config_.world.robot),
+      breakpoints_(static_cast<size_t>(protocol::kSlots) * protocol::kRows, 0) {
     const auto& sensors = config_.world.robot.sensors;
     for (size_t i = 0; i < sensors.size(); ++i) {
         const int cn = sensors[i].connector;
@@ -51,15 +56,6 @@ support::Status Simulator::start(const std::string& executable, const std::strin
     child_ = std::move(*child);
     sample();  // time 0
     return {};
-}
-
-void Simulator::setUserValue(int connector, int value) {
-    if (connector < 1 || connector > kMaxConnectors) return;
-    const int index = sensorOf_[static_cast<size_t>(connector - 1)];
-    if (index == 0) return;
-    config_.world.robot.sensors[static_cast<size_t>(index - 1)].value =
-        std::clamp(value, 0, fullScale());
-    readingsMs_ = -1;
 }
 
 void Simulator::setOverride(int connector, std::optional<int> value) {
@@ -130,7 +126,8 @@ Sample Simulator::current() {
         s.slot = child_->slot();
         s.row = child_->row();
     }
-    if (s.slot < 0 || s.slot >= 30 || s.row < 0) s.slot = s.row = -1;
+    if (s.slot < 0 || s.slot >= protocol::kSlots || s.row < 0 || s.row >= protocol::kRows)
+        s.slot = s.row = -1;
     s.motor = motor_;
     const auto& r = readings();
     for (int cn = 0; cn < kMaxConnectors; ++cn) {
@@ -157,6 +154,8 @@ Sample Simulator::current() {
 }
 
 void Simulator::setGate(protocol::Gate gate, int slot) {
+    gate_ = gate;
+    gateSlot_ = slot;
     if (!child_) return;
     volatile protocol::Page& p = child_->sharedPage();
     p.gateSlot = slot;
@@ -164,8 +163,10 @@ void Simulator::setGate(protocol::Gate gate, int slot) {
 }
 
 void Simulator::setBreakpoint(int slot, int row, bool on) {
-    if (!child_ || slot < 0 || slot >= protocol::kSlots || row < 0 || row >= protocol::kRows)
-        return;
+    if (slot < 0 || slot >= protocol::kSlots || row < 0 || row >= protocol::kRows) return;
+    breakpoints_[static_cast<size_t>(slot) * protocol::kRows + static_cast<size_t>(row)] =
+        on ? 1 : 0;
+    if (!child_) return;
     volatile protocol::Page& p = child_->sharedPage();
     auto& mark = p.brk[slot][row];
     if ((mark != 0) == on) return;
@@ -189,7 +190,7 @@ void Simulator::rowCounters(int slot, int rows, std::vector<std::uint32_t>& coun
 int Simulator::currentSlot() const {
     if (!child_) return -1;
     const int slot = child_->slot(), row = child_->row();
-    return slot >= 0 && slot < protocol::kSlots && row >= 0 ? slot : -1;
+    return slot >= 0 && slot < protocol::kSlots && row >= 0 && row < protocol::kRows ? slot : -1;
 }
 
 int Simulator::currentRow() const { return currentSlot() < 0 ? -1 : child_->row(); }
@@ -225,15 +226,38 @@ void Simulator::handle(const protocol::Request& m) {
     // The child waits for this message's reply (or has ended): what it drives
     // is on the page as of now.
     readPage();
-    charge(std::min<std::int64_t>(m.spentUs, kMaxSpentUs));
+    // A message never claims more than the budget the last reply allowed and
+    // the one step that spent it; and one that says its budget is spent is
+    // charged the budget, whatever it says - so no stream of messages can
+    // hold simulated time still.
+    const std::int64_t mostUs = budgetUs_ + timing_.rowUs + timing_.callUs + timing_.lcdUs;
+    if (static_cast<std::int64_t>(m.spentUs) > std::max<std::int64_t>(mostUs, 1)) {
+        brokeRules(static_cast<int>(Text::RuleTime));
+        return;
+    }
+    std::int64_t spent = m.spentUs;
+    if (m.op == Sync) {
+        // The first comes before any row, with nothing spent.
+        if (readySeen_) spent = std::max(spent, budgetUs_);
+        readySeen_ = helloSeen_;
+    }
+    charge(spent);
     std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
     const std::int64_t ownFrom = nowUs_;  // what the simulator charges from here on
     Reply reply{};
     auto index = [](std::int32_t v, int count) {
         return v >= 0 && v < count ? static_cast<size_t>(v) : size_t(-1);
     };
+    if (!helloSeen_ && m.op != Hello && m.op != Forbidden && m.op != Exit) {
+        finish(Ending::Lost, -1);
+        return;
+    }
     switch (m.op) {
         case Hello:
+            if (helloSeen_) {
+                brokeRules(static_cast<int>(Text::RuleOutOfTurn));
+                return;
+            }
             helloSeen_ = true;
             if (m.a != kVersion) {
                 finish(Ending::Lost, protocol::kExitSetup);
@@ -281,26 +305,25 @@ void Simulator::handle(const protocol::Request& m) {
             break;
         case RowStop:
             break;
-        case Tx:
-            serial_.append(m.text, static_cast<size_t>(std::clamp(m.b, 0, kText)));
+        case Tx: {
+            const int bytes = std::clamp(m.b, 0, kText);
+            serial_.append(m.text, static_cast<size_t>(bytes));
             if (serial_.size() > kSerialKeep) serial_.erase(0, serial_.size() - kSerialKeep);
+            charge(kTxByteUs * std::max(bytes, 1));
             break;
+        }
         case End:
-            finish(Ending::Returned, 0);
+            endReported(Ending::Returned, 0);
             return;
         case Exit:
-            finish(Ending::Exited, m.a);
+            endReported(Ending::Exited, m.a);
             return;
         case Forbidden:
             finish(Ending::Forbidden, m.a);
             return;
         default:
-            finish(Ending::Lost, -1);  // not a message of this protocol
+            brokeRules(static_cast<int>(Text::RuleMalformed));
             return;
-    }
-    if (!helloSeen_) {
-        finish(Ending::Lost, -1);
-        return;
     }
     attribute(nowUs_ - ownFrom);
     const auto& r = readings();
@@ -308,36 +331,86 @@ void Simulator::handle(const protocol::Request& m) {
     reply.nowUs = static_cast<std::uint64_t>(nowUs_);
     // Until the next millisecond: then the child comes back, so the world it
     // reads is never more than a millisecond old.
-    reply.budgetUs = static_cast<std::uint32_t>((nowUs_ / 1000 + 1) * 1000 - nowUs_);
+    budgetUs_ = (nowUs_ / 1000 + 1) * 1000 - nowUs_;
+    reply.budgetUs = static_cast<std::uint32_t>(budgetUs_);
     reply.rowUs = static_cast<std::uint32_t>(timing_.rowUs);
     reply.callUs = static_cast<std::uint32_t>(timing_.callUs);
     reply.lcdUs = static_cast<std::uint32_t>(timing_.lcdUs);
-    if (!child_->reply(reply)) childGone();
+    switch (child_->reply(reply, kReplyMs)) {
+        case ChildProcess::Send::Sent:
+            break;
+        case ChildProcess::Send::Full:
+            brokeRules(static_cast<int>(Text::RuleStoppedReading));
+            break;
+        case ChildProcess::Send::Gone:
+            childGone();
+            break;
+    }
 }
 
+// The child said it ended: it must then be gone at once. One that goes on
+// forged its end.
+void Simulator::endReported(Ending ending, int detail) {
+    if (child_->waitEnd(kEndWaitMs)) {
+        finish(ending, detail);
+    } else {
+        brokeRules(static_cast<int>(Text::RuleEndedButRan));
+    }
+}
+
+void Simulator::brokeRules(int reason) { finish(Ending::BrokeRules, reason); }
+
 void Simulator::runUntil(std::int64_t us) {
+    woken_ = false;
+    resume();
     if (pending_ && running()) {
         const protocol::Request m = *pending_;
         pending_.reset();
         heldAtRow_ = false;
         handle(m);
     }
-    while (running() && nowUs_ < us && !pending_) receiveNext(false);
+    while (running() && nowUs_ < us && !pending_ && !woken_) receiveNext(false);
 }
 
 void Simulator::hold() {
-    if (running() && !pending_) receiveNext(true);
+    woken_ = false;
+    if (running() && !pending_ && !suspended_) receiveNext(true);
+}
+
+void Simulator::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    if (child_) child_->suspend(false);
+}
+
+// A stop at a row the gate or a breakpoint asked for (the page is the
+// child's to write, so our own copies decide).
+bool Simulator::stopWanted(const protocol::Request& m) const {
+    if (m.a < 0 || m.a >= protocol::kSlots || m.b < 0 || m.b >= protocol::kRows) return false;
+    if (gate_ == protocol::GateRow || (gate_ == protocol::GateSlot && m.a == gateSlot_))
+        return true;
+    return breakpoints_[static_cast<size_t>(m.a) * protocol::kRows + static_cast<size_t>(m.b)] !=
+           0;
 }
 
 // The child's next message: handled, or kept unanswered when the gate held
 // the child at a row (or, with `keep`, whatever it asks).
 void Simulator::receiveNext(bool keep) {
     protocol::Request m;
-    switch (child_->receive(m, kHangMs)) {
+    switch (child_->receive(m, keep ? kHoldMs : kHangMs, wakeFd_)) {
         case ChildProcess::Wait::Message:
-            if (m.op == protocol::RowStop || (keep && (m.op & protocol::kAsk) != 0u)) {
-                heldAtRow_ = m.op == protocol::RowStop;
-                if (heldAtRow_) child_->sharedPage().gate = protocol::GateRun;
+            if (m.op == protocol::RowStop && helloSeen_) {
+                if (!stopWanted(m)) {
+                    brokeRules(static_cast<int>(Text::RuleOutOfTurn));
+                    return;
+                }
+                heldAtRow_ = true;
+                gate_ = protocol::GateRun;
+                child_->sharedPage().gate = protocol::GateRun;
+                pending_ = m;
+                readPage();
+                std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
+            } else if (keep && (m.op & protocol::kAsk) != 0u) {
                 pending_ = m;
                 readPage();
                 std::copy(std::begin(m.vars), std::end(m.vars), vars_.begin());
@@ -346,7 +419,20 @@ void Simulator::receiveNext(bool keep) {
             }
             break;
         case ChildProcess::Wait::Timeout:
-            finish(Ending::Hung, 0);
+            if (keep) {
+                // Busy between messages: stopped where it is.
+                child_->suspend(true);
+                suspended_ = true;
+                readPage();
+            } else {
+                finish(Ending::Hung, 0);
+            }
+            break;
+        case ChildProcess::Wait::Woken:
+            woken_ = true;
+            break;
+        case ChildProcess::Wait::Malformed:
+            brokeRules(static_cast<int>(Text::RuleMalformed));
             break;
         case ChildProcess::Wait::Closed:
             childGone();
@@ -361,7 +447,10 @@ void Simulator::stop(bool byUser) {
 void Simulator::childGone() {
     if (outcome_.ending != Ending::Running) return;
     child_->waitEnd(kEndWaitMs);
-    if (child_->termSignal() != 0) {
+    if (child_->termSignal() == SIGSYS) {
+        // Refused before the program's own report could be made.
+        finish(Ending::Forbidden, -1);
+    } else if (child_->termSignal() != 0) {
         finish(Ending::Crashed, child_->termSignal());
     } else {
         finish(Ending::Lost, child_->exitStatus());
@@ -374,18 +463,17 @@ void Simulator::finish(Ending ending, int detail) {
     outcome_.detail = detail;
     outcome_.slot = child_ ? child_->slot() : -1;
     outcome_.row = child_ ? child_->row() : -1;
-    if (outcome_.slot < 0 || outcome_.slot >= 30 || outcome_.row < 0)
+    if (outcome_.slot < 0 || outcome_.slot >= protocol::kSlots || outcome_.row < 0 ||
+        outcome_.row >= protocol::kRows)
         outcome_.slot = outcome_.row = -1;
     const int lang = config_.language;
     const std::string row = rowText(lang, outcome_.slot, outcome_.row);
     switch (ending) {
         case Ending::Returned:
             outcome_.text = text(lang, Text::EndReturned);
-            child_->waitEnd(kEndWaitMs);
             break;
         case Ending::Exited:
             outcome_.text = text(lang, Text::EndExit, std::to_string(detail));
-            child_->waitEnd(kEndWaitMs);
             break;
         case Ending::LimitReached:
         case Ending::Stopped:
@@ -394,11 +482,18 @@ void Simulator::finish(Ending ending, int detail) {
             child_->kill();
             break;
         case Ending::Forbidden:
-            outcome_.text = text(lang, Text::Forbidden, row, forbiddenWhat(lang, detail));
+            outcome_.text = detail < 0 ? text(lang, Text::ForbiddenUnknown, row)
+                                       : text(lang, Text::Forbidden, row, forbiddenWhat(lang, detail));
             child_->kill();
             break;
         case Ending::Crashed:
-            outcome_.text = text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            outcome_.text = detail == SIGKILL
+                                ? text(lang, Text::EndedFromOutside, row, signalWhat(lang, detail))
+                                : text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            break;
+        case Ending::BrokeRules:
+            outcome_.text = text(lang, Text::BrokeRules, row, text(lang, static_cast<Text>(detail)));
+            child_->kill();
             break;
         case Ending::Hung:
             outcome_.text = text(lang, Text::Hung, row);

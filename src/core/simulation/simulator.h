@@ -39,6 +39,8 @@ inline constexpr int kLeds = 6;
 inline constexpr int kVars = 16;
 inline constexpr int kSampleMs = 10;
 inline constexpr int kHangMs = 1000;  // real time without a word from the child
+inline constexpr int kReplyMs = 100;  // real time the child has to take an answer
+inline constexpr int kHoldMs = 50;    // real time a pause waits for the child's next word
 
 enum class Ending {
     Running,
@@ -49,7 +51,8 @@ enum class Ending {
     Forbidden,     // a system call the sandbox refused
     Crashed,       // a signal ended the child
     Hung,          // no word from the child for kHangMs of real time
-    Lost,          // the child ended without a word, or broke the protocol
+    Lost,          // the child ended without a word
+    BrokeRules,    // the child broke the protocol: flooded, forged, stopped reading
 };
 
 struct Outcome {
@@ -61,7 +64,7 @@ struct Outcome {
     // The program did not end the way a program may end.
     bool failed() const {
         return ending == Ending::Forbidden || ending == Ending::Crashed || ending == Ending::Hung ||
-               ending == Ending::Lost;
+               ending == Ending::Lost || ending == Ending::BrokeRules;
     }
 };
 
@@ -92,13 +95,21 @@ public:
 
     // Starts the child program (compiled by compileChild) in `folder`.
     support::Status start(const std::string& executable, const std::string& folder);
-    // Runs the program until simulated time reaches `us`, the run ends or
-    // the gate holds the child at a row (heldAtRow()).
+    // Runs the program until simulated time reaches `us`, the run ends,
+    // the gate holds the child at a row (heldAtRow()) or the wake-up
+    // descriptor becomes readable (woken()).
     void runUntil(std::int64_t us);
-    // Holds the child where it is: waits for its next message and keeps it
-    // unanswered, so the page (the running row, what it drives) stands
-    // still until the next runUntil answers it. A hang or an end found on
-    // the way ends the run as in runUntil.
+    // A descriptor (an eventfd or a pipe's read end) that, once readable,
+    // makes runUntil() and hold() return at once, whatever the child does:
+    // the caller has a command to carry out. The caller empties it.
+    void setWakeFd(int fd) { wakeFd_ = fd; }
+    bool woken() const { return woken_; }
+    // Holds the child where it is: waits (kHoldMs at most) for its next
+    // message and keeps it unanswered, so the page (the running row, what
+    // it drives) stands still until the next runUntil answers it; a child
+    // that says nothing in that time is stopped where it is (SIGSTOP) and
+    // goes on with the next runUntil. An end found on the way ends the run
+    // as in runUntil.
     void hold();
     // The child waits at the start of a row the gate stopped it at.
     bool heldAtRow() const { return heldAtRow_; }
@@ -132,8 +143,6 @@ public:
     const std::array<int, kLeds>& leds() const { return led_; }
     int fullScale() const { return config_.arm ? 4095 : 1023; }
 
-    // A switch or potentiometer set by the user.
-    void setUserValue(int connector, int value);
     // What a connector reads whatever its sensor says (an analogue reading,
     // or a PING connector's distance); nothing: the sensor again.
     void setOverride(int connector, std::optional<int> value);
@@ -158,6 +167,10 @@ private:
     const std::array<int, kMaxConnectors>& readings();
     int ping(int connector);
     void finish(Ending ending, int detail);
+    void brokeRules(int reason);
+    void endReported(Ending ending, int detail);
+    void resume();
+    bool stopWanted(const protocol::Request& m) const;
     void attribute(std::int64_t us);
     void childGone();
 
@@ -181,12 +194,20 @@ private:
     std::array<std::string, 2> lcd_;
     std::string serial_;
     bool helloSeen_ = false;
+    bool readySeen_ = false;  // the Sync before the first row
     std::optional<protocol::Request> pending_;  // held unanswered
     bool heldAtRow_ = false;
     std::array<int, kMaxConnectors> override_{};  // -1: none
     std::array<std::vector<int>, kMaxConnectors> replay_;
     int replayStepMs_ = kSampleMs;
     int breaks_ = 0;
+    std::vector<std::uint8_t> breakpoints_;  // our own copy: the page is the child's to write
+    protocol::Gate gate_ = protocol::GateRun;
+    int gateSlot_ = 0;
+    std::int64_t budgetUs_ = 1;  // what the last reply let the child spend
+    int wakeFd_ = -1;
+    bool woken_ = false;
+    bool suspended_ = false;  // stopped by hold() (SIGSTOP)
 };
 
 }  // namespace flowtile::simulation

@@ -49,17 +49,36 @@ ForbiddenKind forbiddenKind(int nr) {
 #ifdef SYS_stat
         case SYS_stat:
 #endif
+#ifdef SYS_lstat
+        case SYS_lstat:
+#endif
+#ifdef SYS_access
+        case SYS_access:
+#endif
+        case SYS_openat:
+        case SYS_openat2:
+        case SYS_faccessat:
+        case SYS_faccessat2:
+        case SYS_statx:
+        case SYS_lseek:
+        case SYS_truncate:
+        case SYS_ftruncate:
+        case SYS_chdir:
+        case SYS_getdents64:
+            return ForbiddenKind::File;
 #ifdef SYS_unlink
         case SYS_unlink:
 #endif
-        case SYS_openat:
-        case SYS_newfstatat:
+#ifdef SYS_rmdir
+        case SYS_rmdir:
+#endif
+#ifdef SYS_rename
+        case SYS_rename:
+#endif
         case SYS_unlinkat:
-        case SYS_mkdirat:
-        case SYS_fstat:
-        case SYS_close:
-        case SYS_lseek:
-            return ForbiddenKind::File;
+        case SYS_renameat:
+        case SYS_renameat2:
+            return ForbiddenKind::Delete;
         case SYS_socket:
         case SYS_socketpair:
         case SYS_connect:
@@ -69,6 +88,8 @@ ForbiddenKind forbiddenKind(int nr) {
         case SYS_accept4:
         case SYS_sendto:
         case SYS_recvfrom:
+        case SYS_sendmsg:
+        case SYS_recvmsg:
             return ForbiddenKind::Network;
 #ifdef SYS_fork
         case SYS_fork:
@@ -81,6 +102,27 @@ ForbiddenKind forbiddenKind(int nr) {
         case SYS_execve:
         case SYS_execveat:
             return ForbiddenKind::Process;
+        case SYS_kill:
+        case SYS_tgkill:
+        case SYS_tkill:
+        case SYS_rt_sigqueueinfo:
+        case SYS_rt_tgsigqueueinfo:
+        case SYS_pidfd_send_signal:
+            return ForbiddenKind::Signal;
+        case SYS_ptrace:
+        case SYS_process_vm_readv:
+        case SYS_process_vm_writev:
+            return ForbiddenKind::Debug;
+        case SYS_mmap:
+        case SYS_mprotect:
+        case SYS_pkey_mprotect:
+            return ForbiddenKind::Memory;
+        case SYS_nanosleep:
+        case SYS_clock_nanosleep:
+#ifdef SYS_pause
+        case SYS_pause:
+#endif
+            return ForbiddenKind::Sleep;
         default:
             return ForbiddenKind::Other;
     }
@@ -126,6 +168,9 @@ std::string syscallName(int nr) {
         {SYS_unlinkat, "unlinkat"},
         {SYS_mkdirat, "mkdirat"},
         {SYS_bind, "bind"},
+        {SYS_getppid, "getppid"},
+        {SYS_mmap, "mmap"},
+        {SYS_mprotect, "mprotect"},
     };
     for (const Name& n : kNames)
         if (n.nr == nr) return n.name;
@@ -136,10 +181,22 @@ std::string forbiddenWhat(int language, int nr) {
     switch (forbiddenKind(nr)) {
         case ForbiddenKind::File:
             return pick(language, {"ファイルを開こうと", "to open a file"});
+        case ForbiddenKind::Delete:
+            return pick(language, {"ファイルを消そうと", "to delete a file"});
         case ForbiddenKind::Network:
             return pick(language, {"ネットワークにつなごうと", "to open a network connection"});
         case ForbiddenKind::Process:
             return pick(language, {"プログラムを起動しようと", "to start another program"});
+        case ForbiddenKind::Signal:
+            return pick(language,
+                        {"ほかのプロセスにシグナルを送ろうと", "to signal another process"});
+        case ForbiddenKind::Debug:
+            return pick(language, {"ほかのプロセスをのぞこうと", "to look into another process"});
+        case ForbiddenKind::Memory:
+            return pick(language,
+                        {"メモリーを実行できるようにしようと", "to make memory executable"});
+        case ForbiddenKind::Sleep:
+            return pick(language, {"実時間で待とうと", "to wait in real time"});
         case ForbiddenKind::Other:
             break;
     }
@@ -199,7 +256,7 @@ std::string text(int language, Text id, const std::string& a1, const std::string
          "一時フォルダが実行を許さないときは TMPDIR で別のフォルダを指定して下さい。",
          "The program compiled for the simulation could not be started (exit status %1). If the "
          "temporary folder does not allow running programs, choose another with TMPDIR."},
-        {"user_main が終わりました", "user_main returned"},
+        {"プログラムが終わりました", "the program ended"},
         {"時間の上限に達しました", "the time limit was reached"},
         {"プログラムが exit(%1) を呼びました", "the program called exit(%1)"},
         {"停止しました", "stopped"},
@@ -208,6 +265,23 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"最後の位置: %1", "Final pose: %1"},
         {"シリアル出力:", "Serial output:"},
         {"LCD: %1", "LCD: %1"},
+        {"%1がシミュレーションの決まりを破りました: %2。", "%1 broke the simulation's rules: %2."},
+        {"シミュレーターの返事を読まなくなりました", "it stopped reading the simulator's answers"},
+        {"シミュレーターにわからないメッセージを送りました",
+         "it sent a message the simulator does not understand"},
+        {"与えられたより多くのシミュレーション時間を使ったと言いました",
+         "it claimed more simulated time than it was given"},
+        {"終わったと言ったあとも動き続けました", "it said it had ended but went on running"},
+        {"順番にないメッセージを送りました", "it sent a message out of turn"},
+        {"%1がシミュレーションでは使えないシステムコールを使おうとしました。",
+         "%1 tried to make a system call the simulation does not allow."},
+        {"%1はシミュレーション用にコンパイルできません: キットのヘッダーとビルドフォルダー以外のファイル "
+         "(%2) は読めません。",
+         "%1 does not compile for the simulation: it may read no file (%2) but the kit's headers "
+         "and its build folder."},
+        {"%1で外から止められました (%2)。", "%1 was ended from outside (%2)."},
+        {"シミュレーション用のコンパイルが %1 秒で終わりませんでした。",
+         "The compile for the simulation did not finish within %1 s."},
     };
     const std::string t = pick(language, kTexts[static_cast<int>(id)]);
     std::string out;

@@ -11,7 +11,7 @@ namespace flowtile::simulation {
 std::string rowText(int language, int slot, int row);
 
 // What a refused system call meant to do.
-enum class ForbiddenKind { File, Network, Process, Other };
+enum class ForbiddenKind { File, Delete, Network, Process, Signal, Debug, Memory, Sleep, Other };
 ForbiddenKind forbiddenKind(int syscallNumber);
 // A name for a system call number of this machine ("openat"), or "#N".
 std::string syscallName(int syscallNumber);
@@ -37,6 +37,16 @@ enum class Text {
     SummaryPose,    // %1 "x .. mm, y .. mm, heading .. deg"
     SummarySerial,  // what the program sent on its serial line follows
     SummaryLcd,     // %1 the LCD's two lines
+    BrokeRules,     // %1 row, %2 which rule (Rule*)
+    RuleStoppedReading,
+    RuleMalformed,
+    RuleTime,
+    RuleEndedButRan,
+    RuleOutOfTurn,
+    ForbiddenUnknown,  // %1 row: a refused call the program did not name
+    CompileConfined,   // %1 row, %2 the file it tried to read
+    EndedFromOutside,  // %1 row, %2 signal
+    CompileTooLong,    // %1 seconds
 };
 
 // The text with %1, %2 replaced by the arguments (bytes, as they are).

@@ -152,6 +152,13 @@ support::Expected<std::unique_ptr<Process>> PosixProcessLauncher::start(const Pr
     envp.push_back(nullptr);
     const char* workDir = spec.workingFolder.empty() ? nullptr : spec.workingFolder.c_str();
 
+    PreparedConfinement confinement;
+    if (spec.confinement) {
+        auto prepared = prepareConfinement(*spec.confinement);
+        if (!prepared) return prepared.failure();
+        confinement = std::move(*prepared);
+    }
+
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (devNull < 0) return failure("/dev/null", errno);
     int report[2];
@@ -175,7 +182,7 @@ support::Expected<std::unique_ptr<Process>> PosixProcessLauncher::start(const Pr
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
-        int err[2] = {0, 0};  // {stage, errno}: 1 working folder, 2 redirection, 3 exec
+        int err[2] = {0, 0};  // {stage, errno}: 1 working folder, 2 redirection, 3 exec, 4 limits
         auto fail = [&err](int stage) {
             err[0] = stage;
             err[1] = errno;
@@ -185,6 +192,7 @@ support::Expected<std::unique_ptr<Process>> PosixProcessLauncher::start(const Pr
         if (!err[0] && spec.stdoutFd >= 0 && ::dup2(spec.stdoutFd, 1) < 0) fail(2);
         if (!err[0] && spec.stderrMode == StderrMode::Merge && ::dup2(1, 2) < 0) fail(2);
         if (!err[0] && spec.stderrMode == StderrMode::Discard && ::dup2(devNull, 2) < 0) fail(2);
+        if (!err[0] && spec.confinement && !confinement.applyInChild()) fail(4);
         if (!err[0]) {
             ::execve(path.c_str(), argv.data(), envp.data());
             fail(3);

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/support/confine.h"
 #include "core/support/status.h"
 
 namespace flowtile::support {
@@ -32,6 +34,9 @@ struct ProcessSpec {
     int stdoutFd = -1;  // descriptor the child's standard output goes to; -1 inherits ours
     StderrMode stderrMode = StderrMode::Inherit;
     // Standard input is always /dev/null: a batch file never waits for a key.
+    // Limits and file rules in force before the program runs (a compiler
+    // given a pupil's C); none when empty.
+    std::optional<Confinement> confinement;
 };
 
 class Process {

@@ -156,12 +156,13 @@ TEST_F(Sandbox, PicVariablesWrapAtSixteenBitsAsOnTheBoard) {
 }
 
 TEST_F(Sandbox, AChildThatNeverSpeaksIsNotStartedNotHung) {
+    // A program that needs a loader and libraries from disk cannot even
+    // start in the sandbox, which lets it read no file.
     Simulator sim(simulatorConfig(ctx, plainWorld()));
     ASSERT_TRUE(sim.start("/bin/false", work.path()).ok());
     sim.runUntil(1'000'000);
     EXPECT_EQ(sim.outcome().ending, Ending::Lost);
-    EXPECT_EQ(sim.outcome().text.substr(0, 76),
-              "The program compiled for the simulation could not be started (exit status 1)");
+    EXPECT_EQ(sim.outcome().text, "The simulation could not set up the program's sandbox.");
     EXPECT_EQ(sim.nowUs(), 0);
 }
 

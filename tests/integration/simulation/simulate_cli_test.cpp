@@ -121,7 +121,7 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
                  far = std::max(far, std::hypot(std::stod(r[x]) - 600, std::stod(r[y]) - 600));
              EXPECT_LT(far, 425 - 20);  // the body never reaches the white edge's inside
          }},
-        {"LightSeeker.Fwt", "light.ftw", "Ended: user_main returned",
+        {"LightSeeker.Fwt", "light.ftw", "Ended: the program ended",
          [](const Trace& t, size_t x, size_t y) {
              const auto& last = t.rows.back();
              EXPECT_LT(std::hypot(std::stod(last[x]) - 1500, std::stod(last[y]) - 900), 300);
@@ -134,7 +134,7 @@ TEST_F(SimulateCommand, TheOtherSamplesDoWhatTheySay) {
                                          std::stod(t.rows[i][y]) - std::stod(t.rows[i - 1][y]));
              EXPECT_GT(travelled, 5000);  // it wanders and does not stay stuck
          }},
-        {"Maze.Fwt", "maze.ftw", "Ended: user_main returned",
+        {"Maze.Fwt", "maze.ftw", "Ended: the program ended",
          [](const Trace& t, size_t x, size_t y) {
              const auto& last = t.rows.back();  // stopped on the black goal in the last corridor
              EXPECT_GT(std::stod(last[x]), 1495);
@@ -203,7 +203,7 @@ TEST_F(SimulateCommand, EndingsAndTheirExitStatus) {
     auto r = simulate({dir / "ok.Fwt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Simulated time: 0.500 s (ARM, empty field)\nEnded: user_main returned\n"
+              "Simulated time: 0.501 s (ARM, empty field)\nEnded: the program ended\n"
               "Final pose: x 900.0 mm, y 970.6 mm, heading 90.0 deg\nSerial output:\ndone 7\n");
 
     r = simulate({dir / "net.Fwt", "--lang", "en"});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace flowtile::simulation {
 namespace {
@@ -88,23 +89,59 @@ TEST(CompileFailure, BoardRegistersOfBothBoardsAreToldApart) {
     }
 }
 
-TEST(ChildCompile, ArgumentsCarryTheBoardAndTheLibrary) {
+TEST(ChildCompile, StepsCarryTheBoardTheLibraryAndTheSealedStaticLink) {
     codegen::BuildTarget pic;
     pic.arm = false;
     pic.subBoard = true;
-    const auto args = childCompileArgs({"/usr/bin/gcc", false}, pic, "/k/", true, "/w/user_sim");
-    auto has = [&](const std::string& a) {
+    const auto gcc =
+        childCompileSteps({"/usr/bin/gcc", false}, "/usr/bin/gcc", pic, "/k/", true, "/w/user_sim");
+    ASSERT_EQ(gcc.size(), 1u);
+    auto has = [](const std::vector<std::string>& args, const std::string& a) {
         return std::find(args.begin(), args.end(), a) != args.end();
     };
-    for (const char* a : {"-DQ_HOST", "-DQ_SIM", "-DQ_VAR_INT=short", "-DQ_SUB_BOARD_BUILD",
-                          "-finput-charset=CP932", "-I.", "-I/k/common/include", "-I/k/common/src",
-                          "-I/k/host/", "User.c", "/k/host/sim_main.c", "/k/host/q_port_sim.c",
-                          "/k/common/src/q_core.c", "/w/user_sim"})
-        EXPECT_TRUE(has(a)) << a;
+    for (const char* a :
+         {"-DQ_HOST", "-DQ_SIM", "-DQ_VAR_INT=short", "-DQ_SUB_BOARD_BUILD",
+          "-finput-charset=CP932", "-I.", "-I/k/common/include", "-I/k/common/src", "-I/k/host/",
+          "User.c", "/k/host/sim_main.c", "/k/host/q_port_sim.c", "/k/common/src/q_core.c",
+          "/w/user_sim", "-static", "-Wl,-e,q_sim_entry"})
+        EXPECT_TRUE(has(gcc[0].args, a)) << a;
+
+    // tcc compiles; gcc links the objects with the entry point that seals the child.
     codegen::BuildTarget arm;
-    const auto tcc = childCompileArgs({"/usr/bin/tcc", true}, arm, "/k/", false, "/w/user_sim");
-    EXPECT_EQ(std::count(tcc.begin(), tcc.end(), "-DQ_VAR_INT=short"), 0);
-    EXPECT_EQ(std::count(tcc.begin(), tcc.end(), "-O1"), 0);
+    const auto tcc =
+        childCompileSteps({"/usr/bin/tcc", true}, "/usr/bin/gcc", arm, "/k/", false, "/w/user_sim");
+    ASSERT_EQ(tcc.size(), 2u);
+    EXPECT_EQ(tcc[0].program, "/usr/bin/tcc");
+    EXPECT_TRUE(has(tcc[0].args, "-c"));
+    EXPECT_FALSE(has(tcc[0].args, "/k/host/sim_main.c"));
+    EXPECT_FALSE(has(tcc[0].args, "-DQ_VAR_INT=short"));
+    EXPECT_EQ(tcc[1].program, "/usr/bin/gcc");
+    for (const char* a : {"User.o", "q_core.o", "/k/host/sim_main.c", "-static", "-Wl,-e,q_sim_entry"})
+        EXPECT_TRUE(has(tcc[1].args, a)) << a;
+}
+
+TEST(ChildCompile, AFileNamedBeyondTheKitsHeadersIsFoundByItsLine) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"#include <stdio.h>", std::nullopt},
+        {"  #  include \"Q_Type.h\"", std::nullopt},
+        {"gV[VAR_A] = 1; // include this", std::nullopt},
+        {"#include \"/dev/zero\"", "/dev/zero"},
+        {"#include </etc/passwd>", "/etc/passwd"},
+        {"#include \"../../secret.h\"", "../../secret.h"},
+        {"#include NAME", "NAME"},
+        {"%:include \"/etc/passwd\"", "/etc/passwd"},
+        {"#import \"/etc/passwd\"", "/etc/passwd"},
+        {"asm(\".incbin \\\"/etc/passwd\\\"\");", ".incbin"},
+        {"__asm__(\".INC\" \"BIN x\");", std::nullopt},  // split: the file rules stop it
+        {"asm(\".include \\\"x.s\\\"\");", ".include"},
+    };
+    for (const auto& [line, file] : cases) {
+        const auto found = firstUnsafeLine({"int a;", line});
+        ASSERT_EQ(found.has_value(), file.has_value()) << line;
+        if (!found) continue;
+        EXPECT_EQ(found->line, 2) << line;
+        EXPECT_EQ(found->file, *file) << line;
+    }
 }
 
 TEST(ChildCompile, Cp932TextWhoseSecondByteIsABackslashNeedsReadingAsCp932) {
