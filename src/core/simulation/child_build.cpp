@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <regex>
@@ -60,7 +61,7 @@ std::string quotedName(const std::string& text) {
 // A compiler line that reports a fault: an error, or a symbol the linker
 // could not find (which gcc's linker reports without the word error).
 bool isErrorLine(const std::string& line) {
-    return line.find("error") != std::string::npos ||
+    return line.find("error") != std::string::npos || line.find("Error:") != std::string::npos ||
            line.find("undefined reference") != std::string::npos;
 }
 
@@ -72,6 +73,8 @@ std::string messagePart(const std::string& line) {
         m = line.substr(ref);
     } else if (const auto at = line.find("error:"); at != std::string::npos) {
         m = line.substr(at + 6);
+    } else if (const auto as = line.find("Error:"); as != std::string::npos) {
+        m = line.substr(as + 6);
     }
     const auto first = m.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : m.substr(first);
@@ -251,6 +254,17 @@ int compileFailureLine(const std::vector<std::string>& lines,
                        const std::vector<std::string>& userCLines) {
     const std::string first = firstErrorLine(lines);
     const std::string name = quotedName(messagePart(first));
+    // The assembler numbers the lines of its own input, whatever file name
+    // it gives: its error comes from the program's asm statements, the first
+    // of which names the row.
+    const bool assembler = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Assembler messages:") != std::string::npos;
+    });
+    if (assembler) {
+        for (const char* word : {"__asm__", "__asm", "asm"})
+            if (const int line = lineNaming(userCLines, word); line > 0) return line;
+        return 0;
+    }
     const int line = codegen::userCLineNumber(first);
     // A link error names no line: the first line naming the symbol does.
     return line == 0 && !name.empty() ? lineNaming(userCLines, name) : line;

@@ -1,7 +1,9 @@
 #include "core/simulation/child_process.h"
 
 #include <fcntl.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -22,6 +24,8 @@
 namespace flowtile::simulation {
 
 namespace {
+
+constexpr int kReadyMs = 2000;  // for the forked child to set up its sandbox
 
 support::Failure failure(const std::string& what) {
     return support::Failure{{}, 0, 0, what + ": " + std::strerror(errno)};
@@ -123,12 +127,49 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
         return failure("fork");
     }
     child->pid_ = pid;
+    child->takeListener();
     return child;
+}
+
+// Our own code in the forked child says when its filter is in place and
+// where the filter's listener is; we take a copy, then let it execute the
+// program. A child that says nothing ended (the simulator finds out how).
+void ChildProcess::takeListener() {
+    protocol::Request ready{};
+    if (receive(ready, kReadyMs) != Wait::Message || ready.op != protocol::SandboxReady) {
+        kill();
+        return;
+    }
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_getfd)
+    if (ready.a >= 0) {
+        const long pidfd = ::syscall(SYS_pidfd_open, pid_, 0);
+        if (pidfd >= 0) {
+            const long fd = ::syscall(SYS_pidfd_getfd, static_cast<int>(pidfd), ready.a, 0);
+            if (fd >= 0) {
+                listener_ = static_cast<int>(fd);
+                ::fcntl(listener_, F_SETFD, FD_CLOEXEC);
+            }
+            ::close(static_cast<int>(pidfd));
+        }
+    }
+#endif
+    const protocol::Reply go{};
+    if (reply(go, kReadyMs) != Send::Sent) kill();
+}
+
+int ChildProcess::refusedCall() {
+#ifdef SECCOMP_IOCTL_NOTIF_RECV
+    seccomp_notif n{};
+    if (listener_ >= 0 && ::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, &n) == 0)
+        return static_cast<int>(n.data.nr);
+#endif
+    return -1;
 }
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !ended_) kill();
     if (channel_ >= 0) ::close(channel_);
+    if (listener_ >= 0) ::close(listener_);
     if (page_) ::munmap(page_, protocol::kPageSize);
 }
 
@@ -138,11 +179,13 @@ ChildProcess::Wait ChildProcess::receive(protocol::Request& out, int timeoutMs, 
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
-        pollfd p[2] = {{channel_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        const int n = ::poll(p, wakeFd >= 0 ? 2 : 1, left > 0 ? static_cast<int>(left) : 0);
+        pollfd p[3] = {{channel_, POLLIN, 0}, {listener_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int n = ::poll(p, 3, left > 0 ? static_cast<int>(left) : 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Wait::Closed;
-        if (wakeFd >= 0 && (p[1].revents & POLLIN) != 0) return Wait::Woken;
+        // The child's messages first: they came before a call it waits in.
+        if ((p[0].revents & POLLIN) == 0 && (p[1].revents & POLLIN) != 0) return Wait::Refused;
+        if ((p[0].revents & POLLIN) == 0 && (p[2].revents & POLLIN) != 0) return Wait::Woken;
         if (n == 0) return Wait::Timeout;
         if ((p[0].revents & POLLIN) == 0) return Wait::Closed;
         // MSG_TRUNC: the length of the whole message, however long it was.

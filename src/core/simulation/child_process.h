@@ -33,6 +33,7 @@ public:
         Closed,     // the child closed the channel (it ended)
         Malformed,  // a message of the wrong size
         Woken,      // `wakeFd` became readable first: the caller has something to do
+        Refused,    // the sandbox refused a system call: refusedCall() tells which
     };
     // Waits at most `timeoutMs` for the child's next message, or until
     // `wakeFd` (when >= 0) is readable.
@@ -43,6 +44,9 @@ public:
         Gone,  // the child is gone
     };
     Send reply(const protocol::Reply& reply, int timeoutMs);
+    // The system call the sandbox refused (after Wait::Refused), -1 when
+    // unknown. The child waits in it until it is ended.
+    int refusedCall();
 
     // The row the child marked last (slot -1 when none).
     int slot() const;
@@ -71,9 +75,11 @@ public:
 private:
     ChildProcess() = default;
     bool reap(bool block);
+    void takeListener();
 
     pid_t pid_ = -1;
     int channel_ = -1;
+    int listener_ = -1;  // the sandbox's refusals (-1: they raise SIGSYS instead)
     void* page_ = nullptr;
     int exitStatus_ = -1;
     int termSignal_ = 0;

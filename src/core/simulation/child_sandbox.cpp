@@ -95,6 +95,14 @@ public:
         f_.push_back(ret(kTrap));
         return std::move(f_);
     }
+    // Where the filter refuses: kTrap until the forked child knows whether
+    // the simulator can hear the refusals itself.
+    static std::vector<size_t> refusals(const std::vector<sock_filter>& f) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < f.size(); ++i)
+            if (f[i].code == (BPF_RET | BPF_K) && f[i].k == kTrap) at.push_back(i);
+        return at;
+    }
 
     size_t size() const { return f_.size(); }
 
@@ -172,7 +180,7 @@ support::Expected<ChildSandbox> ChildSandbox::prepare(const std::string& executa
     c.memoryBytes = std::uint64_t(512) << 20;
     c.cpuSeconds = 3600;
     c.noFiles = true;
-    c.openFiles = kExecutableFd + 1;
+    c.openFiles = kExecutableFd + 2;  // and the filter's listener, until the exec
     c.confineFiles = true;
     c.executePaths = {executable};
     auto prepared = support::prepareConfinement(c);
@@ -180,6 +188,7 @@ support::Expected<ChildSandbox> ChildSandbox::prepare(const std::string& executa
     ChildSandbox s;
     s.confinement_ = std::move(*prepared);
     s.filter_ = buildFilter(s.pidSlots_);
+    s.refusalSlots_ = Filter::refusals(s.filter_);
     return s;
 }
 
@@ -191,7 +200,24 @@ void ChildSandbox::execute(char* const argv[], char* const envp[]) {
     sock_fprog prog{};
     prog.len = static_cast<unsigned short>(filter_.size());
     prog.filter = filter_.data();
-    if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog, 0, 0) != 0) return;
+    // Refusals go to the simulator, which reads which call it was whatever
+    // the program did to its signals; a kernel without that raises SIGSYS.
+    for (size_t i : refusalSlots_) filter_[i].k = SECCOMP_RET_USER_NOTIF;
+    long listener = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                              SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
+    if (listener < 0) {
+        for (size_t i : refusalSlots_) filter_[i].k = kTrap;
+        if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) != 0) return;
+    }
+    // The simulator takes its copy of the listener before the program runs.
+    protocol::Request ready{};
+    ready.op = protocol::SandboxReady;
+    ready.a = static_cast<std::int32_t>(listener);
+    if (::write(protocol::kChannelFd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready))
+        return;
+    protocol::Reply go{};
+    if (::read(protocol::kChannelFd, &go, sizeof go) != static_cast<ssize_t>(sizeof go)) return;
+    if (listener >= 0) ::close(static_cast<int>(listener));
     ::syscall(SYS_execveat, kExecutableFd, "", argv, envp, AT_EMPTY_PATH);
 }
 

@@ -9,8 +9,10 @@
 //     channel (read descriptor 3, write 3 and the /dev/null on 1 and 2), the
 //     shared page, memory without PROT_EXEC, clocks, signals to itself, the
 //     C library's start-up, exit - and the one execveat of the program's own
-//     descriptor. Anything else raises SIGSYS (its handler names the call to
-//     the simulator, or the signal ends the child).
+//     descriptor. Anything else is refused: the call waits while the
+//     simulator, told by the kernel which call it was, ends the child (or,
+//     on a kernel that cannot tell the simulator, it raises SIGSYS, whose
+//     handler names the call, or the signal ends the child).
 // The program's start-up (sim_main.c) forbids any further exec before the
 // C library starts, so the execveat is usable only once.
 #pragma once
@@ -45,7 +47,8 @@ public:
 private:
     support::PreparedConfinement confinement_;
     std::vector<sock_filter> filter_;
-    std::vector<size_t> pidSlots_;  // instructions that compare with our own pid
+    std::vector<size_t> pidSlots_;      // instructions that compare with our own pid
+    std::vector<size_t> refusalSlots_;  // instructions that refuse a call
 };
 
 }  // namespace flowtile::simulation

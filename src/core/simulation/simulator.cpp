@@ -431,6 +431,9 @@ void Simulator::receiveNext(bool keep) {
         case ChildProcess::Wait::Woken:
             woken_ = true;
             break;
+        case ChildProcess::Wait::Refused:
+            finish(Ending::Forbidden, child_->refusedCall());
+            break;
         case ChildProcess::Wait::Malformed:
             brokeRules(static_cast<int>(Text::RuleMalformed));
             break;
