@@ -8,9 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "core/app/open_program.h"
 #include "core/context/app_context.h"
+#include "core/model/program.h"
+#include "core/simulation/runner.h"
 #include "core/simulation/session.h"
 #include "core/simulation/trace.h"
 #include "core/simulation/world_file.h"
@@ -107,5 +110,53 @@ BENCHMARK(BM_LineFollowerSimulatedSecondsPerSecond)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// What the window feels over a program that never speaks to the simulator
+// (a loop without rows): the time from Pause to the run shown paused, and
+// from closing the run to the runner gone. Both goals: under 100 ms.
+void BM_CommandsOverABusyChild(benchmark::State& state) {
+    LineRing ring;
+    if (!ring.ok) {
+        state.SkipWithError("the line ring sample cannot be read");
+        return;
+    }
+    model::Program& main = ring.ctx.store.at(0);
+    main.items.clear();
+    if (!model::appendRow(main, model::Code, model::cell::Code)) {
+        state.SkipWithError("no literal C row");
+        return;
+    }
+    main.items.back().cmt = "for (;;) {}";
+    simulation::WorkFolder folder;
+    auto prepared =
+        simulation::prepareRun(ring.ctx, kKit, folder.path(), support::systemProcessLauncher());
+    if (!prepared) {
+        state.SkipWithError(prepared.failure().reason.c_str());
+        return;
+    }
+    double pauseS = 0, closeS = 0;
+    for (auto _ : state) {
+        auto runner = std::make_unique<simulation::SimulationRunner>(
+            simulation::simulatorConfig(ring.ctx, ring.world), prepared->executable,
+            folder.path(), simulation::programShape(ring.ctx));
+        runner->setSpeed(0);
+        runner->run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto t0 = std::chrono::steady_clock::now();
+        runner->pause();
+        while (runner->snapshot().state == simulation::RunState::Running)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        pauseS += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        runner->run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        t0 = std::chrono::steady_clock::now();
+        runner.reset();
+        closeS += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["pause_ms"] = pauseS / n * 1000;
+    state.counters["close_ms"] = closeS / n * 1000;
+}
+BENCHMARK(BM_CommandsOverABusyChild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -174,5 +174,36 @@ TEST_F(Runner, ResetStartsAgainWhereTheRobotWasPut) {
     EXPECT_GT(runner->pathSince(s.generation, 0).size(), 10u);
 }
 
+TEST_F(Runner, PauseResetAndCloseAnswerWhateverTheChildDoes) {
+    // A loop without rows never speaks to the simulator: Pause stops it
+    // where it is, Reset and closing the runner end it - none of them waits
+    // for the child's next word.
+    add(row(model::Fwd, model::Fwd, 50, 50));
+    add(code("for (;;) {}"));
+    start();
+    runner->setSpeed(0);
+    runner->run();
+    // Well inside the second after which a silent child counts as hung.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runner->pause();
+    RunSnapshot s = await([](const RunSnapshot& x) { return x.state != RunState::Running; });
+    EXPECT_EQ(s.state, RunState::Paused);
+    EXPECT_EQ(s.row, 1);
+    const std::uint64_t first = s.generation;
+    runner->run();
+    runner->reset();
+    s = await([first](const RunSnapshot& x) {
+        return x.generation != first && x.state == RunState::Ready;
+    });
+    EXPECT_EQ(s.nowUs, 0);
+    runner->run();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto began = std::chrono::steady_clock::now();
+    runner.reset();
+    // Not a measure of speed (bench_simulation has that): only that it came
+    // back without waiting out the child's hang time.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(900));
+}
+
 }  // namespace
 }  // namespace flowtile::simulation
