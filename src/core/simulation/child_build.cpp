@@ -133,30 +133,32 @@ std::vector<CompileStep> childCompileSteps(const ChildCompiler& compiler, const 
         gccArgs.push_back("-finput-charset=CP932");
         gccArgs.push_back("-fexec-charset=CP932");
     }
-    gccArgs.insert(gccArgs.end(), defines.begin(), defines.end());
-    // Linked whole, with no loader: the sandbox lets the child read no file,
-    // and the entry point seals it before the C library starts.
-    gccArgs.insert(gccArgs.end(), {"-static", "-no-pie", "-Wl,-e,q_sim_entry",
-                                   "-Wl,-z,noexecstack", "-o", output, host + "sim_main.c"});
-    const std::vector<std::string> library = {common + "src/q_core.c", common + "src/q_proto.c",
+    const std::vector<std::string> link = {"-static", "-no-pie", "-Wl,-e,q_sim_entry",
+                                           "-Wl,-z,noexecstack", "-o", output};
+    const std::vector<std::string> sources = {"User.c", host + "sim_main.c",
+                                              common + "src/q_core.c", common + "src/q_proto.c",
                                               host + "q_port_sim.c"};
+    // Linked whole, with no loader: the sandbox lets the child read no file,
+    // and the entry point (sim_main.c) seals it before the C library starts.
     if (!compiler.tcc) {
-        gccArgs.push_back("User.c");
-        gccArgs.insert(gccArgs.end(), library.begin(), library.end());
+        gccArgs.insert(gccArgs.end(), defines.begin(), defines.end());
+        gccArgs.insert(gccArgs.end(), link.begin(), link.end());
+        gccArgs.insert(gccArgs.end(), sources.begin(), sources.end());
         return {{compiler.path, gccArgs}};
     }
     // tcc compiles (in milliseconds); gcc makes the static program, which
     // tcc cannot, with the gold linker: the default one links tcc's calls of
     // the C library's processor-specific functions (memcpy) into a program
     // that crashes in its start-up.
-    gccArgs.insert(gccArgs.begin(), "-fuse-ld=gold");
     std::vector<std::string> tccArgs = {"-w"};
     tccArgs.insert(tccArgs.end(), defines.begin(), defines.end());
-    tccArgs.insert(tccArgs.end(), {"-c", "User.c"});
-    tccArgs.insert(tccArgs.end(), library.begin(), library.end());
-    for (const char* object : {"User.o", "q_core.o", "q_proto.o", "q_port_sim.o"})
-        gccArgs.push_back(object);
-    return {{compiler.path, tccArgs}, {gcc, gccArgs}};
+    tccArgs.push_back("-c");
+    tccArgs.insert(tccArgs.end(), sources.begin(), sources.end());
+    std::vector<std::string> linkArgs = {"-fuse-ld=gold"};
+    linkArgs.insert(linkArgs.end(), link.begin(), link.end());
+    for (const char* object : {"User.o", "sim_main.o", "q_core.o", "q_proto.o", "q_port_sim.o"})
+        linkArgs.push_back(object);
+    return {{compiler.path, tccArgs}, {gcc, linkArgs}};
 }
 
 support::Confinement compileConfinement(const std::string& kitFolder,

@@ -106,17 +106,17 @@ TEST(ChildCompile, StepsCarryTheBoardTheLibraryAndTheSealedStaticLink) {
           "/w/user_sim", "-static", "-Wl,-e,q_sim_entry"})
         EXPECT_TRUE(has(gcc[0].args, a)) << a;
 
-    // tcc compiles; gcc links the objects with the entry point that seals the child.
+    // tcc compiles; gcc links the objects, with the entry point that seals the child.
     codegen::BuildTarget arm;
     const auto tcc =
         childCompileSteps({"/usr/bin/tcc", true}, "/usr/bin/gcc", arm, "/k/", false, "/w/user_sim");
     ASSERT_EQ(tcc.size(), 2u);
     EXPECT_EQ(tcc[0].program, "/usr/bin/tcc");
     EXPECT_TRUE(has(tcc[0].args, "-c"));
-    EXPECT_FALSE(has(tcc[0].args, "/k/host/sim_main.c"));
+    EXPECT_TRUE(has(tcc[0].args, "/k/host/sim_main.c"));
     EXPECT_FALSE(has(tcc[0].args, "-DQ_VAR_INT=short"));
     EXPECT_EQ(tcc[1].program, "/usr/bin/gcc");
-    for (const char* a : {"User.o", "q_core.o", "/k/host/sim_main.c", "-static", "-Wl,-e,q_sim_entry"})
+    for (const char* a : {"User.o", "q_core.o", "sim_main.o", "-static", "-Wl,-e,q_sim_entry"})
         EXPECT_TRUE(has(tcc[1].args, a)) << a;
 }
 
