@@ -59,8 +59,7 @@ World crowdedWorld(int walls, int tapes) {
     w.robot.sensors = {sensor(SensorKind::Floor, {60, 0}, 0),
                        sensor(SensorKind::Distance, {70, 0}, 0),
                        sensor(SensorKind::Distance, {0, -70}, -90),
-                       sensor(SensorKind::Ping, {75, 0}, 0),
-                       sensor(SensorKind::Touch, {80, 0}, 0)};
+                       sensor(SensorKind::Ping, {75, 0}, 0), sensor(SensorKind::Touch, {80, 0}, 0)};
     for (size_t i = 0; i < w.robot.sensors.size(); ++i)
         w.robot.sensors[i].connector = static_cast<int>(i) + 1;
     return w;
