@@ -3,7 +3,9 @@
 // walls and tapes, its sensors read every millisecond as a program polling
 // them would (a floor sensor, two distance sensors, a PING, a touch sensor).
 // The walls are placed at random around a clear disc the robot drives in,
-// so every ray and every clearance has thousands of walls within reach.
+// so every ray and every clearance has thousands of walls within reach. The
+// world is indexed first, as the simulator does when a run starts; building
+// that index is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,7 +68,8 @@ World crowdedWorld(int walls, int tapes) {
 }
 
 void BM_OneSimulatedSecondAmongWalls(benchmark::State& state) {
-    const World world = crowdedWorld(static_cast<int>(state.range(0)), 1000);
+    World world = crowdedWorld(static_cast<int>(state.range(0)), 1000);
+    indexWorld(world);  // as the simulator does when it starts
     int checksum = 0;
     for (auto _ : state) {
         Robot robot(world.robot);
@@ -87,5 +90,15 @@ BENCHMARK(BM_OneSimulatedSecondAmongWalls)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What starting a run adds: building the index of such a world.
+void BM_IndexingTheWorld(benchmark::State& state) {
+    World world = crowdedWorld(static_cast<int>(state.range(0)), 1000);
+    for (auto _ : state) {
+        indexWorld(world);
+        benchmark::DoNotOptimize(world.index);
+    }
+}
+BENCHMARK(BM_IndexingTheWorld)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,6 +34,7 @@ Simulator::Simulator(SimulatorConfig config)
     : config_(std::move(config)),
       timing_(BoardTiming::forBoard(config_.arm)),
       robot_(config_.world.robot) {
+    indexWorld(config_.world);  // once: the world stays as it is for the whole run
     const auto& sensors = config_.world.robot.sensors;
     for (size_t i = 0; i < sensors.size(); ++i) {
         const int cn = sensors[i].connector;
