@@ -289,8 +289,8 @@ void readRobot(const Value& v, World& w) {
         r.start = {w.field.width / 2, w.field.height / 2, 90};
     }
     optNumber(v, path, "track", r.track, 1, 10000);
-    optNumber(v, path, "radius", r.radius, 1, 10000);
-    optNumber(v, path, "speedPerPercent", r.speedPerPercent, 0, 1000);
+    optNumber(v, path, "radius", r.radius, kMinRobotRadius, 10000);
+    optNumber(v, path, "speedPerPercent", r.speedPerPercent, 0, kMaxSpeedPerPercent);
     optNumber(v, path, "motorLagMs", r.motorLagMs, 0, 1000);
     if (const Value* s = v.find("sensors")) {
         const Value& l = list(*s, "robot.sensors");
