@@ -32,11 +32,14 @@ enum class Text {
     EndLimit,
     EndExit,  // %1 status
     EndStopped,
-    SummaryTime,    // %1 seconds, %2 board and world
-    SummaryEnd,     // %1 how it ended
-    SummaryPose,    // %1 "x .. mm, y .. mm, heading .. deg"
-    SummarySerial,  // what the program sent on its serial line follows
-    SummaryLcd,     // %1 the LCD's two lines
+    SummaryTime,      // %1 seconds, %2 board and world
+    SummaryEnd,       // %1 how it ended
+    SummaryPose,      // %1 "x .. mm, y .. mm, heading .. deg"
+    SummarySerial,    // what the program sent on its serial line follows
+    SummaryLcd,       // %1 the LCD's two lines
+    ReplayEmpty,      // a recording to replay holds no samples
+    ReplayBackwards,  // %1 the (1-based) sample whose time is earlier than the one before
+    ReplayTooLong,    // %1 the recording's span, h:mm:ss
 };
 
 // The text with %1, %2 replaced by the arguments (bytes, as they are).
