@@ -8,6 +8,10 @@ namespace flowtile::simulation {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The longest short step a body near a solid takes (mm): it may graze a
+// corner by at most about its square over 8 radii.
+constexpr double kShortStepMm = 1;
+constexpr int kMaxSweepSteps = 100000;
 
 double rad(double deg) { return deg * kPi / 180.0; }
 
@@ -41,25 +45,57 @@ void Robot::step(const World& world, double dt, int leftPercent, int rightPercen
     const double v = (wheels_.left + wheels_.right) / 2;
     const double w = body_.track > 0 ? (wheels_.right - wheels_.left) / body_.track : 0;  // rad/s
     const double th = rad(pose_.headingDeg);
-    Pose next = pose_;
-    if (std::abs(w) < 1e-9) {
-        next.x += v * dt * std::cos(th);
-        next.y += v * dt * std::sin(th);
-    } else {
+    // The middle after the fraction f of this step's arc.
+    auto along = [&](double f) -> Vec {
+        if (std::abs(w) < 1e-9)
+            return {pose_.x + v * dt * f * std::cos(th), pose_.y + v * dt * f * std::sin(th)};
         const double r = v / w;
-        next.x += r * (std::sin(th + w * dt) - std::sin(th));
-        next.y -= r * (std::cos(th + w * dt) - std::cos(th));
-    }
-    next.headingDeg = normalizedDeg(pose_.headingDeg + w * dt * 180.0 / kPi);
+        return {pose_.x + r * (std::sin(th + w * dt * f) - std::sin(th)),
+                pose_.y - r * (std::cos(th + w * dt * f) - std::cos(th))};
+    };
 
-    const double now = clearance(world, {pose_.x, pose_.y});
-    const double then = clearance(world, {next.x, next.y});
-    blocked_ = then < body_.radius && then < now;
-    if (blocked_) {
-        next.x = pose_.x;
-        next.y = pose_.y;
+    // The body sweeps the arc rather than jumping to its end, so no speed
+    // carries it through a wall however thin. Where nothing solid lies
+    // within c of the middle, the body can move c - radius along any path
+    // without touching anything. Near a solid it moves in short steps, each
+    // shorter than its radius so that none can cross a wall, and each made
+    // unless it takes the body deeper in: so it stops at a wall, yet slides
+    // along it or backs away.
+    const double length = std::abs(v) * dt;  // of the arc
+    const double shortStep = std::min(body_.radius / 2, kShortStepMm);
+    double done = 0;  // the fraction of the arc moved
+    Vec at{pose_.x, pose_.y};
+    double c = clearance(world, at);
+    blocked_ = false;
+    for (int n = 0; length > 0 && done < 1; ++n) {
+        if (n == kMaxSweepSteps) {  // a speed far beyond any world file's: stop here
+            blocked_ = true;
+            break;
+        }
+        const double free = c - body_.radius;
+        if (free >= shortStep) {
+            done = std::min(1.0, done + free / length);
+            at = along(done);
+            c = clearance(world, at);
+            continue;
+        }
+        const double next = std::min(1.0, done + shortStep / length);
+        const Vec to = along(next);
+        const double then = clearance(world, to);
+        if (then < body_.radius && then < c) {
+            blocked_ = true;
+            if (free > 0) at = along(done + free / length);  // up to the surface
+            break;
+        }
+        done = next;
+        at = to;
+        c = then;
     }
-    pose_ = next;
+    pose_.x = at.x;
+    pose_.y = at.y;
+    // The heading turns whether or not the body could move: a blocked robot
+    // still turns on the spot.
+    pose_.headingDeg = normalizedDeg(pose_.headingDeg + w * dt * 180.0 / kPi);
 }
 
 double noiseAt(std::uint64_t seed, int connector, std::uint64_t ms) {

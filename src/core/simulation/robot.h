@@ -21,9 +21,10 @@ public:
     // Moves the robot by one step of `dt` seconds with the motors at the
     // given power (-100 .. 100 percent). Each wheel's speed follows
     // speedPerPercent * power with the motor's first-order lag; the robot
-    // then drives along the arc those speeds give. A move that would push
-    // the body into a wall, box or cylinder (deeper than it already is) is
-    // not made; the robot still turns on the spot, and blocked() says so.
+    // then drives along the arc those speeds give, its body swept along the
+    // whole arc: where it would go into a wall, box or cylinder (deeper than
+    // it already is) it stops at the surface, however fast it goes; the
+    // robot still turns, and blocked() says the move was cut short.
     void step(const World& world, double dt, int leftPercent, int rightPercent);
 
     const Pose& pose() const { return pose_; }

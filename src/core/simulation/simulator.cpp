@@ -39,6 +39,7 @@ Simulator::Simulator(SimulatorConfig config)
       timing_(BoardTiming::forBoard(config_.arm)),
       robot_(config_.world.robot),
       breakpoints_(static_cast<size_t>(protocol::kSlots) * protocol::kRows, 0) {
+    indexWorld(config_.world);  // once: the world stays as it is for the whole run
     const auto& sensors = config_.world.robot.sensors;
     for (size_t i = 0; i < sensors.size(); ++i) {
         const int cn = sensors[i].connector;

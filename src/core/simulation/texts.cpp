@@ -282,6 +282,13 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"%1で外から止められました (%2)。", "%1 was ended from outside (%2)."},
         {"シミュレーション用のコンパイルが %1 秒で終わりませんでした。",
          "The compile for the simulation did not finish within %1 s."},
+        {"記録にサンプルがありません。", "The recording holds no samples."},
+        {"記録の %1 番目のサンプルの時刻が前のサンプルより前です (PC の時計が戻されたか、"
+         "ファイルが壊れています)。再生できません。",
+         "Sample %1 of the recording is timed before the one before it (the PC's clock was set "
+         "back, or the file is damaged): it cannot be replayed."},
+        {"記録の長さが %1 あり、再生できる 1 時間を超えています (ファイルが壊れていませんか)。",
+         "The recording spans %1, longer than the hour a replay may last (is the file damaged?)."},
     };
     const std::string t = pick(language, kTexts[static_cast<int>(id)]);
     std::string out;

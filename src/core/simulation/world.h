@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,10 @@ struct RobotBody {
     std::vector<SensorMount> sensors;
 };
 
+// A uniform grid over a world's solids and tape segments (world.cpp), so
+// that a query looks only at what lies near it.
+class WorldIndex;
+
 struct World {
     std::string name;
     Field field;
@@ -105,11 +110,22 @@ struct World {
     double northDeg = 90;        // where the compass reads 0
     RobotBody robot;
     std::uint64_t seed = 1;
+    // Built by indexWorld once the world is complete; copies share it, as the
+    // world never changes during a run. Without it (or when the world has
+    // had solids or tapes added or removed since) the queries below look at
+    // everything, with the same results.
+    std::shared_ptr<const WorldIndex> index;
 };
 
 // The world the simulator uses without a world file: an empty fenced field
 // with the robot in its middle facing +y.
 World defaultWorld();
+
+// Indexes the world's walls, boxes, cylinders and tapes for clearance,
+// castRay and floorShade. A world edited afterwards must be indexed again
+// (or its index reset): the index notices only a change in how many blocks,
+// cylinders or tapes there are.
+void indexWorld(World& world);
 
 // Distance (mm) from p to the nearest solid surface (walls, boxes, cylinders,
 // the fence); negative inside one. Very large when there is nothing.

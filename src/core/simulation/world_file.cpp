@@ -254,6 +254,26 @@ SensorMount readSensor(const Value& o, const std::string& path) {
     return s;
 }
 
+// The robot must start with its whole body on the field and clear of every
+// wall, box and cylinder: a body that starts inside a solid could never be
+// driven out of it cleanly, and one off the field is outside the fence.
+// `at` is the value the start came from (the robot, or the file, when the
+// start is the middle of the field by default).
+void checkStart(const World& w, const Value& at, bool given) {
+    const RobotBody& r = w.robot;
+    const Pose& s = r.start;
+    const std::string where = "the robot (radius " + fmt(r.radius) + " mm) at [" + fmt(s.x) + ", " +
+                              fmt(s.y) + "]" +
+                              (given ? "" : ", the middle of the field as no start is given,");
+    if (s.x - r.radius < 0 || s.x + r.radius > w.field.width || s.y - r.radius < 0 ||
+        s.y + r.radius > w.field.height)
+        bad(at, "robot.start",
+            where + " does not lie wholly on the field (" + fmt(w.field.width) + " x " +
+                fmt(w.field.height) + " mm)");
+    if (clearance(w, {s.x, s.y}) < r.radius)
+        bad(at, "robot.start", where + " overlaps a wall, box or cylinder");
+}
+
 void readRobot(const Value& v, World& w) {
     const std::string path = "robot";
     expectObject(v, path, {"start", "track", "radius", "speedPerPercent", "motorLagMs", "sensors"});
@@ -269,8 +289,8 @@ void readRobot(const Value& v, World& w) {
         r.start = {w.field.width / 2, w.field.height / 2, 90};
     }
     optNumber(v, path, "track", r.track, 1, 10000);
-    optNumber(v, path, "radius", r.radius, 1, 10000);
-    optNumber(v, path, "speedPerPercent", r.speedPerPercent, 0, 1000);
+    optNumber(v, path, "radius", r.radius, kMinRobotRadius, 10000);
+    optNumber(v, path, "speedPerPercent", r.speedPerPercent, 0, kMaxSpeedPerPercent);
     optNumber(v, path, "motorLagMs", r.motorLagMs, 0, 1000);
     if (const Value* s = v.find("sensors")) {
         const Value& l = list(*s, "robot.sensors");
@@ -284,6 +304,8 @@ void readRobot(const Value& v, World& w) {
             r.sensors.push_back(m);
         }
     }
+    const Value* start = v.find("start");
+    checkStart(w, start ? *start : v, start != nullptr);
 }
 
 World readWorld(const Value& root, const std::string& folder) {
@@ -320,6 +342,7 @@ World readWorld(const Value& root, const std::string& folder) {
         readRobot(*r, w);
     } else {
         w.robot.start = {w.field.width / 2, w.field.height / 2, 90};
+        checkStart(w, root, false);
     }
     return w;
 }

@@ -11,6 +11,10 @@
 namespace flowtile::simulation {
 
 inline constexpr std::size_t kMaxWorldFileBytes = 16u << 20;
+// The fastest wheel a world file may give (mm/s per percent of power) and
+// the smallest body (radius, mm).
+inline constexpr double kMaxSpeedPerPercent = 1000;
+inline constexpr double kMinRobotRadius = 1;
 
 // A world from the text of a world file. `folder` (ending in '/') is where
 // a floor image named in the file is looked for.

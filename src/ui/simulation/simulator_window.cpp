@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "core/model/io_config.h"
+#include "core/simulation/replay.h"
 #include "core/simulation/session.h"
 #include "core/simulation/world_file.h"
 #include "core/support/text_file.h"
@@ -695,41 +696,26 @@ bool SimulatorWindow::saveWorld(const QString& path) {
 }
 
 bool SimulatorWindow::loadReplay(const QString& path) {
+    const auto refuse = [this](const std::string& reason) {
+        message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
+        message_->setText(fromCp(reason));
+        return false;
+    };
     tools::SampleBuffer buffer;
     const tools::LoadResult loaded = tools::loadDatFile(toPath(path), buffer);
-    if (!loaded.status || buffer.empty()) {
-        message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
-        message_->setText(loaded.status
-                              ? t("記録にサンプルがありません。", "The recording holds no samples.")
-                              : fromCp(loaded.status.failure().reason));
-        return false;
+    if (!loaded.status) return refuse(loaded.status.failure().reason);
+    // The core resamples the recording to the simulator's steps, refusing
+    // one too long or out of order (a damaged file's times can span years).
+    std::vector<simulation::RecordedSample> samples;
+    samples.reserve(buffer.size());
+    for (const auto& s : buffer.samples()) {
+        simulation::RecordedSample& r = samples.emplace_back();
+        r.ms = s.ms;
+        std::copy_n(s.values.begin(), std::min(s.values.size(), r.values.size()), r.values.begin());
     }
-    // Each connector's values at 10 ms steps from the first sample, each
-    // held until the next.
-    const auto samples = buffer.samples();
-    const std::int64_t first = samples.front().ms;
-    const std::int64_t last = std::max<std::int64_t>(samples.back().ms, first);
-    const auto steps = static_cast<size_t>((last - first) / simulation::kSampleMs + 1);
-    std::array<std::vector<int>, simulation::kMaxConnectors> tracks;
-    for (int cn = 0; cn < simulation::kMaxConnectors; ++cn) {
-        bool any = false;
-        for (const auto& s : samples) any = any || s.values[static_cast<size_t>(cn)] >= 0;
-        if (!any) continue;
-        auto& track = tracks[static_cast<size_t>(cn)];
-        track.assign(steps, 0);
-        size_t i = 0;
-        int value = 0;
-        for (size_t k = 0; k < steps; ++k) {
-            const std::int64_t at = first + static_cast<std::int64_t>(k) * simulation::kSampleMs;
-            while (i < samples.size() && samples[i].ms <= at) {
-                if (samples[i].values[static_cast<size_t>(cn)] >= 0)
-                    value = samples[i].values[static_cast<size_t>(cn)];
-                ++i;
-            }
-            track[k] = value;
-        }
-    }
-    replay_ = std::move(tracks);
+    auto tracks = simulation::replayTracks(samples, language_);
+    if (!tracks) return refuse(tracks.failure().reason);
+    replay_ = std::move(*tracks);
     replaying_ = true;
     if (runner_) {
         runner_->setReplay(replay_, simulation::kSampleMs);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "core/simulation/world_file.h"
+
 namespace flowtile::simulation {
 namespace {
 
@@ -92,6 +94,54 @@ TEST(Kinematics, WallsStopTheRobotButLetItTurnAway) {
     fenced.robot.start = {500, 5000, 0};
     const Robot f = drive(fenced, 100, 100, 5000);
     EXPECT_NEAR(f.pose().x, 1000 - fenced.robot.radius, 1);
+}
+
+TEST(Kinematics, NoSpeedCarriesTheRobotThroughAThinWall) {
+    // The fastest robot a world file allows (1000 mm/s per percent: 100 mm a
+    // 1 ms step at full power, no motor lag) against a 10 mm wall whose near
+    // face is at x = 5490, 4 m long; bodies down to the smallest radius.
+    ASSERT_EQ(kMaxSpeedPerPercent, 1000);
+    const double smallest = kMinRobotRadius;
+    struct Case {
+        const char* name;
+        double radius;
+        double headingDeg;
+        int left, right;
+    };
+    const Case cases[] = {
+        {"head-on, the smallest body", smallest, 0, 100, 100},
+        {"head-on, a 5 mm body", 5, 0, 100, 100},
+        {"head-on, the usual body", 75, 0, 100, 100},
+        {"at 30 degrees", smallest, 30, 100, 100},
+        {"at -60 degrees", smallest, -60, 100, 100},
+        {"grazing at 85 degrees", smallest, 85, 100, 100},
+        {"curving into it", smallest, 20, 100, 80},
+        {"backing into it", smallest, 180, -100, -100},
+    };
+    for (const Case& c : cases) {
+        // Every phase of the 100 mm steps against the wall.
+        for (double gap = 0.5; gap < 100; gap += 3.7) {
+            World w = openField(0);
+            w.robot.speedPerPercent = kMaxSpeedPerPercent;
+            w.robot.radius = c.radius;
+            w.robot.start = {5490 - c.radius - gap, 5000, c.headingDeg};
+            w.blocks.push_back(Block{{5495, 5000}, 10, 4000, 0});
+            Robot r(w.robot);
+            bool blocked = false;
+            double nearest = 0;
+            for (int ms = 0; ms < 100; ++ms) {
+                r.step(w, 0.001, c.left, c.right);
+                ASSERT_LE(r.pose().x, 5490 - c.radius + 1e-6)
+                    << c.name << ", " << gap << " mm away, after " << ms + 1 << " ms";
+                blocked = blocked || r.blocked();
+                nearest = std::max(nearest, r.pose().x);
+            }
+            // It stopped at the wall, not a step short of it (one curving
+            // into it turns away again and comes back).
+            EXPECT_TRUE(blocked) << c.name << ", " << gap << " mm away";
+            EXPECT_GT(nearest, 5490 - c.radius - 1) << c.name << ", " << gap << " mm away";
+        }
+    }
 }
 
 // A small world: the robot at (500, 500) facing +x; a black tape across

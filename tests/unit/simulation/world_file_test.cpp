@@ -149,10 +149,75 @@ TEST(WorldFile, BadFilesNameTheKeyAndLineAndNeverCrash) {
     // Cut anywhere, a good file fails cleanly.
     const std::string good =
         R"({"field": {"width": 900, "height": 600}, "tapes": [{"points": [[1, 2], [3, 4]]}],
-        "robot": {"start": {"x": 1, "y": 2}, "sensors": [{"connector": 1, "kind": "floor", "at": [1, 2]}]}})";
+        "robot": {"start": {"x": 100, "y": 200}, "sensors": [{"connector": 1, "kind": "floor", "at": [1, 2]}]}})";
     ASSERT_TRUE(parseWorld(good, "").ok());
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_FALSE(parseWorld(good.substr(0, n), "").ok()) << n;
+}
+
+TEST(WorldFile, TheRobotStartsWhollyOnTheFieldAndClearOfEverySolid) {
+    // A 1000 x 800 field with a box whose left face is at x = 650, a
+    // cylinder of 50 mm around (300, 600) and a wall along y = 150 from x =
+    // 600 to 900 (10 mm thick); the robot's radius is 75 mm.
+    const std::string solids =
+        R"("field": {"width": 1000, "height": 800},
+        "boxes": [{"center": [700, 400], "size": [100, 100]}],
+        "cylinders": [{"center": [300, 600], "radius": 50}],
+        "walls": [{"from": [600, 150], "to": [900, 150]}])";
+    struct Case {
+        const char* name;
+        std::string start;  // the robot's start, or its whole robot object
+        std::string why;    // empty: the world is read
+    };
+    const std::string offField = " does not lie wholly on the field (1000 x 800 mm)";
+    const std::string overlaps = " overlaps a wall, box or cylinder";
+    const Case cases[] = {
+        {"inside", R"({"x": 500, "y": 400})", ""},
+        {"touching every edge's limit", R"({"x": 75, "y": 75})", ""},
+        {"touching the far corner", R"({"x": 925, "y": 725})", ""},
+        {"touching the box", R"({"x": 575, "y": 400})", ""},
+        {"across the left edge", R"({"x": 74, "y": 400})", "[74, 400]" + offField},
+        {"across the right edge", R"({"x": 926, "y": 400})", "[926, 400]" + offField},
+        {"across the bottom edge", R"({"x": 500, "y": 74})", "[500, 74]" + offField},
+        {"across the top edge", R"({"x": 500, "y": 726})", "[500, 726]" + offField},
+        {"wholly off the field", R"({"x": -500, "y": 400})", "[-500, 400]" + offField},
+        {"overlapping the box", R"({"x": 576, "y": 400})", "[576, 400]" + overlaps},
+        {"inside the box", R"({"x": 700, "y": 400})", "[700, 400]" + overlaps},
+        {"overlapping the cylinder", R"({"x": 300, "y": 476})", "[300, 476]" + overlaps},
+        {"overlapping the wall", R"({"x": 750, "y": 220})", "[750, 220]" + overlaps},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            "{" + solids + ",\n\"robot\": {\"radius\": 75,\n\"start\": " + c.start + "}}";
+        const auto w = parseWorld(text, "");
+        if (c.why.empty()) {
+            EXPECT_TRUE(w.ok()) << c.name << ": " << w.failure().reason;
+            continue;
+        }
+        ASSERT_FALSE(w.ok()) << c.name;
+        EXPECT_EQ(w.failure().reason, "robot.start: the robot (radius 75 mm) at " + c.why)
+            << c.name;
+        EXPECT_EQ(w.failure().line, 6) << c.name;  // the start's line
+    }
+
+    // The middle of the field is the start when none is given; it too must be clear.
+    const auto boxInMiddle = parseWorld(R"({"field": {"width": 600, "height": 400},
+                       "boxes": [{"center": [300, 200], "size": [50, 50]}]})",
+                                        "");
+    ASSERT_FALSE(boxInMiddle.ok());
+    EXPECT_EQ(boxInMiddle.failure().reason,
+              "robot.start: the robot (radius 75 mm) at [300, 200], the middle of the field as "
+              "no start is given, overlaps a wall, box or cylinder");
+    const auto tooSmall =
+        parseWorld(R"({"field": {"width": 100, "height": 400}, "robot": {}})", "");
+    ASSERT_FALSE(tooSmall.ok());
+    EXPECT_EQ(tooSmall.failure().reason,
+              "robot.start: the robot (radius 75 mm) at [50, 200], the middle of the field as no "
+              "start is given, does not lie wholly on the field (100 x 400 mm)");
+    // A small robot fits where the default one does not.
+    EXPECT_TRUE(
+        parseWorld(R"({"field": {"width": 100, "height": 400}, "robot": {"radius": 40}})", "")
+            .ok());
 }
 
 TEST(WorldFile, PgmImages) {
