@@ -41,7 +41,7 @@ inline constexpr const char* kMonitorUsage =
 int runMonitor(int argc, char** argv);
 
 inline constexpr const char* kSimulateUsage =
-    "flowtilec simulate PROGRAM.Fwt [--world W.ftw] [--until SECONDS] [--speed X|max] "
+    "flowtilec simulate PROGRAM.Fwt|PROGRAM.c [--world W.ftw] [--until SECONDS] [--speed X|max] "
     "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
 int runSimulate(int argc, char** argv);
 

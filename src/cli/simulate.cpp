@@ -13,6 +13,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/app/open_program.h"
 #include "core/context/app_context.h"
 #include "core/simulation/session.h"
 #include "core/simulation/texts.h"
@@ -20,6 +21,7 @@
 #include "core/simulation/world_file.h"
 #include "core/support/codepage.h"
 #include "core/support/process.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::cli {
 
@@ -120,7 +122,23 @@ int runSimulate(int argc, char** argv) {
     context::AppContext ctx;
     ConsoleUi ui;
     startCore(ctx, ui, core);
-    if (!openIconProgramOrReport(ctx, file, "simulate", "run")) return kExitError;
+    if (app::startInCodeStyle(ctx, file)) {
+        // A C text runs as the desktop's C-Code style runs it: User.c as it stands.
+        ctx.settings.codeStyle = true;
+        const auto bytes = support::readFileBytes(file);
+        if (!bytes) {
+            std::fprintf(stderr, "flowtilec simulate: %s\n", bytes.failure().text().c_str());
+            return kExitError;
+        }
+        ctx.store.openProgram(0);
+        ctx.store.at(0).textLines = support::splitLines(*bytes);
+        if (ctx.store.at(0).textLines.empty()) {
+            std::fprintf(stderr, "flowtilec simulate: %s has no text to run\n", file.c_str());
+            return kExitError;
+        }
+    } else if (!openIconProgramOrReport(ctx, file, "simulate", "run")) {
+        return kExitError;
+    }
     const int lang = ctx.language();
 
     simulation::World world = simulation::defaultWorld();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/context/app_context.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::simulation {
 
@@ -81,6 +82,21 @@ support::Expected<SimulationSource> writeSimulationSource(context::AppContext& c
     source.target = codegen::chooseTarget(ctx);
     source.target.buildFolder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     codegen::GenerateOptions options;
+    if (ctx.codeStyle()) {
+        // A C text is User.c as it stands, beside the type header of its
+        // set-up; it has no rows to mark.
+        codegen::TextLines header;
+        if (const auto written = codegen::writeTypeHeader(ctx, source.target, header, options);
+            !written)
+            return written.failure();
+        source.text = ctx.store.at(0).textLines;
+        const std::string path = source.target.buildFolder + "User.c";
+        if (const support::Status saved = support::writeTextFileAtomic(path, source.text, true);
+            !saved)
+            return saved.failure();
+        source.lineMap.finish(source.text);
+        return source;
+    }
     options.lineMap = &source.lineMap;
     options.rowHook = rowMarkerHook();
     const support::Expected<std::string> written =

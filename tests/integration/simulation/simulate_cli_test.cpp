@@ -225,6 +225,21 @@ TEST_F(SimulateCommand, EndingsAndTheirExitStatus) {
     }
 }
 
+TEST_F(SimulateCommand, ACTextRunsAsTheCCodeStyleRunsIt) {
+    writeBytes(dir / "forward.c",
+               "#include \"Q_Main.h\"\r\n"
+               "void user_main(void)\r\n{\r\n    motor(50, 50);\r\n    wait_ms(500);\r\n"
+               "    motor(0, 0);\r\n    printf(\"from C\\n\");\r\n}\r\n");
+    const auto r = simulate({dir / "forward.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Ended: the program ended"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Serial output:\nfrom C\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("y 900.0 mm"), std::string::npos) << r.out;  // it drove
+
+    writeBytes(dir / "empty.c", "");
+    EXPECT_EQ(simulate({dir / "empty.c"}).status, 1);
+}
+
 TEST_F(SimulateCommand, SpeedOnePacesTheRunToRealTime) {
     writeBytes(dir / "wait.Fwt", programFile({testing::row(model::Wait, model::Wait, 400)}));
     const auto start = std::chrono::steady_clock::now();
