@@ -10,7 +10,9 @@
  * Built with Q_HOST (so every library call reports itself through q_trace,
  * where it is charged) and Q_SIM (so q_lib.h declares the row marker).
  */
+#include <linux/futex.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "q_internal.h"
@@ -45,9 +47,60 @@ static void q_sim_fill(struct q_sim_request *m, uint32_t op, int a, int b, int c
     for (i = 0; i < VAR_COUNT && i < Q_SIM_VARS; i++) m->vars[i] = gV[i];
 }
 
+/* ---- the mailbox ------------------------------------------------------------------ */
+
+#define Q_SIM_SPIN 1000 /* looks at the page before sleeping: tens of microseconds */
+
+static uint32_t q_sim_seq; /* requests posted */
+
+/* Full barrier: the other side's flag is read only after our own write is
+ * seen, and the other way round. */
+static void q_sim_fence(void)
+{
+#if defined(__x86_64__)
+    __asm__ volatile("mfence" ::: "memory");
+#elif defined(__aarch64__)
+    __asm__ volatile("dmb ish" ::: "memory");
+#endif
+}
+
+static void q_sim_relax(void)
+{
+#if defined(__x86_64__)
+    __asm__ volatile("pause" ::: "memory");
+#elif defined(__aarch64__)
+    __asm__ volatile("yield" ::: "memory");
+#endif
+}
+
 static void q_sim_send(const struct q_sim_request *m)
 {
-    if (write(Q_SIM_CHANNEL_FD, m, sizeof *m) != (ssize_t)sizeof *m) q_sim_lost();
+    memcpy((void *)&q_sim_page->req, m, sizeof *m);
+    q_sim_fence();
+    q_sim_page->req_seq = ++q_sim_seq;
+    q_sim_fence();
+    /* A sleeping simulator is woken by a ring on the channel. */
+    if (q_sim_page->sim_asleep) {
+        const char ring = 1;
+        if (write(Q_SIM_CHANNEL_FD, &ring, 1) != 1) q_sim_lost();
+    }
+}
+
+static void q_sim_receive(struct q_sim_reply *r)
+{
+    int i;
+    for (i = 0; i < Q_SIM_SPIN && q_sim_page->rep_seq != q_sim_seq; i++) q_sim_relax();
+    while (q_sim_page->rep_seq != q_sim_seq) {
+        uint32_t seen;
+        q_sim_page->child_asleep = 1;
+        q_sim_fence();
+        seen = q_sim_page->rep_seq;
+        if (seen != q_sim_seq)
+            syscall(SYS_futex, &q_sim_page->rep_seq, FUTEX_WAIT, seen, (void *)0, (void *)0, 0);
+        q_sim_page->child_asleep = 0;
+    }
+    q_sim_fence();
+    memcpy(r, (const void *)&q_sim_page->rep, sizeof *r);
 }
 
 static long q_sim_ask_text(uint32_t op, int a, int b, int c, const char *text, int len)
@@ -60,7 +113,7 @@ static long q_sim_ask_text(uint32_t op, int a, int b, int c, const char *text, i
     if (len > Q_SIM_TEXT) len = Q_SIM_TEXT;
     if (len > 0) memcpy(m.text, text, (size_t)len);
     q_sim_send(&m);
-    if (read(Q_SIM_CHANNEL_FD, &r, sizeof r) != (ssize_t)sizeof r) q_sim_lost();
+    q_sim_receive(&r);
     q_sim_budget_us = r.budget_us > 0 ? r.budget_us : 1;
     q_sim_row_us = r.row_us;
     q_sim_call_us = r.call_us;

@@ -8,8 +8,9 @@
  * last reply named - and sends a message only when that spends the budget
  * of time the reply allowed (up to the simulator's next millisecond), or
  * when a call needs the simulator (a reading, a wait, serial output). Every
- * message but the last waits for its reply, which carries the simulated
- * time and the connector readings, so the child never runs while the
+ * message but the last waits for its reply (both pass through the shared
+ * page's mailbox), which carries the simulated time and the connector
+ * readings, so the child never runs while the
  * simulator looks at it: motors, LEDs, outputs, servos and the LCD are
  * simply written to the shared page, and the simulator reads them there.
  *
@@ -19,8 +20,9 @@
  * and goes on only when the reply comes, which the simulator sends when the
  * user lets it. The per-row counters (runs, simulated time) are on the page.
  *
- * File descriptors: 3 is a SOCK_SEQPACKET socket (one message per read and
- * write), 4 the shared page (a file of Q_SIM_PAGE_SIZE bytes to map).
+ * File descriptors: 3 is a SOCK_SEQPACKET socket, on which the child only
+ * rings to wake a sleeping simulator, 4 the shared page (a file of
+ * Q_SIM_PAGE_SIZE bytes to map).
  */
 #ifndef Q_SIM_H
 #define Q_SIM_H
@@ -28,7 +30,7 @@
 #include <stdint.h>
 
 #define Q_SIM_MAGIC 0x4654534Du /* "FTSM" */
-#define Q_SIM_VERSION 3
+#define Q_SIM_VERSION 4
 #define Q_SIM_CHANNEL_FD 3
 #define Q_SIM_PAGE_FD 4
 #define Q_SIM_PAGE_SIZE (512 * 1024)
@@ -99,6 +101,19 @@ struct q_sim_page {
      * spent in it. */
     volatile uint32_t count[Q_SIM_SLOTS][Q_SIM_ROWS];
     volatile uint32_t spent[Q_SIM_SLOTS][Q_SIM_ROWS];
+    /* The mailbox every request and its reply pass through. The child writes
+     * a request and counts it in req_seq; the simulator writes the reply and
+     * sets rep_seq to the request it answers. Each side waits for the other
+     * a few microseconds on the page, then sleeps: the simulator (with
+     * sim_asleep set) until the child rings on the channel, the child (with
+     * child_asleep set) in a futex wait on rep_seq, which the simulator
+     * wakes. */
+    volatile uint32_t req_seq;
+    volatile uint32_t rep_seq;
+    volatile uint32_t sim_asleep;
+    volatile uint32_t child_asleep;
+    struct q_sim_request req;
+    struct q_sim_reply rep;
 };
 
 #define Q_SIM_GATE_RUN 0  /* stop only at breakpoints */

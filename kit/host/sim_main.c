@@ -67,15 +67,9 @@ static FILE *q_sim_serial_file(void)
 
 static void q_sim_on_sigsys(int sig, siginfo_t *info, void *context)
 {
-    struct q_sim_request m;
     (void)sig;
     (void)context;
-    memset(&m, 0, sizeof m);
-    m.op = Q_SIM_FORBIDDEN;
-    m.a = info->si_syscall;
-    if (write(Q_SIM_CHANNEL_FD, &m, sizeof m) < 0) {
-        /* the simulator still sees SIGSYS's exit status */
-    }
+    q_sim_end(Q_SIM_FORBIDDEN, info->si_syscall);
     syscall(SYS_exit_group, Q_SIM_EXIT_LOST);
 }
 

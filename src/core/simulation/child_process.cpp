@@ -1,6 +1,7 @@
 #include "core/simulation/child_process.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -136,7 +137,7 @@ support::Expected<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::
 // program. A child that says nothing ended (the simulator finds out how).
 void ChildProcess::takeListener() {
     protocol::Request ready{};
-    if (receive(ready, kReadyMs) != Wait::Message || ready.op != protocol::SandboxReady) {
+    if (receiveSetup(ready, kReadyMs) != Wait::Message || ready.op != protocol::SandboxReady) {
         kill();
         return;
     }
@@ -154,7 +155,7 @@ void ChildProcess::takeListener() {
     }
 #endif
     const protocol::Reply go{};
-    if (reply(go, kReadyMs) != Send::Sent) kill();
+    if (::send(channel_, &go, sizeof go, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof go) kill();
 }
 
 int ChildProcess::refusedCall() {
@@ -173,45 +174,108 @@ ChildProcess::~ChildProcess() {
     if (page_) ::munmap(page_, protocol::kPageSize);
 }
 
+namespace {
+
+constexpr auto kSpin = std::chrono::microseconds(50);  // looking at the page before sleeping
+
+void relax() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield" ::: "memory");
+#endif
+}
+
+std::uint32_t load(volatile std::uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_ACQUIRE); }
+void store(volatile std::uint32_t& v, std::uint32_t x) { __atomic_store_n(&v, x, __ATOMIC_RELEASE); }
+
+}  // namespace
+
+bool ChildProcess::takeRequest(protocol::Request& out) {
+    volatile protocol::Page& p = sharedPage();
+    const std::uint32_t seq = load(p.reqSeq);
+    if (seq == lastRequest_) return false;
+    lastRequest_ = seq;
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    // One copy, then only the copy is looked at: the child may write on.
+    std::memcpy(&out, const_cast<const protocol::Request*>(&p.req), sizeof out);
+    return true;
+}
+
 ChildProcess::Wait ChildProcess::receive(protocol::Request& out, int timeoutMs, int wakeFd) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    volatile protocol::Page& page = sharedPage();
+    // The child answers within microseconds while it runs rows: looking at
+    // the page a moment costs less than sleeping and being woken.
+    for (int i = 0;; ++i) {
+        if (takeRequest(out)) return Wait::Message;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start >= kSpin) break;
+        relax();
+    }
     for (;;) {
+        store(page.simAsleep, 1);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        if (takeRequest(out)) {
+            store(page.simAsleep, 0);
+            return Wait::Message;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
         pollfd p[3] = {{channel_, POLLIN, 0}, {listener_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         const int n = ::poll(p, 3, left > 0 ? static_cast<int>(left) : 0);
+        store(page.simAsleep, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Wait::Closed;
         // The child's messages first: they came before a call it waits in.
-        if ((p[0].revents & POLLIN) == 0 && (p[1].revents & POLLIN) != 0) return Wait::Refused;
-        if ((p[0].revents & POLLIN) == 0 && (p[2].revents & POLLIN) != 0) return Wait::Woken;
+        if (takeRequest(out)) return Wait::Message;
+        if ((p[1].revents & POLLIN) != 0) return Wait::Refused;
+        if ((p[2].revents & POLLIN) != 0) return Wait::Woken;
         if (n == 0) return Wait::Timeout;
-        if ((p[0].revents & POLLIN) == 0) return Wait::Closed;
-        // MSG_TRUNC: the length of the whole message, however long it was.
-        const ssize_t got = ::recv(channel_, &out, sizeof out, MSG_TRUNC | MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got == 0) return Wait::Closed;
-        if (got != static_cast<ssize_t>(sizeof out)) return Wait::Malformed;
-        return Wait::Message;
+        // Rings: only "look at the page"; none at all: the child is gone.
+        bool rang = false;
+        char ring[64];
+        for (;;) {
+            const ssize_t got = ::recv(channel_, ring, sizeof ring, MSG_DONTWAIT);
+            if (got > 0) {
+                rang = true;
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            if (got == 0 && !rang) {
+                if (takeRequest(out)) return Wait::Message;
+                return Wait::Closed;
+            }
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return Wait::Timeout;
     }
 }
 
-ChildProcess::Send ChildProcess::reply(const protocol::Reply& reply, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const ssize_t n = ::send(channel_, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n == static_cast<ssize_t>(sizeof reply)) return Send::Sent;
-        if (n < 0 && errno == EINTR) continue;
-        if (n >= 0 || errno != EAGAIN) return Send::Gone;
-        // The child does not read what it asked for: wait a little, not for ever.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) return Send::Full;
-        pollfd p{channel_, POLLOUT, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return Send::Gone;
-    }
+void ChildProcess::reply(const protocol::Reply& reply) {
+    volatile protocol::Page& page = sharedPage();
+    std::memcpy(const_cast<protocol::Reply*>(&page.rep), &reply, sizeof reply);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    store(page.repSeq, lastRequest_);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    if (load(page.childAsleep) != 0)
+        ::syscall(SYS_futex, const_cast<std::uint32_t*>(&page.repSeq), FUTEX_WAKE, 1, nullptr,
+                  nullptr, 0);
+}
+
+// Before the program runs, our own code in the forked child speaks on the
+// channel itself.
+ChildProcess::Wait ChildProcess::receiveSetup(protocol::Request& out, int timeoutMs) {
+    pollfd p{channel_, POLLIN, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, timeoutMs);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) return Wait::Timeout;
+    if (n < 0 || (p.revents & POLLIN) == 0) return Wait::Closed;
+    const ssize_t got = ::recv(channel_, &out, sizeof out, MSG_TRUNC | MSG_DONTWAIT);
+    return got == static_cast<ssize_t>(sizeof out) ? Wait::Message : Wait::Closed;
 }
 
 int ChildProcess::slot() const { return static_cast<volatile protocol::Page*>(page_)->slot; }

@@ -1,14 +1,15 @@
 // The child process that runs the user program, in its sandbox
-// (child_sandbox.h): started with the channel
-// (a SOCK_SEQPACKET socket, one message per read) on descriptor 3 and the
-// shared page on descriptor 4, an empty environment and nothing else open;
-// it dies with us. The simulator reads its messages, answers those that
-// ask, and reads the running row from the shared page whatever state the
-// child is in.
+// (child_sandbox.h): started with the channel (a socket on which the child
+// rings to wake us) on descriptor 3 and the shared page, with the mailbox
+// every request and reply passes through, on descriptor 4, an empty
+// environment and nothing else open; it dies with us. The simulator reads
+// its messages, answers those that ask, and reads the running row from the
+// shared page whatever state the child is in.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,19 +32,14 @@ public:
         Message,  // a whole message is in `out`
         Timeout,  // nothing came within the time
         Closed,     // the child closed the channel (it ended)
-        Malformed,  // a message of the wrong size
         Woken,      // `wakeFd` became readable first: the caller has something to do
         Refused,    // the sandbox refused a system call: refusedCall() tells which
     };
     // Waits at most `timeoutMs` for the child's next message, or until
     // `wakeFd` (when >= 0) is readable.
     Wait receive(protocol::Request& out, int timeoutMs, int wakeFd = -1);
-    enum class Send {
-        Sent,
-        Full,  // the child stopped reading its answers: not taken within the time
-        Gone,  // the child is gone
-    };
-    Send reply(const protocol::Reply& reply, int timeoutMs);
+    // Answers the request received last (it never waits for the child).
+    void reply(const protocol::Reply& reply);
     // The system call the sandbox refused (after Wait::Refused), -1 when
     // unknown. The child waits in it until it is ended.
     int refusedCall();
@@ -76,10 +72,13 @@ private:
     ChildProcess() = default;
     bool reap(bool block);
     void takeListener();
+    Wait receiveSetup(protocol::Request& out, int timeoutMs);
+    bool takeRequest(protocol::Request& out);
 
     pid_t pid_ = -1;
     int channel_ = -1;
     int listener_ = -1;  // the sandbox's refusals (-1: they raise SIGSYS instead)
+    std::uint32_t lastRequest_ = 0;  // the mailbox's request taken last
     void* page_ = nullptr;
     int exitStatus_ = -1;
     int termSignal_ = 0;

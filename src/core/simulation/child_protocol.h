@@ -10,7 +10,7 @@
 namespace flowtile::simulation::protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4654534Du;
-inline constexpr std::int32_t kVersion = 3;
+inline constexpr std::int32_t kVersion = 4;
 inline constexpr int kChannelFd = 3;
 inline constexpr int kPageFd = 4;
 inline constexpr int kPageSize = 512 * 1024;
@@ -81,6 +81,14 @@ struct Page {
     // the child waits): runs and simulated microseconds per row.
     std::uint32_t count[kSlots][kRows];
     std::uint32_t spent[kSlots][kRows];
+    // The mailbox: the child's request (counted in reqSeq) and our reply
+    // (rep_seq: the request it answers); each side says when it sleeps.
+    std::uint32_t reqSeq;
+    std::uint32_t repSeq;
+    std::uint32_t simAsleep;
+    std::uint32_t childAsleep;
+    Request req;
+    Reply rep;
 };
 
 enum Gate : std::int32_t {
@@ -94,6 +102,9 @@ static_assert(sizeof(Reply) == 8 + 4 * 6 + 4 * kConnectors, "Reply as q_sim.h la
 static_assert(offsetof(Page, gate) == 4 * 6 + 8 + 8 + kConnectors + 2 * kConnectors + 32,
               "Page as q_sim.h lays it out");
 static_assert(sizeof(Page) <= static_cast<std::size_t>(kPageSize), "the page holds the counters");
+static_assert(offsetof(Page, req) == offsetof(Page, spent) + 4 * kSlots * kRows + 16 &&
+                  offsetof(Page, rep) % 8 == 0,
+              "the mailbox as q_sim.h lays it out");
 
 // Exit statuses of the child itself (kit/host/q_sim_child.h).
 inline constexpr int kExitLost = 70;

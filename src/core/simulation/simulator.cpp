@@ -337,16 +337,7 @@ void Simulator::handle(const protocol::Request& m) {
     reply.rowUs = static_cast<std::uint32_t>(timing_.rowUs);
     reply.callUs = static_cast<std::uint32_t>(timing_.callUs);
     reply.lcdUs = static_cast<std::uint32_t>(timing_.lcdUs);
-    switch (child_->reply(reply, kReplyMs)) {
-        case ChildProcess::Send::Sent:
-            break;
-        case ChildProcess::Send::Full:
-            brokeRules(static_cast<int>(Text::RuleStoppedReading));
-            break;
-        case ChildProcess::Send::Gone:
-            childGone();
-            break;
-    }
+    child_->reply(reply);
 }
 
 // The child said it ended: it must then be gone at once. One that goes on
@@ -434,9 +425,6 @@ void Simulator::receiveNext(bool keep) {
             break;
         case ChildProcess::Wait::Refused:
             finish(Ending::Forbidden, child_->refusedCall());
-            break;
-        case ChildProcess::Wait::Malformed:
-            brokeRules(static_cast<int>(Text::RuleMalformed));
             break;
         case ChildProcess::Wait::Closed:
             childGone();

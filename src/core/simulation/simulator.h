@@ -39,7 +39,6 @@ inline constexpr int kLeds = 6;
 inline constexpr int kVars = 16;
 inline constexpr int kSampleMs = 10;
 inline constexpr int kHangMs = 1000;  // real time without a word from the child
-inline constexpr int kReplyMs = 100;  // real time the child has to take an answer
 inline constexpr int kHoldMs = 50;    // real time a pause waits for the child's next word
 
 enum class Ending {

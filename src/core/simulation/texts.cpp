@@ -266,7 +266,6 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"シリアル出力:", "Serial output:"},
         {"LCD: %1", "LCD: %1"},
         {"%1がシミュレーションの決まりを破りました: %2。", "%1 broke the simulation's rules: %2."},
-        {"シミュレーターの返事を読まなくなりました", "it stopped reading the simulator's answers"},
         {"シミュレーターにわからないメッセージを送りました",
          "it sent a message the simulator does not understand"},
         {"与えられたより多くのシミュレーション時間を使ったと言いました",

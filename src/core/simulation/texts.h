@@ -38,7 +38,6 @@ enum class Text {
     SummarySerial,  // what the program sent on its serial line follows
     SummaryLcd,     // %1 the LCD's two lines
     BrokeRules,     // %1 row, %2 which rule (Rule*)
-    RuleStoppedReading,
     RuleMalformed,
     RuleTime,
     RuleEndedButRan,

@@ -17,11 +17,16 @@ namespace {
 
 using testing::code;
 
-// A message of the channel, written by the program itself.
-const std::string kForge =
-    "struct { unsigned op, spent; int a, b, c; int v[16]; char t[64]; } m = {0}; "
-    "struct { unsigned long long now; int value; unsigned budget, row, call, lcd, spare; "
-    "int ad[20]; } r; ";
+// The channel's own header, so that a row can write to the mailbox itself.
+const std::string kHeader = "#include \"q_sim_child.h\"";
+// A request posted by the program itself (OP, SPENT), ringing a sleeping simulator.
+std::string forge(const std::string& op, const std::string& spent = "0") {
+    return "{ volatile struct q_sim_page *p_ = q_sim_page; p_->req.op = " + op +
+           "; p_->req.spent_us = " + spent + "; p_->req.a = 3; p_->req_seq = p_->req_seq + 1; "
+           "if (p_->sim_asleep) write(3, \"x\", 1); }";
+}
+// ... and its answer awaited.
+const std::string kAwait = "while (q_sim_page->rep_seq != q_sim_page->req_seq) {}";
 
 class Attack : public testing::SimFixture {
 protected:
@@ -85,35 +90,32 @@ TEST_F(Attack, EveryEscapeIsStoppedAndNamedByItsRow) {
         {"write to the page's descriptor", {"write(4, \"x\", 1);"}, Ending::Forbidden,
          "row 1 of Main tried to make a system call the simulation does not allow (write)."},
         {"a forged end, then going on",
-         {"{ " + kForge + "m.op = 0x19; write(3, &m, sizeof m); for (;;) {} }"},
+         {kHeader, forge("0x19") + " for (;;) {}"},
          Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it said it had ended but went on running."},
+         "row 2 of Main broke the simulation's rules: it said it had ended but went on running."},
         {"a forged time charge",
-         {"{ " + kForge + "m.op = 0x102; m.spent = 10000000; write(3, &m, sizeof m); "
-                          "read(3, &r, sizeof r); }"},
+         {kHeader, forge("0x102", "10000000") + kAwait},
          Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it claimed more simulated time than it "
+         "row 2 of Main broke the simulation's rules: it claimed more simulated time than it "
          "was given."},
-        {"requests without reading the answers",
-         {"{ " + kForge + "m.op = 0x102; for (;;) write(3, &m, sizeof m); }"}, Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it stopped reading the simulator's "
-         "answers."},
+        {"requests without waiting for the answers",
+         {kHeader, "for (;;) " + forge("0x102")}, Ending::LimitReached,
+         "the time limit was reached"},
         {"a stop at a row nobody asked for",
-         {"{ " + kForge + "m.op = 0x10B; write(3, &m, sizeof m); read(3, &r, sizeof r); }"},
+         {kHeader, forge("0x10B") + kAwait},
          Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it sent a message out of turn."},
+         "row 2 of Main broke the simulation's rules: it sent a message out of turn."},
         {"a second hello",
-         {"{ " + kForge + "m.op = 0x101; m.a = 3; write(3, &m, sizeof m); read(3, &r, sizeof r); }"},
+         {kHeader, forge("0x101") + kAwait},
          Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it sent a message out of turn."},
+         "row 2 of Main broke the simulation's rules: it sent a message out of turn."},
         {"a message of no kind",
-         {"{ " + kForge + "m.op = 0x1FF; write(3, &m, sizeof m); read(3, &r, sizeof r); }"},
+         {kHeader, forge("0x1FF") + kAwait},
          Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it sent a message the simulator does not "
+         "row 2 of Main broke the simulation's rules: it sent a message the simulator does not "
          "understand."},
-        {"a short message", {"write(3, \"abc\", 3); for (;;) {}"}, Ending::BrokeRules,
-         "row 1 of Main broke the simulation's rules: it sent a message the simulator does not "
-         "understand."},
+        {"rings without requests", {"for (;;) write(3, \"x\", 1);"}, Ending::Hung,
+         "row 1 of Main made no progress for 1 s of real time (a loop that never ends?)."},
         {"deep recursion",
          {"gV[VAR_A] = deep_(100000000);",
           close + "static int deep_(int n) { volatile char b[1024]; b[0] = (char)n; "
@@ -166,8 +168,8 @@ TEST_F(Attack, WhatTheProgramMayDoStillWorks) {
 TEST_F(Attack, RequestsThatCostNothingStillMoveTheClock) {
     // Answers read, so nothing is broken - but simulated time passes and the
     // run reaches its limit instead of spinning at time 0.
-    add(code("{ " + kForge + "for (;;) { m.op = 0x102; write(3, &m, sizeof m); "
-                             "read(3, &r, sizeof r); } }"));
+    add(code(kHeader));
+    add(code("for (;;) { " + forge("0x102") + kAwait + " }"));
     const auto sim = run(defaultWorld(), 2'000'000);
     ASSERT_TRUE(sim);
     EXPECT_EQ(sim->outcome().ending, Ending::LimitReached) << sim->outcome().text;
