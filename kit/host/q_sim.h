@@ -59,6 +59,7 @@
 #define Q_SIM_END 0x19u       /* user_main returned */
 #define Q_SIM_EXIT 0x1Au      /* the program called exit(): a = status */
 #define Q_SIM_FORBIDDEN 0x1Bu /* a = the system call the sandbox refused */
+#define Q_SIM_NO_STACK 0x1Du  /* the program ran out of stack (a fault just below it) */
 
 struct q_sim_request {
     uint32_t op;

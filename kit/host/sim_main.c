@@ -26,12 +26,15 @@
 #include <linux/seccomp.h>
 #include <signal.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include "q_internal.h"
@@ -73,6 +76,49 @@ static void q_sim_on_sigsys(int sig, siginfo_t *info, void *context)
     syscall(SYS_exit_group, Q_SIM_EXIT_LOST);
 }
 
+/* A fault just below the stack is the stack running out: a local array too
+ * large, or a recursion too deep. Said to the simulator from a stack of its
+ * own; the fault then ends the child as any other. */
+static uintptr_t q_sim_stack_top, q_sim_stack_size;
+
+static void q_sim_on_sigsegv(int sig, siginfo_t *info, void *context)
+{
+    const ucontext_t *uc = (const ucontext_t *)context;
+    const uintptr_t at = (uintptr_t)info->si_addr;
+#if defined(__x86_64__)
+    const uintptr_t sp = (uintptr_t)uc->uc_mcontext.gregs[REG_RSP];
+#else
+    const uintptr_t sp = (uintptr_t)uc->uc_mcontext.sp;
+#endif
+    /* The stack pointer gone past the stack's limit, or the fault just
+     * below it: a local array too large, or a recursion too deep. */
+    const int past = sp < q_sim_stack_top && q_sim_stack_top - sp + 65536 > q_sim_stack_size;
+    const int below = at < q_sim_stack_top && at + q_sim_stack_size + (1u << 20) > q_sim_stack_top;
+    if (q_sim_stack_size > 0 && (past || below)) q_sim_end(Q_SIM_NO_STACK, sig);
+    signal(sig, SIG_DFL);
+}
+
+static void q_sim_watch_stack(void)
+{
+    static char alternate[32768];
+    struct rlimit limit;
+    struct sigaction sa;
+    stack_t ss;
+    char here;
+    q_sim_stack_top = (uintptr_t)&here + 4096;
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    q_sim_stack_size = (uintptr_t)limit.rlim_cur;
+    memset(&ss, 0, sizeof ss);
+    ss.ss_sp = alternate;
+    ss.ss_size = sizeof alternate;
+    if (sigaltstack(&ss, NULL) != 0) return;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = q_sim_on_sigsegv;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGSEGV, &sa, NULL);
+}
+
 static void q_sim_setup(int argc, char **argv, char **envp)
 {
     static int done;
@@ -102,6 +148,7 @@ static void q_sim_setup(int argc, char **argv, char **envp)
     sa.sa_flags = SA_SIGINFO;
     sigemptyset(&sa.sa_mask);
     if (sigaction(SIGSYS, &sa, NULL) != 0) _exit(Q_SIM_EXIT_SETUP);
+    q_sim_watch_stack();
 }
 
 /* ---- the entry point: no exec after this one ------------------------------------- */

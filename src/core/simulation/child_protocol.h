@@ -35,6 +35,7 @@ enum Op : std::uint32_t {
     End = 0x19u,            // user_main returned (the last message)
     Exit = 0x1Au,           // a = status
     Forbidden = 0x1Bu,      // a = system call number
+    NoStack = 0x1Du,        // the program ran out of stack; a = the signal
     // From our own code in the forked child, before the program runs: the
     // filter is in place; a = the descriptor of its listener (-1: none).
     SandboxReady = 0x1Cu,

@@ -177,7 +177,7 @@ std::vector<sock_filter> buildFilter(std::vector<size_t>& pidSlots) {
 
 support::Expected<ChildSandbox> ChildSandbox::prepare(const std::string& executable) {
     support::Confinement c;
-    c.memoryBytes = std::uint64_t(512) << 20;
+    c.memoryBytes = std::uint64_t(256) << 20;
     c.cpuSeconds = 3600;
     c.noFiles = true;
     c.openFiles = kExecutableFd + 2;  // and the filter's listener, until the exec

@@ -131,7 +131,8 @@ int readSensor(const World& world, const Pose& pose, const SensorMount& s, int f
         case SensorKind::Distance: {
             const double range = s.range > 0 ? s.range : 800;
             const auto d = castRay(world, at, pose.headingDeg + s.angleDeg, range);
-            if (!d) return toReading(0, noise, fullScale);
+            // Nothing within its range: no light comes back, and no noise rides on it.
+            if (!d) return 0;
             return toReading(std::min(0.9, 40.0 / std::max(*d, 1.0)), noise, fullScale);
         }
         case SensorKind::Ping:

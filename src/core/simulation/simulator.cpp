@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kSerialKeep = 64 * 1024;
 // What one message may charge: more is a child that wrote over its counters.
 constexpr std::int64_t kMaxSpentUs = 10'000'000;
+// The detail of a crash that was the stack running out.
+constexpr int kNoStack = -1;
 // A child that said it ended has this long (real time) to be gone.
 constexpr int kEndWaitMs = 200;
 // Serial output leaves at 115200 baud, 10 bits a byte.
@@ -322,6 +324,9 @@ void Simulator::handle(const protocol::Request& m) {
         case Forbidden:
             finish(Ending::Forbidden, m.a);
             return;
+        case NoStack:
+            finish(Ending::Crashed, kNoStack);
+            return;
         default:
             brokeRules(static_cast<int>(Text::RuleMalformed));
             return;
@@ -479,9 +484,11 @@ void Simulator::finish(Ending ending, int detail) {
             child_->kill();
             break;
         case Ending::Crashed:
-            outcome_.text = detail == SIGKILL
-                                ? text(lang, Text::EndedFromOutside, row, signalWhat(lang, detail))
-                                : text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            outcome_.text =
+                detail == kNoStack  ? text(lang, Text::NoStack, row)
+                : detail == SIGKILL ? text(lang, Text::EndedFromOutside, row, signalWhat(lang, detail))
+                                    : text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            child_->kill();
             break;
         case Ending::BrokeRules:
             outcome_.text = text(lang, Text::BrokeRules, row, text(lang, static_cast<Text>(detail)));

@@ -281,6 +281,8 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"%1で外から止められました (%2)。", "%1 was ended from outside (%2)."},
         {"シミュレーション用のコンパイルが %1 秒で終わりませんでした。",
          "The compile for the simulation did not finish within %1 s."},
+        {"%1でスタックが足りなくなりました (大きすぎるローカル配列か、深すぎる再帰?)。",
+         "%1 ran out of stack (a local array too large, or a recursion too deep?)."},
         {"記録にサンプルがありません。", "The recording holds no samples."},
         {"記録の %1 番目のサンプルの時刻が前のサンプルより前です (PC の時計が戻されたか、"
          "ファイルが壊れています)。再生できません。",

@@ -46,6 +46,7 @@ enum class Text {
     CompileConfined,   // %1 row, %2 the file it tried to read
     EndedFromOutside,  // %1 row, %2 signal
     CompileTooLong,    // %1 seconds
+    NoStack,           // %1 row
     ReplayEmpty,      // a recording to replay holds no samples
     ReplayBackwards,  // %1 the (1-based) sample whose time is earlier than the one before
     ReplayTooLong,    // %1 the recording's span, h:mm:ss

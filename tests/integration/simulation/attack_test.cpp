@@ -121,7 +121,13 @@ TEST_F(Attack, EveryEscapeIsStoppedAndNamedByItsRow) {
           close + "static int deep_(int n) { volatile char b[1024]; b[0] = (char)n; "
                   "return n ? deep_(n - 1) + b[0] : 0; }" +
               reopen},
-         Ending::Crashed, "row 1 of Main crashed: a bad memory access (SIGSEGV)."},
+         Ending::Crashed,
+         "row 1 of Main ran out of stack (a local array too large, or a recursion too deep?)."},
+        // Its room is taken when Main starts, before the first row runs.
+        {"a local array larger than the stack",
+         {"{ volatile char big_[64 << 20]; big_[0] = 1; gV[VAR_A] = big_[0]; }"}, Ending::Crashed,
+         "the program, before its first row ran out of stack (a local array too large, or a "
+         "recursion too deep?)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
