@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace flowtile::ui {
 
@@ -50,6 +51,66 @@ void WorldView::setWorld(const simulation::World& world) {
     }
     pose_ = world_.robot.start;
     invalidate();
+}
+
+void WorldView::setConnectorNames(const std::array<QString, simulation::kMaxConnectors>& names) {
+    names_ = names;
+    update();
+}
+
+QString WorldView::connectorLabel(int connector) const {
+    if (connector >= 1 && connector <= simulation::kMaxConnectors &&
+        !names_[static_cast<size_t>(connector - 1)].isEmpty())
+        return names_[static_cast<size_t>(connector - 1)];
+    return QStringLiteral("CN%1").arg(connector);
+}
+
+std::vector<QRectF> WorldView::connectorLabelRects() const {
+    // Each label takes the first free place around its mount point - above
+    // right first, then right, below right, the same on the left, above,
+    // below - a place that covers no label placed before it and no mount
+    // point; with none free close by, the same places a label's height
+    // farther out, and so on. Sensors mounted close together get their
+    // labels fanned out around them instead of piled up.
+    const auto& sensors = world_.robot.sensors;
+    std::vector<QPointF> mounts;
+    mounts.reserve(sensors.size());
+    for (const auto& s : sensors) mounts.push_back(toView(simulation::toField(pose_, s.at)));
+    const QFontMetricsF fm(font());
+    std::vector<QRectF> placed;
+    placed.reserve(sensors.size());
+    const auto free = [&](const QRectF& r) {
+        for (const QRectF& other : placed)
+            if (r.intersects(other)) return false;
+        for (const QPointF& m : mounts)
+            if (r.intersects(QRectF(m.x() - 3, m.y() - 3, 6, 6))) return false;
+        return true;
+    };
+    for (size_t i = 0; i < sensors.size(); ++i) {
+        const QPointF m = mounts[i];
+        const QSizeF size(fm.horizontalAdvance(connectorLabel(sensors[i].connector)) + 4,
+                          fm.height());
+        const double w = size.width(), h = size.height();
+        std::optional<QRectF> chosen;
+        for (int ring = 0; ring < 6 && !chosen; ++ring) {
+            const double g = 4 + ring * h;
+            const QPointF corners[] = {
+                {m.x() + g, m.y() - g / 2 - h}, {m.x() + g, m.y() - h / 2},
+                {m.x() + g, m.y() + g / 2},     {m.x() - g - w, m.y() - g / 2 - h},
+                {m.x() - g - w, m.y() - h / 2}, {m.x() - g - w, m.y() + g / 2},
+                {m.x() - w / 2, m.y() - g - h}, {m.x() - w / 2, m.y() + g},
+            };
+            for (const QPointF& at : corners) {
+                const QRectF r(at, size);
+                if (free(r)) {
+                    chosen = r;
+                    break;
+                }
+            }
+        }
+        placed.push_back(chosen.value_or(QRectF(QPointF(m.x() + 4, m.y() - 2 - h), size)));
+    }
+    return placed;
 }
 
 void WorldView::setRobot(const Pose& pose) {
@@ -223,14 +284,26 @@ void WorldView::drawRobot(QPainter& p) const {
     p.setPen(QPen(Qt::white, 2));
     p.drawLine(c,
                toView({pose_.x + std::cos(h) * body.radius, pose_.y + std::sin(h) * body.radius}));
-    for (const auto& s : body.sensors) {
+    const std::vector<QRectF> labels = connectorLabelRects();
+    for (size_t i = 0; i < body.sensors.size(); ++i) {
+        const auto& s = body.sensors[i];
         const QPointF m = toView(simulation::toField(pose_, s.at));
+        const QRectF& r = labels[i];
+        // A label set farther out is tied to its point by a thin line.
+        const QPointF near(std::clamp(m.x(), r.left(), r.right()),
+                           std::clamp(m.y(), r.top(), r.bottom()));
+        if (QLineF(m, near).length() > 12) {
+            p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+            p.drawLine(m, near);
+        }
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(0xff, 0x40, 0x40));
         p.drawEllipse(m, 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawRoundedRect(r, 2, 2);
         p.setPen(Qt::white);
-        p.drawText(QRectF(m.x() + 4, m.y() - 14, 40, 14), Qt::AlignLeft,
-                   QStringLiteral("CN%1").arg(s.connector));
+        p.drawText(r, Qt::AlignCenter, connectorLabel(s.connector));
     }
 }
 
