@@ -417,44 +417,64 @@ private slots:
 
     void theRobotsConnectorLabelsDoNotOverlap() {
         Scene s(countingLoop());
+        s.ctx.io.name.fill(std::string());
         s.ctx.io.name[0] = "L-Line";
         s.ctx.io.name[1] = "R-Line";
         s.ctx.io.name[2] = "Centre";
+        s.ctx.io.name[4] = "RightFront";
         SimulatorWindow* w = s.simulate();
         // Five sensors a few millimetres apart at the nose, as a line
-        // follower's row of floor sensors.
-        simulation::World world = simulation::defaultWorld();
+        // follower's row of floor sensors: too close for every label to lie
+        // nearest its own point, but none covers another or a point.
+        simulation::World crowded = simulation::defaultWorld();
         for (int i = 0; i < 5; ++i) {
             simulation::SensorMount floor;
             floor.connector = i + 1;
             floor.kind = simulation::SensorKind::Floor;
             floor.at = {70, -12.0 + 6.0 * i};
-            world.robot.sensors.push_back(floor);
+            crowded.robot.sensors.push_back(floor);
         }
-        w->setWorld(world, QString());
+        // The maze's robot: four sensors spread over the body, each label
+        // nearest its own point.
+        const auto maze =
+            simulation::readWorldFile(FLOWTILE_SOURCE_DIR "/data/Simulation/maze.ftw");
+        QVERIFY(maze.ok());
+        const std::pair<const simulation::World*, bool> worlds[] = {{&crowded, false},
+                                                                    {&*maze, true}};
         WorldView* view = w->worldView();
-        for (double heading : {0.0, 90.0, 217.0}) {
-            simulation::Pose pose = world.robot.start;
-            pose.headingDeg = heading;
-            view->setRobot(pose);
-            const std::vector<QRectF> rects = view->connectorLabelRects();
-            QCOMPARE(rects.size(), size_t(5));
-            for (size_t i = 0; i < rects.size(); ++i) {
-                const QPointF mount =
-                    view->toView(simulation::toField(pose, world.robot.sensors[i].at));
-                // Near its own point, over no one's point and no other label.
-                QVERIFY2(QLineF(mount, rects[i].center()).length() < 150,
-                         qPrintable(QStringLiteral("label %1 at %2 deg").arg(i).arg(heading)));
-                for (size_t j = 0; j < rects.size(); ++j) {
-                    const QPointF other =
-                        view->toView(simulation::toField(pose, world.robot.sensors[j].at));
-                    QVERIFY(!rects[i].contains(other));
-                    if (j != i)
-                        QVERIFY2(!rects[i].intersects(rects[j]),
-                                 qPrintable(QStringLiteral("labels %1 and %2 at %3 deg")
-                                                .arg(i)
-                                                .arg(j)
-                                                .arg(heading)));
+        for (const auto& [world, nearestOwn] : worlds) {
+            w->setWorld(*world, QString());
+            const auto& sensors = world->robot.sensors;
+            for (double heading : {0.0, 90.0, 217.0}) {
+                simulation::Pose pose = world->robot.start;
+                pose.headingDeg = heading;
+                view->setRobot(pose);
+                const std::vector<QRectF> rects = view->connectorLabelRects();
+                QCOMPARE(rects.size(), sensors.size());
+                const auto where = [&](size_t i) {
+                    return QStringLiteral("label %1 at %2 deg, %3 sensors")
+                        .arg(i)
+                        .arg(heading)
+                        .arg(sensors.size());
+                };
+                const auto gap = [](QPointF p, const QRectF& r) {
+                    return QLineF(p, QPointF(std::clamp(p.x(), r.left(), r.right()),
+                                             std::clamp(p.y(), r.top(), r.bottom())))
+                        .length();
+                };
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const QPointF mount = view->toView(simulation::toField(pose, sensors[i].at));
+                    QVERIFY2(gap(mount, rects[i]) < 60, qPrintable(where(i)));
+                    for (size_t j = 0; j < rects.size(); ++j) {
+                        const QPointF other =
+                            view->toView(simulation::toField(pose, sensors[j].at));
+                        QVERIFY2(!rects[i].contains(other), qPrintable(where(i)));
+                        if (j == i) continue;
+                        QVERIFY2(!rects[i].intersects(rects[j]), qPrintable(where(i)));
+                        if (nearestOwn)
+                            QVERIFY2(gap(mount, rects[i]) < gap(other, rects[i]),
+                                     qPrintable(where(i)));
+                    }
                 }
             }
         }

@@ -66,51 +66,91 @@ QString WorldView::connectorLabel(int connector) const {
 }
 
 std::vector<QRectF> WorldView::connectorLabelRects() const {
-    // Each label takes the first free place around its mount point - above
-    // right first, then right, below right, the same on the left, above,
-    // below - a place that covers no label placed before it and no mount
-    // point; with none free close by, the same places a label's height
-    // farther out, and so on. Sensors mounted close together get their
-    // labels fanned out around them instead of piled up.
+    // Each label goes beside its mount point on the side facing away from
+    // the robot's middle, else at the next free place around the point: a
+    // place that covers no label placed before it and no mount point, and
+    // lies nearer its own point than any other (so a pupil reads it as that
+    // sensor's); with none free close by, the same places a label's height
+    // farther out, and so on. The sensors farthest out are labelled first:
+    // those nearer the middle have more room to move.
     const auto& sensors = world_.robot.sensors;
+    const QPointF centre = toView({pose_.x, pose_.y});
     std::vector<QPointF> mounts;
     mounts.reserve(sensors.size());
     for (const auto& s : sensors) mounts.push_back(toView(simulation::toField(pose_, s.at)));
+    std::vector<size_t> order(sensors.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return QLineF(centre, mounts[a]).length() > QLineF(centre, mounts[b]).length();
+    });
+    const auto distance = [](const QPointF& p, const QRectF& r) {
+        const QPointF near(std::clamp(p.x(), r.left(), r.right()),
+                           std::clamp(p.y(), r.top(), r.bottom()));
+        return QLineF(p, near).length();
+    };
     const QFontMetricsF fm(font());
-    std::vector<QRectF> placed;
-    placed.reserve(sensors.size());
-    const auto free = [&](const QRectF& r) {
-        for (const QRectF& other : placed)
-            if (r.intersects(other)) return false;
-        for (const QPointF& m : mounts)
-            if (r.intersects(QRectF(m.x() - 3, m.y() - 3, 6, 6))) return false;
+    std::vector<std::optional<QRectF>> placed(sensors.size());
+    // A pixel between labels, two around a point's dot.
+    const auto free = [&](size_t own, const QRectF& r, bool nearestOwn) {
+        const QRectF apart = r.adjusted(-1, -1, 1, 1);
+        for (const auto& other : placed)
+            if (other && apart.intersects(*other)) return false;
+        const double mine = distance(mounts[own], r);
+        for (size_t j = 0; j < mounts.size(); ++j) {
+            const QPointF& m = mounts[j];
+            if (r.intersects(QRectF(m.x() - 5, m.y() - 5, 10, 10))) return false;
+            if (nearestOwn && j != own && distance(m, r) <= mine) return false;
+        }
         return true;
     };
-    for (size_t i = 0; i < sensors.size(); ++i) {
+    for (size_t i : order) {
         const QPointF m = mounts[i];
         const QSizeF size(fm.horizontalAdvance(connectorLabel(sensors[i].connector)) + 4,
                           fm.height());
         const double w = size.width(), h = size.height();
+        // The eight places around the point by their direction (degrees,
+        // the view's y down), the outward one first.
+        const QPointF out = m - centre;
+        const double outward =
+            std::hypot(out.x(), out.y()) < 1 ? -30 : std::atan2(out.y(), out.x()) * 180 / kPi;
+        const auto apartFromOut = [outward](double deg) {
+            const double d = std::fmod(std::abs(deg - outward), 360.0);
+            return std::min(d, 360 - d);
+        };
         std::optional<QRectF> chosen;
-        for (int ring = 0; ring < 6 && !chosen; ++ring) {
-            const double g = 4 + ring * h;
-            const QPointF corners[] = {
-                {m.x() + g, m.y() - g / 2 - h}, {m.x() + g, m.y() - h / 2},
-                {m.x() + g, m.y() + g / 2},     {m.x() - g - w, m.y() - g / 2 - h},
-                {m.x() - g - w, m.y() - h / 2}, {m.x() - g - w, m.y() + g / 2},
-                {m.x() - w / 2, m.y() - g - h}, {m.x() - w / 2, m.y() + g},
-            };
-            for (const QPointF& at : corners) {
-                const QRectF r(at, size);
-                if (free(r)) {
-                    chosen = r;
-                    break;
+        for (bool nearestOwn : {true, false}) {
+            for (int ring = 0; ring < 6 && !chosen; ++ring) {
+                const double g = 6 + ring * h;
+                std::pair<double, QPointF> places[] = {
+                    {0, {m.x() + g, m.y() - h / 2}},
+                    {-45, {m.x() + g * 0.7, m.y() - g * 0.7 - h}},
+                    {-90, {m.x() - w / 2, m.y() - g - h}},
+                    {-135, {m.x() - g * 0.7 - w, m.y() - g * 0.7 - h}},
+                    {180, {m.x() - g - w, m.y() - h / 2}},
+                    {135, {m.x() - g * 0.7 - w, m.y() + g * 0.7}},
+                    {90, {m.x() - w / 2, m.y() + g}},
+                    {45, {m.x() + g * 0.7, m.y() + g * 0.7}},
+                };
+                std::stable_sort(std::begin(places), std::end(places),
+                                 [&](const auto& a, const auto& b) {
+                                     return apartFromOut(a.first) < apartFromOut(b.first);
+                                 });
+                for (const auto& [deg, at] : places) {
+                    const QRectF r(at, size);
+                    if (free(i, r, nearestOwn)) {
+                        chosen = r;
+                        break;
+                    }
                 }
             }
+            if (chosen) break;
         }
-        placed.push_back(chosen.value_or(QRectF(QPointF(m.x() + 4, m.y() - 2 - h), size)));
+        placed[i] = chosen.value_or(QRectF(QPointF(m.x() + 6, m.y() - 2 - h), size));
     }
-    return placed;
+    std::vector<QRectF> rects;
+    rects.reserve(placed.size());
+    for (const auto& r : placed) rects.push_back(*r);
+    return rects;
 }
 
 void WorldView::setRobot(const Pose& pose) {
