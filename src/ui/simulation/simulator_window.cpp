@@ -58,6 +58,7 @@ public:
         reserve();
     }
     void say(const QString& text) {
+        if (text == this->text()) return;  // the frame timer says the same again
         setText(text);
         updateTip();
         update();
