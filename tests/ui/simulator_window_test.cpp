@@ -3,11 +3,16 @@
 // the window's button and by F11 in the main window), a breakpoint set in a
 // row's margin holds the run there, a slider changes what the program
 // reads, a stuck program and a row that does not compile are named and lit.
+// The status line says Paused, a replay says how far it has got, the
+// connectors carry the program's own names, the row run last stays lit after
+// the end, no message moves the field, and a sample program meets its world.
 // With FLOWTILE_SCREENSHOTS set to a folder the window is saved there as
 // PNG in both languages.
 #include "ui/simulation/simulator_window.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -42,7 +47,8 @@ struct Scene {
     context::AppContext ctx;
     std::unique_ptr<MainWindow> main;
 
-    Scene(const std::vector<model::FLOWTILE>& rows, int language = 1) {
+    Scene(const std::vector<model::FLOWTILE>& rows, int language = 1,
+          const char* file = "Robot.Fwt") {
         test::startContext(ctx, dir);
         ctx.kitBase = std::string(FLOWTILE_PORTABLE_DIR) + "/";
         ctx.settings.language = language;
@@ -58,7 +64,7 @@ struct Scene {
             b.val3 = r.val3;
             b.cmt = r.cmt;
         }
-        document::writeProgram(ctx, 0, dir.path().toStdString() + "/Robot.Fwt");
+        document::writeProgram(ctx, 0, dir.path().toStdString() + "/" + file);
         ctx.store.setModified(0, false);
         main->rowsChanged(0);
     }
@@ -140,15 +146,24 @@ private slots:
         QCOMPARE(s.snapshot().state, simulation::RunState::Running);
     }
 
-    void runThenPauseLightsARow() {
+    void runThenPauseLightsARowAndSaysPaused() {
         Scene s(countingLoop());
         SimulatorWindow* w = s.simulate();
+        w->refresh();
+        QCOMPARE(w->stateLabel()->text(), QStringLiteral("Ready"));
         w->setSpeed(1);
         s.click("btnSimRun");
         QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 100000, kWaitMs);
+        w->refresh();
+        QCOMPARE(w->stateLabel()->text(), QStringLiteral("Running"));
         s.click("btnSimPause");
         QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
         w->refresh();
+        QCOMPARE(w->stateLabel()->text(), QStringLiteral("Paused"));
+        w->setLanguage(0);
+        w->refresh();
+        QCOMPARE(w->stateLabel()->text(), QStringLiteral("一時停止中"));
+        w->setLanguage(1);
         QCOMPARE(s.marks().litSlot(), 0);
         QVERIFY2(s.marks().litRow() >= 1 && s.marks().litRow() <= 4,
                  qPrintable(QString::number(s.marks().litRow())));
@@ -318,13 +333,37 @@ private slots:
         const QString dat = s.dir.path() + QStringLiteral("/run.dat");
         QVERIFY(tools::saveDatFile(toPath(dat), buffer).ok());
         SimulatorWindow* w = s.simulate();
+        QVERIFY(!w->replayLabel()->isVisible());
         QVERIFY(w->loadReplay(dat));
+        QVERIFY(w->replayLabel()->isVisible());
+        QCOMPARE(w->replayLabel()->text(), QStringLiteral("Replaying run.dat: 0.0 s of 0.9 s"));
         w->setSpeed(0);
         s.click("btnSimRun");
         QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 450000, kWaitMs);
         s.click("btnSimPause");
         QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
         const auto snap = s.snapshot();
+        w->refresh();
+        // How far the replay has got, in either language; past its end it says so.
+        const QString at = QString::number(static_cast<double>(snap.nowUs) / 1e6, 'f', 1);
+        const QString expectedText =
+            snap.nowUs < 900000 ? QStringLiteral("Replaying run.dat: %1 s of 0.9 s").arg(at)
+                                : QStringLiteral(
+                                      "Replayed run.dat: it ended at 0.9 s (its last "
+                                      "values hold)");
+        QCOMPARE(w->replayLabel()->text(), expectedText);
+        w->setLanguage(0);
+        w->refresh();
+        QVERIFY2(w->replayLabel()->text().startsWith(QStringLiteral("記録 run.dat ")),
+                 qPrintable(w->replayLabel()->text()));
+        w->setLanguage(1);
+        s.click("btnSimRun");
+        QTRY_VERIFY_WITH_TIMEOUT(s.snapshot().nowUs > 1000000, kWaitMs);
+        w->refresh();
+        QCOMPARE(w->replayLabel()->text(),
+                 QStringLiteral("Replayed run.dat: it ended at 0.9 s (its last values hold)"));
+        s.click("btnSimPause");
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
         // Held at its last value after its last sample.
         const int expected = std::min(900, static_cast<int>(snap.nowUs / 100000) * 100);
         QVERIFY2(
@@ -337,6 +376,175 @@ private slots:
         s.simulate();
         QCOMPARE(w->worldView()->ghost().size(), driven);
         QVERIFY(w->worldView()->path().size() <= 1);
+    }
+
+    void theConnectorsCarryTheProgramsOwnNames() {
+        Scene s(countingLoop());
+        s.ctx.io.name.fill(std::string());
+        s.ctx.io.name[0] = "L-Line";
+        s.ctx.io.name[1] = "R-Line";
+        s.ctx.io.name[3] = "  ";  // a name of spaces is none
+        SimulatorWindow* w = s.simulate();
+        simulation::World world = simulation::defaultWorld();
+        for (int cn : {1, 2, 4}) {
+            simulation::SensorMount floor;
+            floor.connector = cn;
+            floor.kind = simulation::SensorKind::Floor;
+            floor.at = {70, cn == 1 ? 15.0 : cn == 2 ? -15.0 : 0.0};
+            world.robot.sensors.push_back(floor);
+        }
+        w->setWorld(world, QString());
+        const auto name = [w](int cn) {
+            return test::child<QLabel>(w, qPrintable(QStringLiteral("lblSimCnName%1").arg(cn)))
+                ->text();
+        };
+        struct Case {
+            int language;
+            int connector;
+            const char* shown;
+        };
+        const Case cases[] = {
+            {1, 1, "L-Line (floor)"}, {1, 2, "R-Line (floor)"}, {1, 3, "CN3"},
+            {1, 4, "CN4 (floor)"},    {0, 1, "L-Line (床)"},    {0, 3, "CN3"},
+        };
+        for (const Case& c : cases) {
+            w->setLanguage(c.language);
+            QCOMPARE(name(c.connector), QString::fromUtf8(c.shown));
+        }
+        // The connector's number is its tooltip.
+        QCOMPARE(test::child<QLabel>(w, "lblSimCnName1")->toolTip(), QStringLiteral("CN1"));
+    }
+
+    void theRobotsConnectorLabelsDoNotOverlap() {
+        Scene s(countingLoop());
+        s.ctx.io.name.fill(std::string());
+        s.ctx.io.name[0] = "L-Line";
+        s.ctx.io.name[1] = "R-Line";
+        s.ctx.io.name[2] = "Centre";
+        s.ctx.io.name[4] = "RightFront";
+        SimulatorWindow* w = s.simulate();
+        // Five sensors a few millimetres apart at the nose, as a line
+        // follower's row of floor sensors: too close for every label to lie
+        // nearest its own point, but none covers another or a point.
+        simulation::World crowded = simulation::defaultWorld();
+        for (int i = 0; i < 5; ++i) {
+            simulation::SensorMount floor;
+            floor.connector = i + 1;
+            floor.kind = simulation::SensorKind::Floor;
+            floor.at = {70, -12.0 + 6.0 * i};
+            crowded.robot.sensors.push_back(floor);
+        }
+        // The maze's robot: four sensors spread over the body, each label
+        // nearest its own point.
+        const auto maze =
+            simulation::readWorldFile(FLOWTILE_SOURCE_DIR "/data/Simulation/maze.ftw");
+        QVERIFY(maze.ok());
+        const std::pair<const simulation::World*, bool> worlds[] = {{&crowded, false},
+                                                                    {&*maze, true}};
+        WorldView* view = w->worldView();
+        for (const auto& [world, nearestOwn] : worlds) {
+            w->setWorld(*world, QString());
+            const auto& sensors = world->robot.sensors;
+            for (double heading : {0.0, 90.0, 217.0}) {
+                simulation::Pose pose = world->robot.start;
+                pose.headingDeg = heading;
+                view->setRobot(pose);
+                const std::vector<QRectF> rects = view->connectorLabelRects();
+                QCOMPARE(rects.size(), sensors.size());
+                const auto where = [&](size_t i) {
+                    return QStringLiteral("label %1 at %2 deg, %3 sensors")
+                        .arg(i)
+                        .arg(heading)
+                        .arg(sensors.size());
+                };
+                const auto gap = [](QPointF p, const QRectF& r) {
+                    return QLineF(p, QPointF(std::clamp(p.x(), r.left(), r.right()),
+                                             std::clamp(p.y(), r.top(), r.bottom())))
+                        .length();
+                };
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const QPointF mount = view->toView(simulation::toField(pose, sensors[i].at));
+                    QVERIFY2(gap(mount, rects[i]) < 60, qPrintable(where(i)));
+                    for (size_t j = 0; j < rects.size(); ++j) {
+                        const QPointF other =
+                            view->toView(simulation::toField(pose, sensors[j].at));
+                        QVERIFY2(!rects[i].contains(other), qPrintable(where(i)));
+                        if (j == i) continue;
+                        QVERIFY2(!rects[i].intersects(rects[j]), qPrintable(where(i)));
+                        if (nearestOwn)
+                            QVERIFY2(gap(mount, rects[i]) < gap(other, rects[i]),
+                                     qPrintable(where(i)));
+                    }
+                }
+            }
+        }
+    }
+
+    void theRowRunLastStaysLitAfterTheEnd() {
+        // Main ends after its third row, however fast it ran.
+        Scene s({row(model::Fwd, model::Fwd, 30, 30), row(model::Wait, model::Wait, 5),
+                 code("gV[VAR_A] = 7;")});
+        SimulatorWindow* w = s.simulate();
+        for (double speed : {0.0, 1.0}) {
+            w->setSpeed(speed);
+            s.click("btnSimRun");
+            QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ended, kWaitMs);
+            QCOMPARE(s.snapshot().sample.vars[0], 7);
+            for (int frame = 0; frame < 3; ++frame) w->refresh();
+            QCOMPARE(s.marks().litSlot(), 0);
+            QCOMPARE(s.marks().litRow(), 2);
+            QCOMPARE(w->stateLabel()->text(), QStringLiteral("Ended"));
+            QCOMPARE(w->messageLabel()->text(), QStringLiteral("the program ended"));
+        }
+    }
+
+    void noMessageMovesTheField() {
+        Scene s(countingLoop());
+        SimulatorWindow* w = s.simulate();
+        w->resize(900, 600);
+        QCoreApplication::processEvents();
+        const QSize field = w->worldView()->size();
+        const int line = w->messageLabel()->height();
+        QVERIFY(line > 0);
+        QString lines;
+        for (int i = 1; i <= 12; ++i)
+            lines += QStringLiteral(
+                         "line %1 of a long message from the compiler, naming a file "
+                         "and a column and what it expected there\n")
+                         .arg(i);
+        const QString oneLong = QStringLiteral("x").repeated(3000);
+        for (const QString& text : {lines, oneLong, QString(), QStringLiteral("short")}) {
+            w->showBuildFailure(text, -1, -1);
+            QCoreApplication::processEvents();
+            QCOMPARE(w->worldView()->size(), field);
+            QCOMPARE(w->messageLabel()->height(), line);
+            QVERIFY(w->width() <= 900);
+            // The message is there whole; what the line cannot show is its tooltip.
+            QCOMPARE(w->messageLabel()->text(), text);
+            const bool cut = text.size() > 100;
+            QCOMPARE(w->messageLabel()->toolTip(), cut ? text : QString());
+        }
+    }
+
+    void aSampleProgramMeetsItsWorldTheFirstTime() {
+        for (int language : {1, 0}) {
+            Scene s(countingLoop(), language, "LineRing.Fwt");
+            const QString samples = s.dir.path() + QStringLiteral("/Simulation");
+            QVERIFY(QDir().mkpath(samples));
+            QVERIFY(
+                QFile::copy(QStringLiteral(FLOWTILE_SOURCE_DIR "/data/Simulation/line-ring.ftw"),
+                            samples + QStringLiteral("/line-ring.ftw")));
+            SimulatorWindow* w = s.simulate();
+            QCOMPARE(w->worldFile(), samples + QStringLiteral("/line-ring.ftw"));
+            QCOMPARE(w->worldView()->world().robot.sensors.size(), size_t(2));
+            // The empty field chosen is remembered: the sample's world no longer opens.
+            QMetaObject::invokeMethod(w, "worldFileChosen", Q_ARG(QString, QString()));
+            w->close();
+            QTRY_VERIFY(!s.window());
+            w = s.simulate();
+            QCOMPARE(w->worldFile(), QString());
+            QVERIFY(w->worldView()->world().robot.sensors.empty());
+        }
     }
 
     void theRunIsShotInBothLanguages() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/context/app_context.h"
+#include "core/model/io_config.h"
 #include "core/simulation/child_build.h"
 
 namespace flowtile::simulation {
@@ -59,6 +60,21 @@ SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world) {
     for (size_t i = 0; i < c.roles.size(); ++i) c.roles[i] = ctx.io.role[i];
     c.language = ctx.language();
     return c;
+}
+
+std::array<std::string, kMaxConnectors> connectorNames(const model::IoConfig& io) {
+    std::array<std::string, kMaxConnectors> names;
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Spaces around a name are not part of it (a space byte is never
+        // the second byte of a double-byte character), and spaces alone are
+        // no name.
+        const std::string& name = io.name[i];
+        const size_t first = name.find_first_not_of(' ');
+        names[i] = first == std::string::npos
+                       ? "CN" + std::to_string(i + 1)
+                       : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    }
+    return names;
 }
 
 }  // namespace flowtile::simulation

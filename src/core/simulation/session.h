@@ -3,6 +3,7 @@
 // live I/O set-up. Shared by flowtilec simulate and the simulator window.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/simulation/markers.h"
@@ -13,6 +14,9 @@
 namespace flowtile::context {
 struct AppContext;
 }  // namespace flowtile::context
+namespace flowtile::model {
+struct IoConfig;
+}  // namespace flowtile::model
 namespace flowtile::support {
 class ProcessLauncher;
 }  // namespace flowtile::support
@@ -56,5 +60,10 @@ ProgramShape programShape(const context::AppContext& ctx);
 
 // The simulator's configuration for the live board and I/O set-up.
 SimulatorConfig simulatorConfig(const context::AppContext& ctx, World world);
+
+// What the simulator calls each connector: the name the program's I/O
+// set-up gives it ("L-Line", bytes in the file code page), or "CN1".. when
+// it has none.
+std::array<std::string, kMaxConnectors> connectorNames(const model::IoConfig& io);
 
 }  // namespace flowtile::simulation

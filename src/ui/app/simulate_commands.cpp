@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/simulation/child_build.h"
+#include "core/simulation/sample_worlds.h"
 #include "core/simulation/session.h"
 #include "core/simulation/world_file.h"
 #include "core/support/ini_file.h"
@@ -44,10 +45,14 @@ QString SimulateCommands::samplesFolder() const {
 }
 
 QString SimulateCommands::rememberedWorld(const QString& program) const {
-    if (program.isEmpty()) return {};
+    return fromPath(rememberedEntry(program).value_or(std::string()));
+}
+
+std::optional<std::string> SimulateCommands::rememberedEntry(const QString& program) const {
+    if (program.isEmpty()) return std::nullopt;
     support::IniDocument ini;
-    if (!ini.load(main_.context().settingsPath)) return {};
-    return fromPath(ini.getString(kWorldSection, toPath(program), ""));
+    if (!ini.load(main_.context().settingsPath)) return std::nullopt;
+    return ini.find(kWorldSection, toPath(program));
 }
 
 void SimulateCommands::rememberWorld(const QString& program, const QString& world) {
@@ -79,10 +84,12 @@ void SimulateCommands::createWindow() {
 void SimulateCommands::loadWorldFor(const QString& program, bool fresh) {
     if (program == worldProgram_ && !fresh) return;  // the window keeps what the user chose
     worldProgram_ = program;
-    const QString remembered = rememberedWorld(program);
-    if (!remembered.isEmpty()) {
-        if (auto read = simulation::readWorldFile(toPath(remembered))) {
-            window_->setWorld(*read, remembered);
+    // The world last used for the program; the first time, its sample's.
+    const std::string world =
+        simulation::worldToOpen(toPath(program), rememberedEntry(program), toPath(samplesFolder()));
+    if (!world.empty()) {
+        if (auto read = simulation::readWorldFile(world)) {
+            window_->setWorld(*read, fromPath(world));
             return;
         }
     }
@@ -150,6 +157,7 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
     build.folder = folder;
     build.config = simulation::simulatorConfig(ctx, window_->worldView()->world());
     build.shape = simulation::programShape(ctx);
+    build.connectorNames = simulation::connectorNames(ctx.io);
     const int number = ++builds_;
     building_ = true;
     runWhenBuilt_ = runWhenBuilt;

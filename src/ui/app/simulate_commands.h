@@ -1,9 +1,11 @@
 // Project > Simulate (Ctrl+R, the tool bar's Simulate): builds the current
 // program for the simulator and shows it in the simulator window, beside the
 // program windows, with the world last used for the program (remembered in
-// the settings file, section [SIMWORLD], by program file). The run's keys
-// (F5, F6, F10, F11, Shift+F5) work in the main window too; the rows of the
-// program windows show the run through the main window's RowMarks.
+// the settings file, section [SIMWORLD], by program file) or, the first time
+// a sample program is simulated, the sample world it was written for. The
+// run's keys (F5, F6, F10, F11, Shift+F5) work in the main window too; the
+// rows of the program windows show the run through the main window's
+// RowMarks.
 #pragma once
 
 #include <QAction>
@@ -11,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "core/support/process.h"
@@ -45,6 +49,8 @@ public:
     QString samplesFolder() const;
 
 private:
+    // The [SIMWORLD] entry for the program, if it has one ("" the empty field).
+    std::optional<std::string> rememberedEntry(const QString& programPath) const;
     void createWindow();
     void loadWorldFor(const QString& programPath, bool fresh);
     void built(int number, const support::Expected<std::string>& executable, SimulationBuild build,

@@ -11,9 +11,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,95 @@ const double kSpeeds[] = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100, 0};
 const char* const kLedNames[] = {"GRN", "RED1", "RED2", "RED3", "GRN2", "GRN3"};
 const char* const kLedColours[] = {"#20c040", "#e02020", "#e02020",
                                    "#e02020", "#20c040", "#20c040"};
+const char* const kInfoStyle = "color:#204080;";
+const char* const kFailureStyle = "color:#b00000; font-weight:bold;";
+
+// The message line: as high as two lines of text whatever it says, and no
+// wider than the window gives it, so no message moves the field. A message
+// that does not fit ends in "..." and the whole of it is the tooltip.
+class MessageLine : public QLabel {
+public:
+    static constexpr int kLines = 2;
+
+    explicit MessageLine(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        reserve();
+    }
+    void say(const QString& text) {
+        if (text == this->text()) return;  // the frame timer says the same again
+        setText(text);
+        updateTip();
+        update();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) reserve();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        updateTip();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.setFont(font());
+        const QRect r = contentsRect();
+        const int step = fontMetrics().lineSpacing();
+        int y = r.top();
+        for (const QString& line : shownLines(r.width(), nullptr)) {
+            p.drawText(QRect(r.left(), y, r.width(), step), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += step;
+        }
+    }
+
+private:
+    void reserve() {
+        const QMargins m = contentsMargins();
+        setFixedHeight(kLines * fontMetrics().lineSpacing() + m.top() + m.bottom() + 2);
+    }
+    void updateTip() {
+        bool cut = false;
+        shownLines(contentsRect().width(), &cut);
+        setToolTip(cut ? text() : QString());
+    }
+    // The text broken into the lines drawn: at most kLines, the last cut
+    // short with "..." when more follows.
+    QStringList shownLines(int width, bool* cut) const {
+        QStringList lines;
+        const QFontMetrics fm(font());
+        QString all = text();
+        while (all.endsWith(QLatin1Char('\n'))) all.chop(1);
+        if (all.isEmpty() || width <= 0) return lines;
+        for (const QString& paragraph : all.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            layout.beginLayout();
+            bool any = false;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines << paragraph.mid(line.textStart(), line.textLength());
+                any = true;
+            }
+            layout.endLayout();
+            if (!any) lines << QString();
+        }
+        bool shortened = lines.size() > kLines;
+        if (shortened) {
+            QString rest = lines.mid(kLines - 1).join(QLatin1Char(' ')).simplified();
+            lines = lines.mid(0, kLines - 1);
+            lines << rest + QStringLiteral(" ...");  // "..." even where the rest would fit
+        }
+        for (QString& line : lines) {
+            const QString fitted = fm.elidedText(line, Qt::ElideRight, width);
+            shortened = shortened || fitted != line;
+            line = fitted;
+        }
+        if (cut) *cut = shortened;
+        return lines;
+    }
+};
 }  // namespace
 
 SimulatorWindow::SimulatorWindow(int language, RowMarks* marks, QWidget* parent)
@@ -92,6 +183,32 @@ QString SimulatorWindow::sensorName(simulation::SensorKind kind) const {
             return t("ボリューム", "potentiometer");
     }
     return {};
+}
+
+QString SimulatorWindow::connectorName(int connector) const {
+    if (haveBuild_ && connector >= 1 && connector <= simulation::kMaxConnectors)
+        return fromCp(build_.connectorNames[static_cast<size_t>(connector - 1)]);
+    return QStringLiteral("CN%1").arg(connector);
+}
+
+QString SimulatorWindow::stateText(RunState state) const {
+    switch (state) {
+        case RunState::Ready:
+            return t("実行前", "Ready");
+        case RunState::Running:
+            return t("実行中", "Running");
+        case RunState::Paused:
+            return t("一時停止中", "Paused");
+        case RunState::Ended:
+            return t("終了", "Ended");
+    }
+    return {};
+}
+
+void SimulatorWindow::showMessage(const QString& text, Tone tone) {
+    const QString style = QString::fromLatin1(tone == Tone::Failure ? kFailureStyle : kInfoStyle);
+    if (message_->styleSheet() != style) message_->setStyleSheet(style);
+    static_cast<MessageLine*>(message_)->say(text);
 }
 
 QList<QAction*> SimulatorWindow::runActions() const {
@@ -159,15 +276,6 @@ void SimulatorWindow::buildControls() {
     connect(cmbSpeed_, &QComboBox::activated, this,
             [this](int i) { setSpeed(cmbSpeed_->itemData(i).toDouble()); });
     bar->addWidget(cmbSpeed_);
-    bar->addSpacing(12);
-    lblTime_ = new QLabel(this);
-    lblTime_->setObjectName(QStringLiteral("lblSimTime"));
-    lblTime_->setMinimumWidth(110);
-    bar->addWidget(lblTime_);
-    lblRate_ = new QLabel(this);
-    lblRate_->setObjectName(QStringLiteral("lblSimRate"));
-    lblRate_->setMinimumWidth(90);
-    bar->addWidget(lblRate_);
     bar->addStretch(1);
     chkCounters_ = new QCheckBox(this);
     chkCounters_->setObjectName(QStringLiteral("chkSimCounters"));
@@ -184,10 +292,32 @@ void SimulatorWindow::buildControls() {
     connect(worldMenu_, &QMenu::aboutToShow, this, &SimulatorWindow::refreshWorldMenu);
     bar->addWidget(btnWorld_);
 
-    message_ = new QLabel(this);
+    // The status line: the run's state, its time and pace, a replay's progress.
+    auto* status = new QHBoxLayout;
+    outer->addLayout(status);
+    lblState_ = new QLabel(this);
+    lblState_->setObjectName(QStringLiteral("lblSimState"));
+    lblState_->setMinimumWidth(90);
+    lblState_->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    status->addWidget(lblState_);
+    lblTime_ = new QLabel(this);
+    lblTime_->setObjectName(QStringLiteral("lblSimTime"));
+    lblTime_->setMinimumWidth(110);
+    status->addWidget(lblTime_);
+    lblRate_ = new QLabel(this);
+    lblRate_->setObjectName(QStringLiteral("lblSimRate"));
+    lblRate_->setMinimumWidth(90);
+    status->addWidget(lblRate_);
+    lblReplay_ = new QLabel(this);
+    lblReplay_->setObjectName(QStringLiteral("lblSimReplay"));
+    lblReplay_->setStyleSheet(QStringLiteral("color:#805000;"));
+    lblReplay_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblReplay_->hide();
+    status->addWidget(lblReplay_, 10);
+    status->addStretch(1);
+
+    message_ = new MessageLine(this);
     message_->setObjectName(QStringLiteral("lblSimMessage"));
-    message_->setWordWrap(true);
-    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     outer->addWidget(message_);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -296,6 +426,7 @@ void SimulatorWindow::rebuildConnectorPanel() {
     const int full = c.arm ? 4095 : 1023;
     for (int cn = 1; cn <= c.connectorCount; ++cn) {
         const int role = c.roles[static_cast<size_t>(cn - 1)];
+        // The program's own name for the connector, what is on it beside.
         QString kind;
         for (const auto& s : world_.robot.sensors)
             if (s.connector == cn) kind = sensorName(s.kind);
@@ -305,7 +436,11 @@ void SimulatorWindow::rebuildConnectorPanel() {
             kind = sensorName(simulation::SensorKind::Ping);
         ConnectorRow r;
         r.connector = cn;
-        r.name = new QLabel(QStringLiteral("CN%1 %2").arg(cn).arg(kind), connectorBox_);
+        const QString name = connectorName(cn);
+        r.name = new QLabel(kind.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, kind),
+                            connectorBox_);
+        r.name->setObjectName(QStringLiteral("lblSimCnName%1").arg(cn));
+        r.name->setToolTip(QStringLiteral("CN%1").arg(cn));
         r.value = new QLabel(connectorBox_);
         r.value->setObjectName(QStringLiteral("lblSimCn%1").arg(cn));
         r.value->setMinimumWidth(40);
@@ -392,14 +527,17 @@ void SimulatorWindow::setBuild(SimulationBuild build) {
     build_ = std::move(build);
     haveBuild_ = true;
     buildFailure_.clear();
+    std::array<QString, simulation::kMaxConnectors> names;
+    for (int cn = 1; cn <= simulation::kMaxConnectors; ++cn)
+        names[static_cast<size_t>(cn - 1)] = connectorName(cn);
+    view_->setConnectorNames(names);
     rebuildConnectorPanel();
     startRunner();
 }
 
 void SimulatorWindow::showBuilding() {
     runner_.reset();
-    message_->setStyleSheet(QStringLiteral("color:#204080;"));
-    message_->setText(t("ビルド中...", "Building..."));
+    showMessage(t("ビルド中...", "Building..."));
     refreshButtons(RunState::Ended);
 }
 
@@ -407,8 +545,7 @@ void SimulatorWindow::showBuildFailure(const QString& text, int slot, int row) {
     runner_.reset();
     haveBuild_ = false;
     buildFailure_ = text;
-    message_->setText(text);
-    message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
+    showMessage(text, Tone::Failure);
     if (marks_) {
         marks_->clearRun();
         marks_->setLit(slot, row);
@@ -441,7 +578,7 @@ void SimulatorWindow::startRunner() {
     lastCounts_.clear();
     heat_.clear();
     view_->setPath({});
-    message_->clear();
+    showMessage({});
     refresh();
 }
 
@@ -472,6 +609,7 @@ void SimulatorWindow::refreshButtons(RunState state) {
 void SimulatorWindow::refresh() {
     if (!runner_) {
         refreshButtons(RunState::Ended);
+        lblState_->clear();
         return;
     }
     const RunSnapshot s = runner_->snapshot();
@@ -491,18 +629,15 @@ void SimulatorWindow::refresh() {
     refreshButtons(s.state);
     refreshPanels(s);
     refreshRows(s);
+    lblState_->setText(stateText(s.state));
+    refreshReplay(s);
     if (s.state == RunState::Ended) {
-        const QString text = fromCp(s.outcome.text);
-        message_->setText(text);
-        message_->setStyleSheet(s.outcome.failed()
-                                    ? QStringLiteral("color:#b00000; font-weight:bold;")
-                                    : QStringLiteral("color:#204080;"));
+        showMessage(fromCp(s.outcome.text), s.outcome.failed() ? Tone::Failure : Tone::Info);
     } else if (s.state == RunState::Paused && s.heldAtRow && marks_ &&
                marks_->breakpoint(s.slot, s.row) && s.holds != holds_) {
-        message_->setStyleSheet(QStringLiteral("color:#204080;"));
-        message_->setText(t("ブレークポイントで停止しました。", "Paused at a breakpoint."));
+        showMessage(t("ブレークポイントで停止しました。", "Paused at a breakpoint."));
     } else if (s.state == RunState::Running || s.state == RunState::Ready) {
-        message_->clear();
+        showMessage({});
     }
     holds_ = s.holds;
     lastState_ = s.state;
@@ -544,8 +679,8 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
     QStringList servos;
     for (int cn = 1; cn <= c.connectorCount; ++cn) {
         if (c.roles[static_cast<size_t>(cn - 1)] == model::RoleServo)
-            servos << QStringLiteral("CN%1 %2us")
-                          .arg(cn)
+            servos << QStringLiteral("%1 %2us")
+                          .arg(connectorName(cn))
                           .arg(s.sample.connector[static_cast<size_t>(cn - 1)]);
     }
     const QString serial = fromCp(s.serialTail);
@@ -561,8 +696,8 @@ void SimulatorWindow::refreshPanels(const RunSnapshot& s) {
 void SimulatorWindow::refreshRows(const RunSnapshot& s) {
     if (!marks_) return;
     const bool slow = speed_ > 0 && speed_ <= kSlowSpeed;
-    const bool lit = s.state == RunState::Paused ||
-                     (s.state == RunState::Ended && s.outcome.failed()) ||
+    // After the end the row run last stays lit, however the run ended.
+    const bool lit = s.state == RunState::Paused || s.state == RunState::Ended ||
                      (s.state == RunState::Running && slow);
     // The heat: rows whose counters moved since the last frame glow, then
     // fade - at every speed, since even at 1x a loop runs many rows a frame
@@ -588,7 +723,7 @@ void SimulatorWindow::refreshRows(const RunSnapshot& s) {
     }
     if (lit)
         marks_->setLit(s.slot, s.row);
-    else if (s.state != RunState::Ended)
+    else
         marks_->setLit(-1, -1);
     if (marks_->countersShown()) {
         std::uint64_t total = 0;
@@ -674,8 +809,7 @@ void SimulatorWindow::refreshWorldMenu() {
 void SimulatorWindow::openWorldFile(const QString& path) {
     auto read = simulation::readWorldFile(toPath(path));
     if (!read) {
-        message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
-        message_->setText(QString::fromStdString(read.failure().text()));
+        showMessage(QString::fromStdString(read.failure().text()), Tone::Failure);
         return;
     }
     setWorld(*read, path);
@@ -687,8 +821,7 @@ bool SimulatorWindow::saveWorld(const QString& path) {
     w.robot.start = world_.robot.start;
     const auto saved = support::writeFileAtomic(toPath(path), simulation::worldFileText(w));
     if (!saved) {
-        message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
-        message_->setText(QString::fromStdString(saved.failure().text()));
+        showMessage(QString::fromStdString(saved.failure().text()), Tone::Failure);
         return false;
     }
     worldFile_ = path;
@@ -697,8 +830,7 @@ bool SimulatorWindow::saveWorld(const QString& path) {
 
 bool SimulatorWindow::loadReplay(const QString& path) {
     const auto refuse = [this](const std::string& reason) {
-        message_->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
-        message_->setText(fromCp(reason));
+        showMessage(fromCp(reason), Tone::Failure);
         return false;
     };
     tools::SampleBuffer buffer;
@@ -721,19 +853,44 @@ bool SimulatorWindow::loadReplay(const QString& path) {
         runner_->setReplay(replay_, simulation::kSampleMs);
         runner_->reset();
     }
-    message_->setStyleSheet(QStringLiteral("color:#204080;"));
-    message_->setText(t("記録を再生中: ", "Replaying: ") + QFileInfo(path).fileName());
+    // How long the recording lasts: its longest track's steps.
+    size_t longest = 0;
+    for (const auto& track : replay_) longest = std::max(longest, track.size());
+    replayUs_ =
+        longest > 1 ? static_cast<std::int64_t>(longest - 1) * simulation::kSampleMs * 1000 : 0;
+    replayName_ = QFileInfo(path).fileName();
+    showMessage({});
+    refresh();
     return true;
 }
 
 void SimulatorWindow::clearReplay() {
     replay_ = {};
     replaying_ = false;
+    replayName_.clear();
     if (runner_) {
         runner_->setReplay(replay_, simulation::kSampleMs);
         runner_->reset();
     }
-    message_->clear();
+    lblReplay_->hide();
+    showMessage({});
+}
+
+void SimulatorWindow::refreshReplay(const RunSnapshot& s) {
+    lblReplay_->setVisible(replaying_);
+    if (!replaying_) return;
+    const auto seconds = [](std::int64_t us) {
+        return QString::number(static_cast<double>(us) / 1e6, 'f', 1);
+    };
+    // Past its end the recording's last values go on being read.
+    const QString text = s.nowUs < replayUs_
+                             ? t("記録 %1 を再生中: %2 秒 / %3 秒", "Replaying %1: %2 s of %3 s")
+                                   .arg(replayName_, seconds(s.nowUs), seconds(replayUs_))
+                             : t("記録 %1 の再生は %2 秒で終わりました (最後の値のまま)",
+                                 "Replayed %1: it ended at %2 s (its last values hold)")
+                                   .arg(replayName_, seconds(replayUs_));
+    lblReplay_->setText(text);
+    lblReplay_->setToolTip(text);
 }
 
 void SimulatorWindow::closeEvent(QCloseEvent* event) {

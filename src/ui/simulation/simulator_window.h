@@ -1,8 +1,10 @@
 // The simulator window ("Flowtile Simulator"): the world from above with the
-// robot, the controls (Run, Pause, Step, Step over, Reset, speed, simulated
-// time and the real-time factor achieved), and the panels of what the
-// program reads and drives (connectors with override sliders, variables
-// A-P, LEDs, the LCD, motors, servos). It runs a built program through a
+// robot, the controls (Run, Pause, Step, Step over, Reset, speed), a status
+// line (the run's state, simulated time, the real-time factor achieved, how
+// far a replayed recording has got), a message line of fixed height, and the
+// panels of what the program reads and drives (connectors by the names the
+// I/O set-up gives them, with override sliders, variables A-P, LEDs, the
+// LCD, motors, servos). It runs a built program through a
 // simulation::SimulationRunner and shows the run on the program windows'
 // rows through RowMarks: the row lit while paused, stepping or running at
 // 2x or slower, a fading heat trail when faster, breakpoints, counters.
@@ -39,6 +41,8 @@ struct SimulationBuild {
     std::string executable;
     simulation::SimulatorConfig config;  // its world: the world to start with
     simulation::ProgramShape shape;
+    // The connectors' names (bytes in the file code page; "CN1".. unnamed).
+    std::array<std::string, simulation::kMaxConnectors> connectorNames;
 };
 
 class SimulatorWindow : public QWidget {
@@ -62,7 +66,11 @@ public:
 
     simulation::SimulationRunner* runner() const { return runner_.get(); }
     WorldView* worldView() const { return view_; }
+    // The message line: what it says is its text whole, even where the
+    // line shows only the start of it.
     QLabel* messageLabel() const { return message_; }
+    QLabel* stateLabel() const { return lblState_; }
+    QLabel* replayLabel() const { return lblReplay_; }
     // The commands with their keys (F5, F6, F10, F11, Shift+F5); the main
     // window adds them too, so they work while a program window has the focus.
     QList<QAction*> runActions() const;
@@ -104,6 +112,11 @@ private:
     void openWorldFile(const QString& path);
     QString t(const char* ja, const char* en) const;
     QString sensorName(simulation::SensorKind kind) const;
+    QString connectorName(int connector) const;
+    QString stateText(simulation::RunState state) const;
+    void refreshReplay(const simulation::RunSnapshot& s);
+    enum class Tone { Info, Failure };
+    void showMessage(const QString& text, Tone tone = Tone::Info);
 
     int language_;
     RowMarks* marks_;
@@ -122,6 +135,8 @@ private:
     QString buildFailure_;
     std::array<std::vector<int>, simulation::kMaxConnectors> replay_;
     bool replaying_ = false;
+    QString replayName_;         // the recording's file name
+    std::int64_t replayUs_ = 0;  // how long it lasts
 
     QTimer frame_;
     WorldView* view_ = nullptr;
@@ -135,6 +150,8 @@ private:
     QLabel* lblSpeed_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QLabel* lblRate_ = nullptr;
+    QLabel* lblState_ = nullptr;
+    QLabel* lblReplay_ = nullptr;
     QCheckBox* chkCounters_ = nullptr;
     QLabel* message_ = nullptr;
     QAction* actRun_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace flowtile::ui {
 
@@ -50,6 +51,106 @@ void WorldView::setWorld(const simulation::World& world) {
     }
     pose_ = world_.robot.start;
     invalidate();
+}
+
+void WorldView::setConnectorNames(const std::array<QString, simulation::kMaxConnectors>& names) {
+    names_ = names;
+    update();
+}
+
+QString WorldView::connectorLabel(int connector) const {
+    if (connector >= 1 && connector <= simulation::kMaxConnectors &&
+        !names_[static_cast<size_t>(connector - 1)].isEmpty())
+        return names_[static_cast<size_t>(connector - 1)];
+    return QStringLiteral("CN%1").arg(connector);
+}
+
+std::vector<QRectF> WorldView::connectorLabelRects() const {
+    // Each label goes beside its mount point on the side facing away from
+    // the robot's middle, else at the next free place around the point: a
+    // place that covers no label placed before it and no mount point, and
+    // lies nearer its own point than any other (so a pupil reads it as that
+    // sensor's); with none free close by, the same places a label's height
+    // farther out, and so on. The sensors farthest out are labelled first:
+    // those nearer the middle have more room to move.
+    const auto& sensors = world_.robot.sensors;
+    const QPointF centre = toView({pose_.x, pose_.y});
+    std::vector<QPointF> mounts;
+    mounts.reserve(sensors.size());
+    for (const auto& s : sensors) mounts.push_back(toView(simulation::toField(pose_, s.at)));
+    std::vector<size_t> order(sensors.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return QLineF(centre, mounts[a]).length() > QLineF(centre, mounts[b]).length();
+    });
+    const auto distance = [](const QPointF& p, const QRectF& r) {
+        const QPointF near(std::clamp(p.x(), r.left(), r.right()),
+                           std::clamp(p.y(), r.top(), r.bottom()));
+        return QLineF(p, near).length();
+    };
+    const QFontMetricsF fm(font());
+    std::vector<std::optional<QRectF>> placed(sensors.size());
+    // A pixel between labels, two around a point's dot.
+    const auto free = [&](size_t own, const QRectF& r, bool nearestOwn) {
+        const QRectF apart = r.adjusted(-1, -1, 1, 1);
+        for (const auto& other : placed)
+            if (other && apart.intersects(*other)) return false;
+        const double mine = distance(mounts[own], r);
+        for (size_t j = 0; j < mounts.size(); ++j) {
+            const QPointF& m = mounts[j];
+            if (r.intersects(QRectF(m.x() - 5, m.y() - 5, 10, 10))) return false;
+            if (nearestOwn && j != own && distance(m, r) <= mine) return false;
+        }
+        return true;
+    };
+    for (size_t i : order) {
+        const QPointF m = mounts[i];
+        const QSizeF size(fm.horizontalAdvance(connectorLabel(sensors[i].connector)) + 4,
+                          fm.height());
+        const double w = size.width(), h = size.height();
+        // The eight places around the point by their direction (degrees,
+        // the view's y down), the outward one first.
+        const QPointF out = m - centre;
+        const double outward =
+            std::hypot(out.x(), out.y()) < 1 ? -30 : std::atan2(out.y(), out.x()) * 180 / kPi;
+        const auto apartFromOut = [outward](double deg) {
+            const double d = std::fmod(std::abs(deg - outward), 360.0);
+            return std::min(d, 360 - d);
+        };
+        std::optional<QRectF> chosen;
+        for (bool nearestOwn : {true, false}) {
+            for (int ring = 0; ring < 6 && !chosen; ++ring) {
+                const double g = 6 + ring * h;
+                std::pair<double, QPointF> places[] = {
+                    {0, {m.x() + g, m.y() - h / 2}},
+                    {-45, {m.x() + g * 0.7, m.y() - g * 0.7 - h}},
+                    {-90, {m.x() - w / 2, m.y() - g - h}},
+                    {-135, {m.x() - g * 0.7 - w, m.y() - g * 0.7 - h}},
+                    {180, {m.x() - g - w, m.y() - h / 2}},
+                    {135, {m.x() - g * 0.7 - w, m.y() + g * 0.7}},
+                    {90, {m.x() - w / 2, m.y() + g}},
+                    {45, {m.x() + g * 0.7, m.y() + g * 0.7}},
+                };
+                std::stable_sort(std::begin(places), std::end(places),
+                                 [&](const auto& a, const auto& b) {
+                                     return apartFromOut(a.first) < apartFromOut(b.first);
+                                 });
+                for (const auto& [deg, at] : places) {
+                    const QRectF r(at, size);
+                    if (free(i, r, nearestOwn)) {
+                        chosen = r;
+                        break;
+                    }
+                }
+            }
+            if (chosen) break;
+        }
+        placed[i] = chosen.value_or(QRectF(QPointF(m.x() + 6, m.y() - 2 - h), size));
+    }
+    std::vector<QRectF> rects;
+    rects.reserve(placed.size());
+    for (const auto& r : placed) rects.push_back(*r);
+    return rects;
 }
 
 void WorldView::setRobot(const Pose& pose) {
@@ -223,14 +324,26 @@ void WorldView::drawRobot(QPainter& p) const {
     p.setPen(QPen(Qt::white, 2));
     p.drawLine(c,
                toView({pose_.x + std::cos(h) * body.radius, pose_.y + std::sin(h) * body.radius}));
-    for (const auto& s : body.sensors) {
+    const std::vector<QRectF> labels = connectorLabelRects();
+    for (size_t i = 0; i < body.sensors.size(); ++i) {
+        const auto& s = body.sensors[i];
         const QPointF m = toView(simulation::toField(pose_, s.at));
+        const QRectF& r = labels[i];
+        // A label set farther out is tied to its point by a thin line.
+        const QPointF near(std::clamp(m.x(), r.left(), r.right()),
+                           std::clamp(m.y(), r.top(), r.bottom()));
+        if (QLineF(m, near).length() > 12) {
+            p.setPen(QPen(QColor(255, 255, 255, 160), 1));
+            p.drawLine(m, near);
+        }
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(0xff, 0x40, 0x40));
         p.drawEllipse(m, 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawRoundedRect(r, 2, 2);
         p.setPen(Qt::white);
-        p.drawText(QRectF(m.x() + 4, m.y() - 14, 40, 14), Qt::AlignLeft,
-                   QStringLiteral("CN%1").arg(s.connector));
+        p.drawText(r, Qt::AlignCenter, connectorLabel(s.connector));
     }
 }
 

@@ -1,16 +1,21 @@
 // The simulated world seen from above: the floor (and its image), tapes,
 // walls, boxes, cylinders, lights, the robot with its sensors' mount points
-// and what they look at, the path driven and the faint path of the run
-// before. The wheel scales it about the mouse, a drag on the floor pans it,
+// (each labelled with its connector's name, the labels laid out so that none
+// covers another) and what they look at, the path driven and the faint path
+// of the run before. The wheel scales it about the mouse, a drag on the floor pans it,
 // a drag on the robot moves its start (with the right button: turns it). In
 // an editing mode clicks draw a tape line or a wall, or place a light.
 #pragma once
 
 #include <QPixmap>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
+#include <array>
 #include <vector>
 
+#include "core/simulation/simulator.h"
 #include "core/simulation/world.h"
 
 namespace flowtile::ui {
@@ -32,6 +37,11 @@ public:
     void setGhost(std::vector<simulation::Vec> ghost);
     const std::vector<simulation::Vec>& path() const { return path_; }
     const std::vector<simulation::Vec>& ghost() const { return ghost_; }
+    // The names the robot's connectors are labelled with ("" for CNn).
+    void setConnectorNames(const std::array<QString, simulation::kMaxConnectors>& names);
+    // Where each sensor's label is drawn now (widget coordinates), in the
+    // order of the robot's sensors.
+    std::vector<QRectF> connectorLabelRects() const;
     void setTool(Tool tool);
     Tool tool() const { return tool_; }
     // Scales the field to fill the view (and to follow its size again).
@@ -61,6 +71,7 @@ protected:
 private:
     void drawStatic(QPainter& p) const;  // the world without the robot
     void drawRobot(QPainter& p) const;
+    QString connectorLabel(int connector) const;
     void drawPolyline(QPainter& p, const std::vector<simulation::Vec>& points) const;
     void invalidate();
     void finishTape();
@@ -75,6 +86,7 @@ private:
     QPixmap cache_;            // the world, the ghost and the path at the current scale and origin
     std::size_t pathDrawn_ = 0;  // the path's points in the picture
     QImage floorImage_;
+    std::array<QString, simulation::kMaxConnectors> names_;
 
     enum class Drag { None, Pan, Move, Turn };
     Drag drag_ = Drag::None;
