@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,6 +41,18 @@ struct LineRing {
     }
 };
 
+// The program compiled for the simulator in `folder`; nothing when it cannot
+// be (the benchmark is then skipped with the reason).
+std::optional<simulation::PreparedRun> prepareOrSkip(LineRing& ring,
+                                                     const simulation::WorkFolder& folder,
+                                                     benchmark::State& state) {
+    auto prepared =
+        simulation::prepareRun(ring.ctx, kKit, folder.path(), support::systemProcessLauncher());
+    if (prepared) return std::move(*prepared);
+    state.SkipWithError(prepared.failure().reason.c_str());
+    return std::nullopt;
+}
+
 void BM_TimeToFirstSimulatedMs(benchmark::State& state) {
     LineRing ring;
     if (!ring.ok) {
@@ -48,12 +61,8 @@ void BM_TimeToFirstSimulatedMs(benchmark::State& state) {
     }
     for (auto _ : state) {
         simulation::WorkFolder folder;
-        auto prepared =
-            simulation::prepareRun(ring.ctx, kKit, folder.path(), support::systemProcessLauncher());
-        if (!prepared) {
-            state.SkipWithError(prepared.failure().reason.c_str());
-            return;
-        }
+        const auto prepared = prepareOrSkip(ring, folder, state);
+        if (!prepared) return;
         simulation::Simulator sim(simulation::simulatorConfig(ring.ctx, ring.world));
         if (!sim.start(prepared->executable, folder.path()).ok()) {
             state.SkipWithError("the child did not start");
@@ -128,12 +137,8 @@ void BM_CommandsOverABusyChild(benchmark::State& state) {
     }
     main.items.back().cmt = "for (;;) {}";
     simulation::WorkFolder folder;
-    auto prepared =
-        simulation::prepareRun(ring.ctx, kKit, folder.path(), support::systemProcessLauncher());
-    if (!prepared) {
-        state.SkipWithError(prepared.failure().reason.c_str());
-        return;
-    }
+    const auto prepared = prepareOrSkip(ring, folder, state);
+    if (!prepared) return;
     double pauseS = 0, closeS = 0;
     for (auto _ : state) {
         auto runner = std::make_unique<simulation::SimulationRunner>(
