@@ -49,7 +49,13 @@ static void q_sim_fill(struct q_sim_request *m, uint32_t op, int a, int b, int c
 
 /* ---- the mailbox ------------------------------------------------------------------ */
 
-#define Q_SIM_SPIN 1000 /* looks at the page before sleeping: tens of microseconds */
+/* Looks at the page before sleeping: spinning a while, then giving the
+ * processor up (a simulator on the same processor then answers at once).
+ * The number adapts: it grows while looking finds the answer and shrinks
+ * when it had to sleep anyway, so a busy machine is not burnt. */
+#define Q_SIM_SPIN_MAX 512
+#define Q_SIM_SPIN_QUIET 32 /* looks before the first yield */
+static unsigned q_sim_spin = Q_SIM_SPIN_MAX;
 
 static uint32_t q_sim_seq; /* requests posted */
 
@@ -88,8 +94,18 @@ static void q_sim_send(const struct q_sim_request *m)
 
 static void q_sim_receive(struct q_sim_reply *r)
 {
-    int i;
-    for (i = 0; i < Q_SIM_SPIN && q_sim_page->rep_seq != q_sim_seq; i++) q_sim_relax();
+    unsigned i;
+    for (i = 0; i < q_sim_spin && q_sim_page->rep_seq != q_sim_seq; i++) {
+        if (i < Q_SIM_SPIN_QUIET)
+            q_sim_relax();
+        else
+            syscall(SYS_sched_yield);
+    }
+    if (q_sim_page->rep_seq == q_sim_seq) {
+        if (q_sim_spin < Q_SIM_SPIN_MAX) q_sim_spin = q_sim_spin * 2 + 1;
+    } else if (q_sim_spin > Q_SIM_SPIN_QUIET) {
+        q_sim_spin /= 2;
+    }
     while (q_sim_page->rep_seq != q_sim_seq) {
         uint32_t seen;
         q_sim_page->child_asleep = 1;

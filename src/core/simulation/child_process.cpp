@@ -4,6 +4,7 @@
 #include <linux/futex.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -176,7 +178,12 @@ ChildProcess::~ChildProcess() {
 
 namespace {
 
-constexpr auto kSpin = std::chrono::microseconds(50);  // looking at the page before sleeping
+// Looking at the page before sleeping: spinning a moment, then giving the
+// processor up (a child on the same processor then runs at once), for up to
+// a time that adapts - it grows while looking finds the request and shrinks
+// when we had to sleep anyway, so a busy machine is not burnt.
+constexpr auto kSpinMax = std::chrono::microseconds(50);
+constexpr auto kSpinQuiet = std::chrono::microseconds(2);
 
 void relax() {
 #if defined(__x86_64__)
@@ -209,10 +216,19 @@ ChildProcess::Wait ChildProcess::receive(protocol::Request& out, int timeoutMs, 
     // The child answers within microseconds while it runs rows: looking at
     // the page a moment costs less than sleeping and being woken.
     for (int i = 0;; ++i) {
-        if (takeRequest(out)) return Wait::Message;
-        if ((i & 63) == 63 && std::chrono::steady_clock::now() - start >= kSpin) break;
-        relax();
+        if (takeRequest(out)) {
+            spin_ = std::min<std::chrono::nanoseconds>(kSpinMax, spin_ * 2 + kSpinQuiet);
+            return Wait::Message;
+        }
+        if ((i & 15) != 15) {
+            relax();
+            continue;
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= spin_) break;
+        if (waited >= kSpinQuiet) ::sched_yield();
     }
+    spin_ = std::max<std::chrono::nanoseconds>(kSpinQuiet, spin_ / 2);
     for (;;) {
         store(page.simAsleep, 1);
         __atomic_thread_fence(__ATOMIC_SEQ_CST);

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ private:
     int channel_ = -1;
     int listener_ = -1;  // the sandbox's refusals (-1: they raise SIGSYS instead)
     std::uint32_t lastRequest_ = 0;  // the mailbox's request taken last
+    std::chrono::nanoseconds spin_{50'000};  // how long to look at the page before sleeping
     void* page_ = nullptr;
     int exitStatus_ = -1;
     int termSignal_ = 0;

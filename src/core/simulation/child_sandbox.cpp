@@ -139,6 +139,7 @@ std::vector<sock_filter> buildFilter(std::vector<size_t>& pidSlots) {
     f.allow(SYS_rseq);
 #endif
     f.allow(SYS_futex);
+    f.allow(SYS_sched_yield);
     f.allow(SYS_getrandom);
     f.allow(SYS_clock_gettime);
     f.allow(SYS_gettimeofday);
