@@ -1,9 +1,8 @@
 #include "core/app/recent_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "core/context/settings.h"
 #include "core/model/program_store.h"
 #include "core/support/ini_file.h"
 #include "core/support/text_file.h"
@@ -43,20 +42,16 @@ bool RecentFiles::remove(const std::string& path) {
 
 bool RecentFiles::save() const {
     if (settingsPath_.empty()) return true;
-    // As with the settings themselves: a file that cannot be read or written
-    // is left alone rather than replaced by our section only.
-    support::IniDocument ini;
-    if (support::fileExists(settingsPath_)) {
-        if (!ini.load(settingsPath_) || ::access(settingsPath_.c_str(), W_OK) != 0) return false;
-    }
-    for (int i = 0; i < kMaxEntries; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const std::string value = k < paths_.size() ? paths_[k] : std::string();
-        // Unused keys are only written when the file already has them.
-        if (k < paths_.size() || ini.find(kSection, entryKey(i)))
-            ini.set(kSection, entryKey(i), value);
-    }
-    return ini.save(settingsPath_).ok();
+    return context::editSettingsFile(settingsPath_, [this](support::IniDocument& ini) {
+               for (int i = 0; i < kMaxEntries; ++i) {
+                   const size_t k = static_cast<size_t>(i);
+                   const std::string value = k < paths_.size() ? paths_[k] : std::string();
+                   // Unused keys are only written when the file already has them.
+                   if (k < paths_.size() || ini.find(kSection, entryKey(i)))
+                       ini.set(kSection, entryKey(i), value);
+               }
+           })
+        .ok();
 }
 
 bool fitsStyle(const std::string& path, bool codeStyle) {

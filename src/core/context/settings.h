@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/model/io_config.h"
 #include "core/model/profile.h"
+#include "core/support/ini_file.h"
 #include "core/support/status.h"
 
 namespace flowtile::context {
@@ -130,6 +132,13 @@ int localeLanguage();
 // saveSettings(AppContext&) (app_context.h) also shows the outcome.
 support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
                              const std::string& settingsPath);
+
+// The one way any part of Flowtile changes the settings file: the file is
+// read whole, `edit` changes what it read, and the result replaces it. A
+// file that exists but cannot be read, or that the user made read-only, is
+// refused and left as it is - never replaced by the edited keys alone.
+support::Status editSettingsFile(const std::string& settingsPath,
+                                 const std::function<void(support::IniDocument&)>& edit);
 
 // Sets the sensor-graph title in both places that hold it.
 inline void setGraphTitle(AppSettings& s, model::IoConfig& io, const std::string& title) {

@@ -232,14 +232,8 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
 
 support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
                              const std::string& settingsPath) {
-    // Keys we do not own stay in the file, so an existing file that cannot be
-    // read is not overwritten. A file the user made read-only stays as it is.
-    support::IniDocument ini;
-    if (support::fileExists(settingsPath)) {
-        if (!ini.load(settingsPath) || ::access(settingsPath.c_str(), W_OK) != 0)
-            return support::Failure{settingsPath, 0, 0, "cannot read or write"};
-    }
-
+    // Keys we do not own stay in the file.
+    return editSettingsFile(settingsPath, [&](support::IniDocument& ini) {
     for (const ComKey& k : kComKeys) {
         if (k.text) ini.set(kComPort, k.key, s.*k.text);
         if (k.number) ini.setInt(kComPort, k.key, s.*k.number);
@@ -276,6 +270,17 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
         for (int i = 10; i < 20; ++i)
             ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
     }
+    });
+}
+
+support::Status editSettingsFile(const std::string& settingsPath,
+                                 const std::function<void(support::IniDocument&)>& edit) {
+    support::IniDocument ini;
+    if (support::fileExists(settingsPath)) {
+        if (!ini.load(settingsPath) || ::access(settingsPath.c_str(), W_OK) != 0)
+            return support::Failure{settingsPath, 0, 0, "cannot read or write"};
+    }
+    edit(ini);
     return ini.save(settingsPath);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/context/settings.h"
 #include "core/simulation/child_build.h"
 #include "core/simulation/sample_worlds.h"
 #include "core/simulation/session.h"
@@ -57,11 +58,12 @@ std::optional<std::string> SimulateCommands::rememberedEntry(const QString& prog
 
 void SimulateCommands::rememberWorld(const QString& program, const QString& world) {
     if (program.isEmpty()) return;
-    const std::string path = main_.context().settingsPath;
-    support::IniDocument ini;
-    static_cast<void>(ini.load(path));  // a missing file starts empty
-    ini.set(kWorldSection, toPath(program), toPath(world));
-    static_cast<void>(ini.save(path));  // the world is only a convenience
+    // The world is only a convenience: a settings file that cannot be read is
+    // left as it is.
+    static_cast<void>(context::editSettingsFile(
+        main_.context().settingsPath, [&](support::IniDocument& ini) {
+            ini.set(kWorldSection, toPath(program), toPath(world));
+        }));
 }
 
 void SimulateCommands::createWindow() {

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "app/temp_folder.h"
+#include "core/app/recent_files.h"
 #include "core/context/app_context.h"
 #include "core/support/ini_file.h"
 #include "core/support/numbers.h"
@@ -667,6 +669,41 @@ TEST_F(SettingsFile, ReadOnlyFileOrFolderIsNotReplaced) {
     EXPECT_FALSE(saveSettings(l.s, l.io, ini()));
     EXPECT_EQ(readBytes(ini()), before);
     ::chmod(dir.path().c_str(), 0755);
+}
+
+// A settings file left unreadable (owned by root, mode 0600, after a run with
+// sudo) must never be replaced by one writer's keys alone: every writer of
+// the file goes through editSettingsFile and refuses.
+TEST_F(SettingsFile, NoWriterReplacesAFileItCannotRead) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind a privileged user";
+    const std::string before = "[COMPORT]\r\nPortName=COM4\r\n[PRJ]\r\nDatPath_=/home/x\r\n";
+    const std::vector<std::pair<const char*, std::function<bool()>>> writers = {
+        {"the settings",
+         [&] {
+             const Loaded l = load(model::ProfileVantor);
+             return saveSettings(l.s, l.io, ini()).ok();
+         }},
+        {"the recent files",
+         [&] {
+             flowtile::app::RecentFiles recent;
+             recent.load(ini());
+             return recent.add(dir / "Robot.Fwt");
+         }},
+        {"the simulator's world",
+         [&] {
+             return editSettingsFile(ini(), [](flowtile::support::IniDocument& f) {
+                        f.set("SIMWORLD", "/x/Robot.Fwt", "/x/ring.ftw");
+                    }).ok();
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        writeBytes(ini(), before);
+        ::chmod(ini().c_str(), 0200);  // written, never read
+        EXPECT_FALSE(write());
+        ::chmod(ini().c_str(), 0644);
+        EXPECT_EQ(readBytes(ini()), before);
+    }
 }
 
 // ---------------------------------------------------------------------------
