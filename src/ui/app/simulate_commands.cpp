@@ -30,7 +30,7 @@ SimulateCommands::SimulateCommands(MainWindow& main, RowMarks& marks)
     : QObject(&main), main_(main), marks_(marks) {}
 
 SimulateCommands::~SimulateCommands() {
-    if (compiler_.joinable()) compiler_.join();  // its answer goes with this object
+    for (Compile& c : compiles_) c.thread.join();  // their answers go with this object
     if (window_) delete window_.data();
 }
 
@@ -164,9 +164,14 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
     building_ = true;
     runWhenBuilt_ = runWhenBuilt;
     window_->showBuilding();
-    // One compiler at a time: a Simulate during a build waits for the one before.
-    if (compiler_.joinable()) compiler_.join();
-    compiler_ = std::thread([this, number, build = std::move(build), source = std::move(*source),
+    // A Simulate during a compile does not wait for it: its result is dropped.
+    std::erase_if(compiles_, [](Compile& c) {
+        if (!c.done->load()) return false;
+        c.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread compiler([this, number, done, build = std::move(build), source = std::move(*source),
                              kit = simulation::simulationKitFolder(ctx),
                              language = ctx.language()]() mutable {
         auto executable = std::make_shared<support::Expected<std::string>>(
@@ -180,12 +185,14 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
                 row = origin.row;
             }
         }
-        auto done = std::make_shared<SimulationBuild>(std::move(build));
+        auto result = std::make_shared<SimulationBuild>(std::move(build));
         // This object outlives the thread (its destructor joins it).
-        QMetaObject::invokeMethod(this, [this, number, executable, done, slot, row] {
-            built(number, *executable, std::move(*done), slot, row);
+        QMetaObject::invokeMethod(this, [this, number, executable, result, slot, row] {
+            built(number, *executable, std::move(*result), slot, row);
         });
+        done->store(true);
     });
+    compiles_.push_back({std::move(compiler), std::move(done)});
 }
 
 void SimulateCommands::built(int number, const support::Expected<std::string>& executable,

@@ -13,9 +13,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/support/process.h"
 #include "core/support/status.h"
@@ -64,7 +67,14 @@ private:
     int builds_ = 0;        // Simulate commands so far: only the last one's build counts
     bool building_ = false;
     bool runWhenBuilt_ = false;
-    std::thread compiler_;
+    // The compiles started and not yet joined: a Simulate during a compile
+    // never waits for it (its result is dropped when it comes); the finished
+    // ones are joined at the next Simulate, the rest when this object goes.
+    struct Compile {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Compile> compiles_;
 };
 
 }  // namespace flowtile::ui
