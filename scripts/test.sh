@@ -33,6 +33,14 @@ cmake --build build -j "$JOBS"
 phase "build"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
 phase "tests"
+# The fuzz targets are built with clang (scripts/fuzz.sh), which reads some
+# code more strictly than gcc: the core and every target must at least
+# compile with it. A parse without code generation is the cheapest check.
+if command -v clang++ >/dev/null 2>&1; then
+  ls src/core/*/*.cpp fuzz/*.cpp | xargs -P "$JOBS" -n 8 \
+    clang++ -std=c++20 -fsyntax-only -Werror -Isrc -Ibuild/generated -Ifuzz
+fi
+phase "clang check"
 # shellcheck disable=SC2086
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER

@@ -110,13 +110,13 @@ private:
             std::string key;
             if (!string(key)) return false;
             for (const auto& m : v.members)
-                if (m.first == key) return error("the key \"" + key + "\" appears twice");
+                if (m.key == key) return error("the key \"" + key + "\" appears twice");
             skipSpace();
             if (pos_ >= t_.size() || t_[pos_] != ':') return error("expected ':' after a key");
             ++pos_;
             skipSpace();
-            v.members.emplace_back(std::move(key), Value{});
-            if (!value(v.members.back().second, depth + 1)) return false;
+            v.members.push_back(Member{std::move(key), Value{}});
+            if (!value(v.members.back().value, depth + 1)) return false;
             skipSpace();
             if (pos_ < t_.size() && t_[pos_] == ',') {
                 ++pos_;
@@ -290,7 +290,7 @@ private:
 
 const Value* Value::find(const std::string& key) const {
     for (const auto& m : members)
-        if (m.first == key) return &m.second;
+        if (m.key == key) return &m.value;
     return nullptr;
 }
 

@@ -12,6 +12,8 @@
 
 namespace flowtile::support::json {
 
+struct Member;
+
 struct Value {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
@@ -19,7 +21,7 @@ struct Value {
     double number = 0;
     std::string string;                                  // UTF-8
     std::vector<Value> items;                            // an array's
-    std::vector<std::pair<std::string, Value>> members;  // an object's, in file order
+    std::vector<Member> members;                         // an object's, in file order
     int line = 0;                                        // where the value starts (1-based)
 
     bool isNull() const { return type == Type::Null; }
@@ -30,6 +32,13 @@ struct Value {
     bool isObject() const { return type == Type::Object; }
     // An object's member, or null when there is none (or this is no object).
     const Value* find(const std::string& key) const;
+};
+
+// One member of an object. (A pair of a key and a Value would name Value
+// before it is complete, which the standard library need not accept.)
+struct Member {
+    std::string key;
+    Value value;
 };
 
 // "null", "true", "a number", ... for messages.
