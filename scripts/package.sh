@@ -120,6 +120,17 @@ if grep -rqs ttyLEFTBYROOT "$HOMEDIR/.config/flowtile"; then
 fi
 echo "package.sh: the installed package builds the sample from a read-only folder as $WHO"
 
+# ... and runs a simulation of a shipped sample in its sandbox, as that user.
+# shellcheck disable=SC2086
+if ! $RUN env -i HOME="$HOMEDIR" PATH=/usr/bin:/bin LANG=C.UTF-8 "$APP/flowtilec" simulate \
+  "$APP/Simulation/LineRing.Fwt" --world "$APP/Simulation/line-ring.ftw" --until 2 \
+  >"$SCRATCH/simulate.log" 2>&1; then
+  cat "$SCRATCH/simulate.log" >&2
+  fail "the installed flowtilec could not simulate the line ring sample as $WHO"
+fi
+grep -q "the time limit was reached" "$SCRATCH/simulate.log" || fail "the simulation as $WHO did not run its time"
+echo "package.sh: the installed package simulates a sample in its sandbox as $WHO"
+
 # Root, in a program folder it may write: the installation's mark keeps the
 # folder as it is, and root's files go to root's own folders.
 if [ "$(id -u)" = 0 ]; then
