@@ -131,6 +131,13 @@ std::string defaultBatchFile(const context::AppContext& ctx) {
     return ctx.kitFolder() + (ctx.io.boardArm ? context::kArmBatchPath : context::kPicBatchPath);
 }
 
+std::string buildBatchFile(const context::AppContext& ctx) {
+    const std::string& chosen = ctx.settings.batchFile;
+    const bool kitDefault = chosen == ctx.kitFolder() + context::kArmBatchPath ||
+                            chosen == ctx.kitFolder() + context::kPicBatchPath;
+    return kitDefault ? defaultBatchFile(ctx) : chosen;
+}
+
 // ---- the window -------------------------------------------------------------------
 
 BuildRunner::BuildRunner(context::AppContext& ctx, support::ProcessLauncher& launcher)
@@ -139,6 +146,7 @@ BuildRunner::BuildRunner(context::AppContext& ctx, support::ProcessLauncher& lau
 }
 
 void BuildRunner::show() {
+    ctx_.settings.batchFile = buildBatchFile(ctx_);
     target = chooseTarget(ctx_);
     view.programFilePath = ctx_.store.current().filePath;
     view.programFileName = model::fileNamePart(view.programFilePath);
@@ -167,6 +175,8 @@ RunOutcome BuildRunner::run() {
     closeResult = 0;
     cancelCloses_ = false;
     abortRequested_ = false;
+    // The board kind is the program's, known only now.
+    ctx_.settings.batchFile = buildBatchFile(ctx_);
     target = chooseTarget(ctx_);
     view.programFilePath = ctx_.store.current().filePath;
     if (target.buildFolder.empty() || !support::folderExists(target.buildFolder)) {

@@ -73,6 +73,12 @@ std::string boardStatusText(const context::AppContext& ctx);
 // The default path batch file of the current board kind.
 std::string defaultBatchFile(const context::AppContext& ctx);
 
+// The path batch file a build of the current program uses: the one the user
+// chose, or - while the setting holds a kit's default (the ARM or the PIC
+// kit's) - the default of the program's own board kind, so a PIC program
+// never runs the ARM kit because the setting was made for an ARM program.
+std::string buildBatchFile(const context::AppContext& ctx);
+
 // `path` with its extension (if any) replaced by `extension` (".bin", ".c" ...).
 using model::withExtension;
 

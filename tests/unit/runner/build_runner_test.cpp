@@ -164,6 +164,33 @@ TEST(BuildRunnerHelpers, ExtensionAndBoardText) {
     EXPECT_EQ(codegen::boardStatusText(ctx), "18F2520");
 }
 
+// The kit's default path batch file follows the program's board when the
+// build starts; one the user chose stays as chosen.
+TEST(BuildRunnerHelpers, TheDefaultBatchFileIsTheProgramsBoards) {
+    context::AppContext ctx;
+    ctx.programFolder = "/opt/ft/";
+    const std::string arm = "/opt/ft/" + std::string(context::kArmBatchPath);
+    const std::string pic = "/opt/ft/" + std::string(context::kPicBatchPath);
+    struct Case {
+        bool armBoard;
+        std::string setting;
+        std::string used;
+    };
+    const Case cases[] = {
+        {false, arm, pic},
+        {true, pic, arm},
+        {true, arm, arm},
+        {false, pic, pic},
+        {false, "/home/t/MyKit/BuildPath.Bat", "/home/t/MyKit/BuildPath.Bat"},
+        {true, "/home/t/MyKit/BuildPath.Bat", "/home/t/MyKit/BuildPath.Bat"},
+    };
+    for (const Case& c : cases) {
+        ctx.io.setBoard(c.armBoard);
+        ctx.settings.batchFile = c.setting;
+        EXPECT_EQ(codegen::buildBatchFile(ctx), c.used) << c.setting;
+    }
+}
+
 // ---- runs with the real process launcher and tiny batch files ----------------------
 
 TEST(BuildRunnerReal, SuccessCopiesImageAndUserCBesideTheProgram) {
@@ -368,7 +395,9 @@ TEST(BuildRunnerFake, PicSubBoardBuildsInSlvWithItsBatch) {
     f.ctx.io.mcu2620 = true;
     f.ctx.io.subBoardMode = true;
     f.ctx.io.subBoardId = 3;
-    const std::string slv = f.buildFolder + "Slv/";
+    // The kit's default batch file: a PIC program builds in the PIC kit.
+    const std::string slv =
+        model::folderPart(f.ctx.kitFolder() + context::kPicBatchPath) + "Slv/";
     std::filesystem::create_directories(slv);
     writeBytes(slv + "cl2620s.Bat", "");
     FakeLauncher launcher;
