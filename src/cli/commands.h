@@ -17,36 +17,36 @@ struct AppContext;
 
 namespace flowtile::cli {
 
-inline constexpr const char* kListUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja]";
+inline constexpr const char* kListUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runList(int argc, char** argv);
 
 inline constexpr const char* kGenerateUsage =
-    "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja]";
+    "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runGenerate(int argc, char** argv);
 
-inline constexpr const char* kBuildUsage = "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja]";
+inline constexpr const char* kBuildUsage = "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runBuild(int argc, char** argv);
 
 inline constexpr const char* kDownloadUsage =
-    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--board arm|pic] "
+    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--profile ROBOT] [--board arm|pic] "
     "[--flash-size BYTES] [--pwron-run]";
 int runDownload(int argc, char** argv);
 
 inline constexpr const char* kPortsUsage =
-    "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja]";
+    "flowtilec ports [--search] [--port P] [--baud N] [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runPorts(int argc, char** argv);
 
 inline constexpr const char* kMonitorUsage =
-    "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja]";
+    "flowtilec monitor --port P [--baud N] [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runMonitor(int argc, char** argv);
 
 inline constexpr const char* kSimulateUsage =
     "flowtilec simulate PROGRAM.Fwt|PROGRAM.c [--world W.ftw] [--until SECONDS] [--speed X|max] "
-    "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja]";
+    "[--trace FILE.csv] [--seed N] [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runSimulate(int argc, char** argv);
 
 inline constexpr const char* kPrintUsage =
-    "flowtilec print PROGRAM.Fwt --pdf OUT.pdf [--ini INI] [--lang en|ja]";
+    "flowtilec print PROGRAM.Fwt --pdf OUT.pdf [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runPrint(int argc, char** argv);  // only in a build with the desktop application
 
 // Exit statuses shared by the commands.
@@ -66,9 +66,10 @@ public:
 struct CoreOptions {
     std::string ini;    // settings file; empty: flowtile.ini beside the executable
     int language = -1;  // LANG_NO_ override: 0 Japanese, 1 English, -1 as set
+    std::string title;  // the robot (--profile Pelta|KS5X|Nimbus|NimbusK|Vantor); empty: as set
 };
 
-// Takes "--ini PATH" / "--ini=PATH" and "--lang en|ja" at argv[i]. Returns 1
+// Takes "--ini PATH" / "--ini=PATH", "--lang en|ja" and "--profile ROBOT" at argv[i]. Returns 1
 // when it used one argument, 2 when it used two, 0 when argv[i] is not one of
 // them, and -1 (after printing why) for a missing or bad value.
 int takeCoreOption(int argc, char** argv, int i, CoreOptions& options);

@@ -57,9 +57,19 @@ int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const ch
 
 int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
     std::string name, value;
-    const int used = takeNamedOption(argc, argv, i, {"--ini", "--lang"}, name, value);
+    const int used =
+        takeNamedOption(argc, argv, i, {"--ini", "--lang", "--profile"}, name, value);
     if (used <= 0) return used;
-    if (name == "--ini") {
+    if (name == "--profile") {
+        options.title = context::productTitle(value);
+        if (options.title.empty()) {
+            std::fprintf(stderr,
+                         "flowtilec: --profile takes Pelta, KS5X, Nimbus, NimbusK or Vantor, "
+                         "not '%s'\n",
+                         value.c_str());
+            return -1;
+        }
+    } else if (name == "--ini") {
         if (value.empty()) {
             std::fprintf(stderr, "flowtilec: --ini needs a file name\n");
             return -1;
@@ -85,6 +95,7 @@ std::string executablePath() {
 
 void startCore(context::AppContext& ctx, context::UiPort& ui, const CoreOptions& options) {
     ctx.ui = &ui;
+    ctx.requestedTitle = options.title;
     // The tool shares the desktop app's settings file (flowtile.ini, beside
     // them or in the user's configuration folder).
     context::startApplication(ctx, model::folderPart(executablePath()) + "flowtile", options.ini);

@@ -9,9 +9,6 @@ namespace flowtile::context {
 void startApplication(AppContext& ctx, const std::string& executablePath,
                       const std::string& settingsPath,
                       const std::optional<StartEnvironment>& environment) {
-    const ProfileChoice choice = selectProfile(model::kApplicationTitle);
-    ctx.profile = choice.profile;
-    ctx.profileLabel = choice.label;
     ctx.programFolder = model::folderPart(executablePath);
     ctx.startupWarnings.clear();
     const InstallPaths paths = prepareInstallPaths(
@@ -20,12 +17,21 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
         ctx.startupWarnings);
     ctx.settingsPath = settingsPath.empty() ? paths.settingsPath : settingsPath;
     ctx.kitBase = paths.kitBase;
-    applyDefaultSetup(ctx, 1);
     const StartEnvironment machine{paths.defaultsFiles, localeLanguage()};
     const StartEnvironment& env = environment ? *environment : machine;
+    // The robot chosen decides the profile, and the profile the defaults of
+    // everything else.
+    const SettingsSources sources{ctx.settingsPath, env.defaultsFiles, env.firstRunLanguage};
+    ctx.applicationTitle =
+        ctx.requestedTitle.empty() ? settingsTitle(sources) : ctx.requestedTitle;
+    const ProfileChoice choice = selectProfile(ctx.applicationTitle);
+    ctx.profile = choice.profile;
+    ctx.profileLabel = choice.label;
+    applyDefaultSetup(ctx, 1);
     loadSettings(ctx.settings, ctx.io, ctx.profile,
                  SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase},
-                 SettingsSources{ctx.settingsPath, env.defaultsFiles, env.firstRunLanguage});
+                 sources);
+    ctx.settings.title = ctx.applicationTitle;
     // The packed set-up must carry the connector roles just read from the
     // settings file: the set-up dialog unpacks it when shown, and a stale
     // packed default would silently replace the user's roles.

@@ -27,6 +27,10 @@ struct PaletteState {
 };
 
 struct AppContext {
+    std::string applicationTitle = model::kApplicationTitle;  // the robot chosen
+    // A title asked for before start-up (flowtilec --profile), over the
+    // settings' choice for this run; empty: the settings decide.
+    std::string requestedTitle;
     ProductProfile profile = model::ProfileVantor;
     std::string profileLabel = "Vantor";
     std::string programFolder;  // folder of the executable, with a trailing '/'

@@ -23,6 +23,10 @@ using model::ProductProfile;
 inline constexpr int kMaxTabSpaces = 16;
 
 struct AppSettings {
+    std::string title = model::kApplicationTitle;  // FRM TITLE: the robot chosen
+    // The user chose the robot (their own file names it, or they picked it):
+    // only then is TITLE written, so a school default keeps applying.
+    bool titleChosen = false;
     // COMPORT
     std::string portName = "COM1";          // PortName
     int baudRate = 115200;                  // BaudRate
@@ -114,6 +118,14 @@ struct SettingsSources {
 };
 void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
                   const SettingsFolders& folders, const SettingsSources& sources);
+
+// The robot the settings name ([FRM] TITLE, from the user's file or a
+// school default): one of the products' titles; the default title when none
+// or an unknown one is named.
+std::string settingsTitle(const SettingsSources& sources);
+// The title of the product with this short name ("Pelta", case ignored);
+// empty when there is none.
+std::string productTitle(const std::string& name);
 
 // The interface language of a first run from the locale variables LC_ALL,
 // LC_MESSAGES and LANG (the first that is not empty decides): 0 Japanese

@@ -1,6 +1,7 @@
 // Reading and writing the settings file.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/context/settings.h"
@@ -180,6 +181,11 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     if (s.tabSpaces < 0 || s.tabSpaces > kMaxTabSpaces) s.tabSpaces = d.tabSpaces;
     s.setupPolicy = ini.getInt(kPrj, "SetupDef", d.setupPolicy);
     s.buildSavePolicy = ini.getInt(kPrj, "BuildJob", d.buildSavePolicy);
+    s.title = settingsTitle(sources);
+    {
+        support::IniDocument own;
+        s.titleChosen = own.load(sources.settingsPath) && own.find(kFrm, "TITLE").has_value();
+    }
     s.functionPanel = ini.getInt(kFrm, "FuncPnl", d.functionPanel);
     s.pixyThreshold = ini.getInt(kFrm, "PixyThresold", d.pixyThreshold);
 
@@ -252,6 +258,7 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
     ini.set(kLanguage, "LANG_0__", s.languageFile[0]);
     ini.set(kLanguage, "LANG_1__", s.languageFile[1]);
 
+    if (s.titleChosen) ini.set(kFrm, "TITLE", s.title);
     ini.setInt(kFrm, "FuncPnl", s.functionPanel);
     ini.set(kFrm, "PRODUCT", s.productPicture);
     ini.set(kFrm, "WPAPER", s.wallpaper);
@@ -271,6 +278,24 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
             ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
     }
     });
+}
+
+std::string settingsTitle(const SettingsSources& sources) {
+    const LayeredSettings ini(sources);
+    const std::string named = ini.getString(kFrm, "TITLE", model::kApplicationTitle);
+    for (const model::Product& p : model::kProducts)
+        if (named == p.title) return named;
+    return model::kApplicationTitle;
+}
+
+std::string productTitle(const std::string& name) {
+    const auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const model::Product& p : model::kProducts)
+        if (lower(name) == lower(p.name)) return p.title;
+    return {};
 }
 
 support::Status editSettingsFile(const std::string& settingsPath,

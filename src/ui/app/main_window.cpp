@@ -61,7 +61,7 @@ MainWindow::MainWindow(context::AppContext& ctx, const QString& startFile, QWidg
     ctx_.ui = &uiPort_;
     ctx_.store.observer = this;
 
-    setWindowTitle(QString::fromLatin1(model::kApplicationTitle) + QStringLiteral("  [ ") +
+    setWindowTitle(QString::fromLatin1(ctx_.applicationTitle.c_str()) + QStringLiteral("  [ ") +
                    QString::fromLatin1(model::kVersionText) + QStringLiteral(" ]"));
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();

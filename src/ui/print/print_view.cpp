@@ -71,7 +71,7 @@ QFont printFont() {
 
 editor::PrintHeading printHeading(const context::AppContext& ctx, const PrintSource& source) {
     editor::PrintHeading h;
-    h.applicationTitle = model::kApplicationTitle;
+    h.applicationTitle = ctx.applicationTitle;
     const int slot = source.codeText ? 0 : source.slot;
     h.windowCaption = ctx.store.at(slot).caption;
     const QDateTime now = QDateTime::currentDateTime();

@@ -628,6 +628,41 @@ TEST_F(SettingsFile, StartUpReadsTheGivenEnvironment) {
     EXPECT_EQ(japanese.language(), 0);
 }
 
+// The robot chosen ([FRM] TITLE) decides the profile: from the user's file,
+// else a school default, else Vantor; an unknown title is not taken.
+TEST_F(SettingsFile, TheRobotChosenDecidesTheProfile) {
+    const std::string etc = dir / "etc.ini";
+    struct Case {
+        const char* user;    // the user's TITLE line, "" none
+        const char* school;  // the school default's, "" none
+        const char* requested;
+        model::ProductProfile profile;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "", "", model::ProfileVantor, "Flowtile for Vantor"},
+        {"Flowtile for Pelta", "", "", model::ProfilePelta, "Flowtile for Pelta"},
+        {"", "Flowtile for Nimbus CORE", "", model::ProfileNimbus, "Flowtile for Nimbus CORE"},
+        {"Flowtile for KS5X", "Flowtile for Pelta", "", model::ProfileKS5X, "Flowtile for KS5X"},
+        {"Flowtile for Nimbus CORE (K)", "", "", model::ProfileNimbusK,
+         "Flowtile for Nimbus CORE (K)"},
+        {"Something else", "", "", model::ProfileVantor, "Flowtile for Vantor"},
+        {"Flowtile for Pelta", "", "Flowtile for KS5X", model::ProfileKS5X, "Flowtile for KS5X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "|" + c.school + "|" + c.requested);
+        writeBytes(ini(), *c.user ? std::string("[FRM]\r\nTITLE=") + c.user + "\r\n" : "");
+        writeBytes(etc, *c.school ? std::string("[FRM]\r\nTITLE=") + c.school + "\r\n" : "");
+        AppContext ctx;
+        ctx.requestedTitle = c.requested;
+        startApplication(ctx, dir / "Flowtile", ini(), StartEnvironment{{etc}, 1});
+        EXPECT_EQ(ctx.profile, c.profile);
+        EXPECT_EQ(ctx.applicationTitle, c.title);
+    }
+    EXPECT_EQ(productTitle("nimbusk"), "Flowtile for Nimbus CORE (K)");
+    EXPECT_EQ(productTitle("Robo"), "");
+}
+
 // ---------------------------------------------------------------------------
 // Write failures
 
