@@ -31,6 +31,10 @@ constexpr Rendering kTexts[] = {
     {OwnText::PrintFile, "ファイル：", "File："},
     {OwnText::PrintDate, "日付：", "Date："},
     {OwnText::PrintPage, "ページ:", "Page:"},
+    {OwnText::RobotMenu, "ロボットの種類...", "Robot..."},
+    {OwnText::RobotQuestion, "お使いのロボットを選んで下さい。", "Which robot do you use?"},
+    {OwnText::RobotNextStart, "選んだロボットは Flowtile を次に起動したときから使われます。",
+     "Flowtile uses the robot you chose from its next start."},
 };
 constexpr size_t kCount = sizeof kTexts / sizeof kTexts[0];
 

@@ -24,6 +24,9 @@ enum class OwnText {
     PrintFile,              // the printed header "File：" ...
     PrintDate,              // ... "Date：" ...
     PrintPage,              // ... and the footer's "Page:"
+    RobotMenu,              // Option: choose the robot
+    RobotQuestion,          // the robot dialog's question
+    RobotNextStart,         // the robot chosen applies from the next start
 };
 
 // `text` in `language` (0 Japanese, 1 English), in the system code page.

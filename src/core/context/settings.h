@@ -27,6 +27,7 @@ struct AppSettings {
     // The user chose the robot (their own file names it, or they picked it):
     // only then is TITLE written, so a school default keeps applying.
     bool titleChosen = false;
+    bool titleNamed = false;  // some settings file (the user's or a school's) names it
     // COMPORT
     std::string portName = "COM1";          // PortName
     int baudRate = 115200;                  // BaudRate

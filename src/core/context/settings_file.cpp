@@ -182,6 +182,7 @@ void loadSettings(AppSettings& s, model::IoConfig& io, ProductProfile profile,
     s.setupPolicy = ini.getInt(kPrj, "SetupDef", d.setupPolicy);
     s.buildSavePolicy = ini.getInt(kPrj, "BuildJob", d.buildSavePolicy);
     s.title = settingsTitle(sources);
+    s.titleNamed = ini.names(kFrm, "TITLE");
     {
         support::IniDocument own;
         s.titleChosen = own.load(sources.settingsPath) && own.find(kFrm, "TITLE").has_value();

@@ -116,6 +116,8 @@ const std::vector<ActionSpec>& mainMenuTable() {
         {E::Check, "mmSetupButton", 30, "", kNone,
          [](W& w, bool on) { w.setupButtonOptionClick(on); }, &M::mmSetupButton},
         {E::Item, "mmTimeSet", 150, "", kNone, [](W& w, bool) { w.timeSetClick(); }, &M::mmTimeSet},
+        {E::Item, "mmRobot", 0, "Robot...", kNone, [](W& w, bool) { w.chooseRobot(); },
+         &M::mmRobot},
         {E::Separator, "", 0, ""},
         {E::Radio, "mmJpn", 31, "", kNone, [](W& w, bool) { w.languageClick(); }, &M::mmJpn},
         {E::Radio, "mmEng", 0, "English (&E)", kNone, [](W& w, bool) { w.languageClick(); },

@@ -68,6 +68,7 @@ struct MainActions {
     QAction* mmProductImage = nullptr;
     QAction* mmWallpaper = nullptr;
     QAction* mmWsColor = nullptr;
+    QAction* mmRobot = nullptr;
 
     // The save policies in order 0, 1, 2.
     QAction* buildJob(int policy) const;

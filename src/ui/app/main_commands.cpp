@@ -14,6 +14,7 @@
 #include "ui/app/build_commands.h"
 #include "ui/app/cascade.h"
 #include "ui/app/main_window.h"
+#include "ui/app/robot_choice.h"
 #include "ui/app/translations.h"
 #include "ui/app/workspace.h"
 #include "ui/build/build_window.h"
@@ -138,6 +139,7 @@ void MainWindow::applyLanguage() {
         }
     }
     actions_.mmPrintPreview->setText(printPreviewCaption(ctx_.language()));
+    actions_.mmRobot->setText(fromCp(context::ownText(context::OwnText::RobotMenu, ctx_.language())));
     btnSetup_->setText(fromCp(context::ownText(context::OwnText::SetupButton, ctx_.language())));
     btnSetup_->setToolTip(fromCp(context::ownText(context::OwnText::SetupHint, ctx_.language())));
     files_->refreshBuildMode();
@@ -210,6 +212,21 @@ void MainWindow::chooseLookPicture(bool wallpaper) {
     if (chosen.startsWith(folder)) chosen = chosen.mid(folder.size());
     setting = toPath(chosen);
     loadPictures();
+}
+
+void MainWindow::chooseRobot() {
+    const auto chosen =
+        askRobot(this, ctx_.language(), ctx_.settings.title, fromPath(ctx_.programFolder));
+    if (!chosen) return;
+    const bool changed = *chosen != ctx_.applicationTitle;
+    ctx_.settings.title = *chosen;
+    ctx_.settings.titleChosen = true;
+    context::saveSettings(ctx_);
+    // Everything the profile decides (connectors, pictures, the loaders a
+    // download accepts) is set up at start-up.
+    if (changed)
+        ctx_.ui->ask(context::ownText(context::OwnText::RobotNextStart, ctx_.language()),
+                     ctx_.applicationTitle, context::Icon::Information, context::Buttons::Ok);
 }
 
 void MainWindow::chooseWorkspaceColour() {

@@ -124,6 +124,7 @@ public:
     void setLineNumbers(bool on);
     void setDeleteConfirmation(bool on);
     void chooseLookPicture(bool wallpaper);
+    void chooseRobot();
     void chooseWorkspaceColour();
     void comClick();       // mmCom: the communication settings
     void downloadClick();  // mmDownLoad, btnDownLoad: download an image chosen in a dialog
