@@ -136,10 +136,8 @@ public:
     const World& world() const { return config_.world; }
     const std::array<std::string, 2>& lcd() const { return lcd_; }
     const std::string& serialOutput() const { return serial_; }
-    // Variables A..P as the program last reported them; motors; LEDs.
+    // Variables A..P as the program last reported them.
     const std::array<int, kVars>& vars() const { return vars_; }
-    const std::array<int, 3>& motors() const { return motor_; }
-    const std::array<int, kLeds>& leds() const { return led_; }
     int fullScale() const { return config_.arm ? 4095 : 1023; }
 
     // What a connector reads whatever its sensor says (an analogue reading,

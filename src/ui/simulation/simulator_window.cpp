@@ -211,10 +211,6 @@ void SimulatorWindow::showMessage(const QString& text, Tone tone) {
     static_cast<MessageLine*>(message_)->say(text);
 }
 
-QList<QAction*> SimulatorWindow::runActions() const {
-    return {actRun_, actPause_, actStep_, actStepOver_, actReset_};
-}
-
 void SimulatorWindow::buildControls() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -640,7 +636,6 @@ void SimulatorWindow::refresh() {
         showMessage({});
     }
     holds_ = s.holds;
-    lastState_ = s.state;
 }
 
 void SimulatorWindow::refreshPanels(const RunSnapshot& s) {

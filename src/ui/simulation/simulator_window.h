@@ -71,9 +71,6 @@ public:
     QLabel* messageLabel() const { return message_; }
     QLabel* stateLabel() const { return lblState_; }
     QLabel* replayLabel() const { return lblReplay_; }
-    // The commands with their keys (F5, F6, F10, F11, Shift+F5); the main
-    // window adds them too, so they work while a program window has the focus.
-    QList<QAction*> runActions() const;
     QAction* runAction() const { return actRun_; }
     QAction* pauseAction() const { return actPause_; }
     QAction* stepAction() const { return actStep_; }
@@ -129,7 +126,6 @@ private:
     double speed_ = 1;
     std::uint64_t generation_ = 0;
     std::uint64_t holds_ = 0;
-    simulation::RunState lastState_ = simulation::RunState::Ready;
     std::vector<std::vector<std::uint32_t>> lastCounts_;
     std::vector<std::vector<float>> heat_;
     QString buildFailure_;

@@ -30,7 +30,6 @@ public:
     void setWorld(const simulation::World& world);
     const simulation::World& world() const { return world_; }
     void setRobot(const simulation::Pose& pose);
-    const simulation::Pose& robotPose() const { return pose_; }
     void setPath(std::vector<simulation::Vec> path);
     void appendPath(const std::vector<simulation::Vec>& points);
     // The path of the run before (drawn faint); empty: none.
