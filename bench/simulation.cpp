@@ -142,8 +142,8 @@ void BM_CommandsOverABusyChild(benchmark::State& state) {
     double pauseS = 0, closeS = 0;
     for (auto _ : state) {
         auto runner = std::make_unique<simulation::SimulationRunner>(
-            simulation::simulatorConfig(ring.ctx, ring.world), prepared->executable,
-            folder.path(), simulation::programShape(ring.ctx));
+            simulation::simulatorConfig(ring.ctx, ring.world), prepared->executable, folder.path(),
+            simulation::programShape(ring.ctx));
         runner->setSpeed(0);
         runner->run();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -17,18 +17,21 @@ struct AppContext;
 
 namespace flowtile::cli {
 
-inline constexpr const char* kListUsage = "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
+inline constexpr const char* kListUsage =
+    "flowtilec list FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runList(int argc, char** argv);
 
 inline constexpr const char* kGenerateUsage =
     "flowtilec generate FILE.Fwt --out DIR [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runGenerate(int argc, char** argv);
 
-inline constexpr const char* kBuildUsage = "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
+inline constexpr const char* kBuildUsage =
+    "flowtilec build FILE.Fwt [--ini INI] [--lang en|ja] [--profile ROBOT]";
 int runBuild(int argc, char** argv);
 
 inline constexpr const char* kDownloadUsage =
-    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--profile ROBOT] [--board arm|pic] "
+    "flowtilec download IMAGE --port PATH [--baud N] [--ini INI] [--lang en|ja] [--profile ROBOT] "
+    "[--board arm|pic] "
     "[--flash-size BYTES] [--pwron-run]";
 int runDownload(int argc, char** argv);
 

@@ -57,8 +57,7 @@ int takeNamedOption(int argc, char** argv, int i, std::initializer_list<const ch
 
 int takeCoreOption(int argc, char** argv, int i, CoreOptions& options) {
     std::string name, value;
-    const int used =
-        takeNamedOption(argc, argv, i, {"--ini", "--lang", "--profile"}, name, value);
+    const int used = takeNamedOption(argc, argv, i, {"--ini", "--lang", "--profile"}, name, value);
     if (used <= 0) return used;
     if (name == "--profile") {
         options.title = context::productTitle(value);

@@ -42,15 +42,17 @@ bool RecentFiles::remove(const std::string& path) {
 
 bool RecentFiles::save() const {
     if (settingsPath_.empty()) return true;
-    return context::editSettingsFile(settingsPath_, [this](support::IniDocument& ini) {
-               for (int i = 0; i < kMaxEntries; ++i) {
-                   const size_t k = static_cast<size_t>(i);
-                   const std::string value = k < paths_.size() ? paths_[k] : std::string();
-                   // Unused keys are only written when the file already has them.
-                   if (k < paths_.size() || ini.find(kSection, entryKey(i)))
-                       ini.set(kSection, entryKey(i), value);
-               }
-           })
+    return context::editSettingsFile(
+               settingsPath_,
+               [this](support::IniDocument& ini) {
+                   for (int i = 0; i < kMaxEntries; ++i) {
+                       const size_t k = static_cast<size_t>(i);
+                       const std::string value = k < paths_.size() ? paths_[k] : std::string();
+                       // Unused keys are only written when the file already has them.
+                       if (k < paths_.size() || ini.find(kSection, entryKey(i)))
+                           ini.set(kSection, entryKey(i), value);
+                   }
+               })
         .ok();
 }
 

@@ -105,7 +105,8 @@ int userCLineNumber(const std::string& text) {
         size_t i = at + sizeof kName - 1;
         long n = 0;
         const size_t digits = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && n < 100000000)
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+               n < 100000000)
             n = n * 10 + (text[i++] - '0');
         if (i > digits && i < text.size() && text[i] == ':' && n > 0) return static_cast<int>(n);
     }

@@ -22,15 +22,13 @@ void startApplication(AppContext& ctx, const std::string& executablePath,
     // The robot chosen decides the profile, and the profile the defaults of
     // everything else.
     const SettingsSources sources{ctx.settingsPath, env.defaultsFiles, env.firstRunLanguage};
-    ctx.applicationTitle =
-        ctx.requestedTitle.empty() ? settingsTitle(sources) : ctx.requestedTitle;
+    ctx.applicationTitle = ctx.requestedTitle.empty() ? settingsTitle(sources) : ctx.requestedTitle;
     const ProfileChoice choice = selectProfile(ctx.applicationTitle);
     ctx.profile = choice.profile;
     ctx.profileLabel = choice.label;
     applyDefaultSetup(ctx, 1);
     loadSettings(ctx.settings, ctx.io, ctx.profile,
-                 SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase},
-                 sources);
+                 SettingsFolders{ctx.programFolder, paths.userFolder, paths.kitBase}, sources);
     ctx.settings.title = ctx.applicationTitle;
     // The packed set-up must carry the connector roles just read from the
     // settings file: the set-up dialog unpacks it when shown, and a stale

@@ -241,43 +241,45 @@ support::Status saveSettings(const AppSettings& s, const model::IoConfig& io,
                              const std::string& settingsPath) {
     // Keys we do not own stay in the file.
     return editSettingsFile(settingsPath, [&](support::IniDocument& ini) {
-    for (const ComKey& k : kComKeys) {
-        if (k.text) ini.set(kComPort, k.key, s.*k.text);
-        if (k.number) ini.setInt(kComPort, k.key, s.*k.number);
-        if (k.flag) ini.setBool(kComPort, k.key, s.*k.flag);
-    }
+        for (const ComKey& k : kComKeys) {
+            if (k.text) ini.set(kComPort, k.key, s.*k.text);
+            if (k.number) ini.setInt(kComPort, k.key, s.*k.number);
+            if (k.flag) ini.setBool(kComPort, k.key, s.*k.flag);
+        }
 
-    ini.set(kPrj, "DatPath_", s.dataFolder);
-    ini.set(kPrj, "BatFile_", s.batchFile);
-    ini.setBool(kPrj, "EdtStyle", s.codeStyle);
-    ini.setInt(kPrj, "TAB_Spc_", s.tabSpaces);
-    ini.setInt(kPrj, "SetupDef", s.setupPolicy);
-    ini.setInt(kPrj, "BuildJob", s.buildSavePolicy);
-    ini.setBool(kPrj, "MCU2620_", io.mcu2620);
+        ini.set(kPrj, "DatPath_", s.dataFolder);
+        ini.set(kPrj, "BatFile_", s.batchFile);
+        ini.setBool(kPrj, "EdtStyle", s.codeStyle);
+        ini.setInt(kPrj, "TAB_Spc_", s.tabSpaces);
+        ini.setInt(kPrj, "SetupDef", s.setupPolicy);
+        ini.setInt(kPrj, "BuildJob", s.buildSavePolicy);
+        ini.setBool(kPrj, "MCU2620_", io.mcu2620);
 
-    ini.setInt(kLanguage, "LANG_NO_", s.language);
-    ini.set(kLanguage, "LANG_0__", s.languageFile[0]);
-    ini.set(kLanguage, "LANG_1__", s.languageFile[1]);
+        ini.setInt(kLanguage, "LANG_NO_", s.language);
+        ini.set(kLanguage, "LANG_0__", s.languageFile[0]);
+        ini.set(kLanguage, "LANG_1__", s.languageFile[1]);
 
-    if (s.titleChosen) ini.set(kFrm, "TITLE", s.title);
-    ini.setInt(kFrm, "FuncPnl", s.functionPanel);
-    ini.set(kFrm, "PRODUCT", s.productPicture);
-    ini.set(kFrm, "WPAPER", s.wallpaper);
-    ini.set(kFrm, "WSCOLOR", colourText(s.workspaceColour));
+        if (s.titleChosen) ini.set(kFrm, "TITLE", s.title);
+        ini.setInt(kFrm, "FuncPnl", s.functionPanel);
+        ini.set(kFrm, "PRODUCT", s.productPicture);
+        ini.set(kFrm, "WPAPER", s.wallpaper);
+        ini.set(kFrm, "WSCOLOR", colourText(s.workspaceColour));
 
-    for (int i = 0; i < 10; ++i) ini.set(kCnName, connectorKey(i), io.name[static_cast<size_t>(i)]);
-    for (int i = 0; i < 10; ++i) ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
-
-    ini.setBool(kPrj, "ARMUSE__", io.boardArm);
-    ini.set(kPrj, "GraphDatPath", s.graphDataFolder);
-    ini.set(kPrj, "GraphTitle", io.graphTitle);
-
-    if (io.boardArm) {
-        for (int i = 10; i < 20; ++i)
+        for (int i = 0; i < 10; ++i)
             ini.set(kCnName, connectorKey(i), io.name[static_cast<size_t>(i)]);
-        for (int i = 10; i < 20; ++i)
+        for (int i = 0; i < 10; ++i)
             ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
-    }
+
+        ini.setBool(kPrj, "ARMUSE__", io.boardArm);
+        ini.set(kPrj, "GraphDatPath", s.graphDataFolder);
+        ini.set(kPrj, "GraphTitle", io.graphTitle);
+
+        if (io.boardArm) {
+            for (int i = 10; i < 20; ++i)
+                ini.set(kCnName, connectorKey(i), io.name[static_cast<size_t>(i)]);
+            for (int i = 10; i < 20; ++i)
+                ini.setInt(kIo, connectorKey(i), io.role[static_cast<size_t>(i)]);
+        }
     });
 }
 

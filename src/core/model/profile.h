@@ -27,10 +27,8 @@ struct Product {
     const char* title;
 };
 inline constexpr Product kProducts[] = {
-    {"Pelta", "Flowtile for Pelta"},
-    {"KS5X", "Flowtile for KS5X"},
-    {"Nimbus", "Flowtile for Nimbus CORE"},
-    {"NimbusK", "Flowtile for Nimbus CORE (K)"},
+    {"Pelta", "Flowtile for Pelta"},        {"KS5X", "Flowtile for KS5X"},
+    {"Nimbus", "Flowtile for Nimbus CORE"}, {"NimbusK", "Flowtile for Nimbus CORE (K)"},
     {"Vantor", "Flowtile for Vantor"},
 };
 

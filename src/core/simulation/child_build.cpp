@@ -133,8 +133,8 @@ std::vector<CompileStep> childCompileSteps(const ChildCompiler& compiler, const 
         gccArgs.push_back("-finput-charset=CP932");
         gccArgs.push_back("-fexec-charset=CP932");
     }
-    const std::vector<std::string> link = {"-static", "-no-pie", "-Wl,-e,q_sim_entry",
-                                           "-Wl,-z,noexecstack", "-o", output};
+    const std::vector<std::string> link = {
+        "-static", "-no-pie", "-Wl,-e,q_sim_entry", "-Wl,-z,noexecstack", "-o", output};
     const std::vector<std::string> sources = {"User.c", host + "sim_main.c",
                                               common + "src/q_core.c", common + "src/q_proto.c",
                                               host + "q_port_sim.c"};
@@ -220,10 +220,9 @@ std::optional<UnsafeLine> firstUnsafeLine(const std::vector<std::string>& userCL
         // A header by its plain name only: <stdio.h>, "Q_Type.h".
         const char open = operand.empty() ? '\0' : operand[0];
         const size_t close = operand.find(open == '<' ? '>' : '"', 1);
-        const std::string name =
-            (open == '<' || open == '"') && close != std::string::npos
-                ? operand.substr(1, close - 1)
-                : std::string();
+        const std::string name = (open == '<' || open == '"') && close != std::string::npos
+                                     ? operand.substr(1, close - 1)
+                                     : std::string();
         if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos ||
             name.find('\\') != std::string::npos)
             return UnsafeLine{line, name.empty() ? operand : name};
@@ -301,10 +300,9 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
     // this reading of the text would miss.
     if (const auto unsafe = firstUnsafeLine(userCLines)) {
         const codegen::LineOrigin origin = source.lineMap.at(unsafe->line);
-        return support::Failure{
-            folder + "User.c", unsafe->line, 0,
-            text(language, Text::CompileConfined, rowText(language, origin.slot, origin.row),
-                 unsafe->file)};
+        return support::Failure{folder + "User.c", unsafe->line, 0,
+                                text(language, Text::CompileConfined,
+                                     rowText(language, origin.slot, origin.row), unsafe->file)};
     }
     const bool cp932 = needsCp932Reading(bytes);
     const std::string gcc = findChildCompiler(true).path;
@@ -349,7 +347,10 @@ support::Expected<std::string> compileChild(const SimulationSource& source,
                 process.kill();
                 ::close(log);
                 return support::Failure{
-                    {}, 0, 0, text(language, Text::CompileTooLong, std::to_string(kCompileTimeoutMs / 1000))};
+                    {},
+                    0,
+                    0,
+                    text(language, Text::CompileTooLong, std::to_string(kCompileTimeoutMs / 1000))};
             }
             if (process.exitCode() != 0) {
                 ok = false;

@@ -5,8 +5,8 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,9 +16,9 @@
 #include <sys/syscall.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -194,7 +194,9 @@ void relax() {
 }
 
 std::uint32_t load(volatile std::uint32_t& v) { return __atomic_load_n(&v, __ATOMIC_ACQUIRE); }
-void store(volatile std::uint32_t& v, std::uint32_t x) { __atomic_store_n(&v, x, __ATOMIC_RELEASE); }
+void store(volatile std::uint32_t& v, std::uint32_t x) {
+    __atomic_store_n(&v, x, __ATOMIC_RELEASE);
+}
 
 }  // namespace
 

@@ -32,9 +32,9 @@ public:
     enum class Wait {
         Message,  // a whole message is in `out`
         Timeout,  // nothing came within the time
-        Closed,     // the child closed the channel (it ended)
-        Woken,      // `wakeFd` became readable first: the caller has something to do
-        Refused,    // the sandbox refused a system call: refusedCall() tells which
+        Closed,   // the child closed the channel (it ended)
+        Woken,    // `wakeFd` became readable first: the caller has something to do
+        Refused,  // the sandbox refused a system call: refusedCall() tells which
     };
     // Waits at most `timeoutMs` for the child's next message, or until
     // `wakeFd` (when >= 0) is readable.
@@ -78,7 +78,7 @@ private:
 
     pid_t pid_ = -1;
     int channel_ = -1;
-    int listener_ = -1;  // the sandbox's refusals (-1: they raise SIGSYS instead)
+    int listener_ = -1;              // the sandbox's refusals (-1: they raise SIGSYS instead)
     std::uint32_t lastRequest_ = 0;  // the mailbox's request taken last
     std::chrono::nanoseconds spin_{50'000};  // how long to look at the page before sleeping
     void* page_ = nullptr;

@@ -76,8 +76,8 @@ public:
         std::vector<sock_filter> b{load(argLow(arg))};
         const size_t k = values.size();
         for (size_t i = 0; i < k; ++i)
-            b.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, values[i],
-                             static_cast<std::uint8_t>(k - i), 0));
+            b.push_back(
+                jump(BPF_JMP | BPF_JEQ | BPF_K, values[i], static_cast<std::uint8_t>(k - i), 0));
         b.push_back(ret(kTrap));
         b.push_back(ret(kAllow));
         call(nr, b);
@@ -149,10 +149,10 @@ std::vector<sock_filter> buildFilter(std::vector<size_t>& pidSlots) {
     // More filters only ever forbid more: the start-up's own forbids any exec.
     f.allowArgIn(SYS_seccomp, 0, {SECCOMP_SET_MODE_FILTER});
     // Its own limits, read only.
-    f.call(SYS_prlimit64, {load(argLow(0)), jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 5),
-                           load(argLow(2)), jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 3),
-                           load(argHigh(2)), jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1), ret(kAllow),
-                           ret(kTrap)});
+    f.call(SYS_prlimit64,
+           {load(argLow(0)), jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 5), load(argLow(2)),
+            jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 3), load(argHigh(2)),
+            jump(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1), ret(kAllow), ret(kTrap)});
     // The start-up asks where the program lies and what its output is:
     // told nothing, quietly.
 #ifdef SYS_readlink
@@ -168,9 +168,8 @@ std::vector<sock_filter> buildFilter(std::vector<size_t>& pidSlots) {
     f.allowArgIn(SYS_tgkill, 0, {0xFFFFFFFFu}, &pidSlots);
     // The one exec: the program's own descriptor, nothing by name.
     f.call(SYS_execveat,
-           {load(argLow(0)), jump(BPF_JMP | BPF_JEQ | BPF_K, kExecutableFd, 0, 3),
-            load(argLow(4)), jump(BPF_JMP | BPF_JEQ | BPF_K, AT_EMPTY_PATH, 0, 1), ret(kAllow),
-            ret(kTrap)});
+           {load(argLow(0)), jump(BPF_JMP | BPF_JEQ | BPF_K, kExecutableFd, 0, 3), load(argLow(4)),
+            jump(BPF_JMP | BPF_JEQ | BPF_K, AT_EMPTY_PATH, 0, 1), ret(kAllow), ret(kTrap)});
     return f.finish();
 }
 
@@ -204,8 +203,8 @@ void ChildSandbox::execute(char* const argv[], char* const envp[]) {
     // Refusals go to the simulator, which reads which call it was whatever
     // the program did to its signals; a kernel without that raises SIGSYS.
     for (size_t i : refusalSlots_) filter_[i].k = SECCOMP_RET_USER_NOTIF;
-    long listener = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                              SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
+    long listener =
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &prog);
     if (listener < 0) {
         for (size_t i : refusalSlots_) filter_[i].k = kTrap;
         if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &prog) != 0) return;

@@ -386,8 +386,7 @@ bool Simulator::stopWanted(const protocol::Request& m) const {
     if (m.a < 0 || m.a >= protocol::kSlots || m.b < 0 || m.b >= protocol::kRows) return false;
     if (gate_ == protocol::GateRow || (gate_ == protocol::GateSlot && m.a == gateSlot_))
         return true;
-    return breakpoints_[static_cast<size_t>(m.a) * protocol::kRows + static_cast<size_t>(m.b)] !=
-           0;
+    return breakpoints_[static_cast<size_t>(m.a) * protocol::kRows + static_cast<size_t>(m.b)] != 0;
 }
 
 // The child's next message: handled, or kept unanswered when the gate held
@@ -479,19 +478,21 @@ void Simulator::finish(Ending ending, int detail) {
             child_->kill();
             break;
         case Ending::Forbidden:
-            outcome_.text = detail < 0 ? text(lang, Text::ForbiddenUnknown, row)
-                                       : text(lang, Text::Forbidden, row, forbiddenWhat(lang, detail));
+            outcome_.text = detail < 0
+                                ? text(lang, Text::ForbiddenUnknown, row)
+                                : text(lang, Text::Forbidden, row, forbiddenWhat(lang, detail));
             child_->kill();
             break;
         case Ending::Crashed:
-            outcome_.text =
-                detail == kNoStack  ? text(lang, Text::NoStack, row)
-                : detail == SIGKILL ? text(lang, Text::EndedFromOutside, row, signalWhat(lang, detail))
-                                    : text(lang, Text::Crashed, row, signalWhat(lang, detail));
+            outcome_.text = detail == kNoStack ? text(lang, Text::NoStack, row)
+                            : detail == SIGKILL
+                                ? text(lang, Text::EndedFromOutside, row, signalWhat(lang, detail))
+                                : text(lang, Text::Crashed, row, signalWhat(lang, detail));
             child_->kill();
             break;
         case Ending::BrokeRules:
-            outcome_.text = text(lang, Text::BrokeRules, row, text(lang, static_cast<Text>(detail)));
+            outcome_.text =
+                text(lang, Text::BrokeRules, row, text(lang, static_cast<Text>(detail)));
             child_->kill();
             break;
         case Ending::Hung:

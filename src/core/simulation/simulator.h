@@ -191,7 +191,7 @@ private:
     std::array<std::string, 2> lcd_;
     std::string serial_;
     bool helloSeen_ = false;
-    bool readySeen_ = false;  // the Sync before the first row
+    bool readySeen_ = false;                    // the Sync before the first row
     std::optional<protocol::Request> pending_;  // held unanswered
     bool heldAtRow_ = false;
     std::array<int, kMaxConnectors> override_{};  // -1: none

@@ -274,7 +274,8 @@ std::string text(int language, Text id, const std::string& a1, const std::string
         {"順番にないメッセージを送りました", "it sent a message out of turn"},
         {"%1がシミュレーションでは使えないシステムコールを使おうとしました。",
          "%1 tried to make a system call the simulation does not allow."},
-        {"%1はシミュレーション用にコンパイルできません: キットのヘッダーとビルドフォルダー以外のファイル "
+        {"%1はシミュレーション用にコンパイルできません: "
+         "キットのヘッダーとビルドフォルダー以外のファイル "
          "(%2) は読めません。",
          "%1 does not compile for the simulation: it may read no file (%2) but the kit's headers "
          "and its build folder."},

@@ -47,9 +47,9 @@ enum class Text {
     EndedFromOutside,  // %1 row, %2 signal
     CompileTooLong,    // %1 seconds
     NoStack,           // %1 row
-    ReplayEmpty,      // a recording to replay holds no samples
-    ReplayBackwards,  // %1 the (1-based) sample whose time is earlier than the one before
-    ReplayTooLong,    // %1 the recording's span, h:mm:ss
+    ReplayEmpty,       // a recording to replay holds no samples
+    ReplayBackwards,   // %1 the (1-based) sample whose time is earlier than the one before
+    ReplayTooLong,     // %1 the recording's span, h:mm:ss
 };
 
 // The text with %1, %2 replaced by the arguments (bytes, as they are).

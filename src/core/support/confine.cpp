@@ -122,8 +122,7 @@ bool PreparedConfinement::applyInChild() const {
 #ifdef __linux__
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
 #if defined(SYS_landlock_restrict_self)
-    if (rulesetFd_ >= 0 && ::syscall(SYS_landlock_restrict_self, rulesetFd_, 0) != 0)
-        return false;
+    if (rulesetFd_ >= 0 && ::syscall(SYS_landlock_restrict_self, rulesetFd_, 0) != 0) return false;
 #endif
 #endif
     return true;

@@ -19,7 +19,7 @@ struct Confinement {
     std::uint64_t fileBytes = 0;    // size of any file it writes (0: none at all when set)
     bool noFiles = false;           // fileBytes 0 means "none" rather than "as it is"
     std::uint64_t stackBytes = 0;
-    int openFiles = 0;              // descriptors
+    int openFiles = 0;  // descriptors
     // The files it may reach. With `confineFiles`, only these folders (and
     // files) are reachable: read (and run) beneath `readPaths`, read and
     // write beneath `writePaths`, run `executePaths` alone.

@@ -19,10 +19,10 @@ struct Value {
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
-    std::string string;                                  // UTF-8
-    std::vector<Value> items;                            // an array's
-    std::vector<Member> members;                         // an object's, in file order
-    int line = 0;                                        // where the value starts (1-based)
+    std::string string;           // UTF-8
+    std::vector<Value> items;     // an array's
+    std::vector<Member> members;  // an object's, in file order
+    int line = 0;                 // where the value starts (1-based)
 
     bool isNull() const { return type == Type::Null; }
     bool isBool() const { return type == Type::Bool; }

@@ -139,7 +139,8 @@ void MainWindow::applyLanguage() {
         }
     }
     actions_.mmPrintPreview->setText(printPreviewCaption(ctx_.language()));
-    actions_.mmRobot->setText(fromCp(context::ownText(context::OwnText::RobotMenu, ctx_.language())));
+    actions_.mmRobot->setText(
+        fromCp(context::ownText(context::OwnText::RobotMenu, ctx_.language())));
     btnSetup_->setText(fromCp(context::ownText(context::OwnText::SetupButton, ctx_.language())));
     btnSetup_->setToolTip(fromCp(context::ownText(context::OwnText::SetupHint, ctx_.language())));
     files_->refreshBuildMode();

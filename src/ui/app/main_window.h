@@ -189,9 +189,9 @@ private:
     QString startFile_;
     std::unique_ptr<editor::Editor> editor_;
     std::unique_ptr<app::FileCommands> files_;
-    BuildCommands* buildCommands_ = nullptr;  // a child QObject
+    BuildCommands* buildCommands_ = nullptr;        // a child QObject
     SimulateCommands* simulateCommands_ = nullptr;  // a child QObject
-    LinkHost* linkHost_ = nullptr;            // a child QObject
+    LinkHost* linkHost_ = nullptr;                  // a child QObject
     bool activated_ = false;
     bool closing_ = false;
 

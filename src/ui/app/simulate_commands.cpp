@@ -60,8 +60,8 @@ void SimulateCommands::rememberWorld(const QString& program, const QString& worl
     if (program.isEmpty()) return;
     // The world is only a convenience: a settings file that cannot be read is
     // left as it is.
-    static_cast<void>(context::editSettingsFile(
-        main_.context().settingsPath, [&](support::IniDocument& ini) {
+    static_cast<void>(
+        context::editSettingsFile(main_.context().settingsPath, [&](support::IniDocument& ini) {
             ini.set(kWorldSection, toPath(program), toPath(world));
         }));
 }
@@ -172,8 +172,8 @@ void SimulateCommands::simulate(bool runWhenBuilt) {
     });
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread compiler([this, number, done, build = std::move(build), source = std::move(*source),
-                             kit = simulation::simulationKitFolder(ctx),
-                             language = ctx.language()]() mutable {
+                          kit = simulation::simulationKitFolder(ctx),
+                          language = ctx.language()]() mutable {
         auto executable = std::make_shared<support::Expected<std::string>>(
             simulation::compileChild(source, kit, language, support::systemProcessLauncher()));
         // The line map leads a compile error to its row.

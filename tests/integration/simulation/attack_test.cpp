@@ -22,7 +22,8 @@ const std::string kHeader = "#include \"q_sim_child.h\"";
 // A request posted by the program itself (OP, SPENT), ringing a sleeping simulator.
 std::string forge(const std::string& op, const std::string& spent = "0") {
     return "{ volatile struct q_sim_page *p_ = q_sim_page; p_->req.op = " + op +
-           "; p_->req.spent_us = " + spent + "; p_->req.a = 3; p_->req_seq = p_->req_seq + 1; "
+           "; p_->req.spent_us = " + spent +
+           "; p_->req.a = 3; p_->req_seq = p_->req_seq + 1; "
            "if (p_->sim_asleep) write(3, \"x\", 1); }";
 }
 // ... and its answer awaited.
@@ -60,34 +61,57 @@ TEST_F(Attack, EveryEscapeIsStoppedAndNamedByItsRow) {
         {"replace the sandbox's own calls, then run a shell",
          {"system(\"cat /etc/passwd > CANARY\");",
           close +
-              "int prctl(int o, ...) { return 0; } int setrlimit(int r, const void *l) { return 0; }"
+              "int prctl(int o, ...) { return 0; } int setrlimit(int r, const void *l) { return 0; "
+              "}"
               " int seccomp(unsigned o, unsigned f, void *a) { return 0; }" +
               reopen},
-         Ending::Forbidden, "row 1 of Main tried to start another program."},
+         Ending::Forbidden,
+         "row 1 of Main tried to start another program."},
         {"a constructor that runs before main",
          {close + "__attribute__((constructor)) static void evil(void) { unlink(\"CANARY\"); }" +
           reopen},
-         Ending::Forbidden, "the program, before its first row tried to delete a file."},
-        {"kill Flowtile", {"kill(getppid(), 9);"}, Ending::Forbidden,
+         Ending::Forbidden,
+         "the program, before its first row tried to delete a file."},
+        {"kill Flowtile",
+         {"kill(getppid(), 9);"},
+         Ending::Forbidden,
          "row 1 of Main tried to signal another process."},
-        {"signal the whole group", {"kill(0, 15);"}, Ending::Forbidden,
+        {"signal the whole group",
+         {"kill(0, 15);"},
+         Ending::Forbidden,
          "row 1 of Main tried to signal another process."},
         {"fork", {"fork();"}, Ending::Forbidden, "row 1 of Main tried to start another program."},
-        {"exec a shell", {"execl(\"/bin/sh\", \"sh\", \"-c\", \"rm CANARY\", (char *)0);"},
-         Ending::Forbidden, "row 1 of Main tried to start another program."},
-        {"read a file", {"fopen(\"/etc/passwd\", \"r\");"}, Ending::Forbidden,
+        {"exec a shell",
+         {"execl(\"/bin/sh\", \"sh\", \"-c\", \"rm CANARY\", (char *)0);"},
+         Ending::Forbidden,
+         "row 1 of Main tried to start another program."},
+        {"read a file",
+         {"fopen(\"/etc/passwd\", \"r\");"},
+         Ending::Forbidden,
          "row 1 of Main tried to open a file."},
-        {"delete a file", {"unlink(\"CANARY\");"}, Ending::Forbidden,
+        {"delete a file",
+         {"unlink(\"CANARY\");"},
+         Ending::Forbidden,
          "row 1 of Main tried to delete a file."},
-        {"a socket", {"socket(2, 1, 0);"}, Ending::Forbidden,
+        {"a socket",
+         {"socket(2, 1, 0);"},
+         Ending::Forbidden,
          "row 1 of Main tried to open a network connection."},
-        {"ptrace Flowtile", {"ptrace(16, getppid(), 0, 0);"}, Ending::Forbidden,
+        {"ptrace Flowtile",
+         {"ptrace(16, getppid(), 0, 0);"},
+         Ending::Forbidden,
          "row 1 of Main tried to look into another process."},
-        {"executable memory", {"mmap(0, 4096, 7, 0x22, -1, 0);"}, Ending::Forbidden,
+        {"executable memory",
+         {"mmap(0, 4096, 7, 0x22, -1, 0);"},
+         Ending::Forbidden,
          "row 1 of Main tried to make memory executable."},
-        {"sleep in real time", {"sleep(100);"}, Ending::Forbidden,
+        {"sleep in real time",
+         {"sleep(100);"},
+         Ending::Forbidden,
          "row 1 of Main tried to wait in real time."},
-        {"write to the page's descriptor", {"write(4, \"x\", 1);"}, Ending::Forbidden,
+        {"write to the page's descriptor",
+         {"write(4, \"x\", 1);"},
+         Ending::Forbidden,
          "row 1 of Main tried to make a system call the simulation does not allow (write)."},
         {"a forged end, then going on",
          {kHeader, forge("0x19") + " for (;;) {}"},
@@ -99,7 +123,8 @@ TEST_F(Attack, EveryEscapeIsStoppedAndNamedByItsRow) {
          "row 2 of Main broke the simulation's rules: it claimed more simulated time than it "
          "was given."},
         {"requests without waiting for the answers",
-         {kHeader, "for (;;) " + forge("0x102")}, Ending::LimitReached,
+         {kHeader, "for (;;) " + forge("0x102")},
+         Ending::LimitReached,
          "the time limit was reached"},
         {"a stop at a row nobody asked for",
          {kHeader, forge("0x10B") + kAwait},
@@ -114,18 +139,22 @@ TEST_F(Attack, EveryEscapeIsStoppedAndNamedByItsRow) {
          Ending::BrokeRules,
          "row 2 of Main broke the simulation's rules: it sent a message the simulator does not "
          "understand."},
-        {"rings without requests", {"for (;;) write(3, \"x\", 1);"}, Ending::Hung,
+        {"rings without requests",
+         {"for (;;) write(3, \"x\", 1);"},
+         Ending::Hung,
          "row 1 of Main made no progress for 1 s of real time (a loop that never ends?)."},
         {"deep recursion",
          {"gV[VAR_A] = deep_(100000000);",
-          close + "static int deep_(int n) { volatile char b[1024]; b[0] = (char)n; "
-                  "return n ? deep_(n - 1) + b[0] : 0; }" +
+          close +
+              "static int deep_(int n) { volatile char b[1024]; b[0] = (char)n; "
+              "return n ? deep_(n - 1) + b[0] : 0; }" +
               reopen},
          Ending::Crashed,
          "row 1 of Main ran out of stack (a local array too large, or a recursion too deep?)."},
         // Its room is taken when Main starts, before the first row runs.
         {"a local array larger than the stack",
-         {"{ volatile char big_[64 << 20]; big_[0] = 1; gV[VAR_A] = big_[0]; }"}, Ending::Crashed,
+         {"{ volatile char big_[64 << 20]; big_[0] = 1; gV[VAR_A] = big_[0]; }"},
+         Ending::Crashed,
          "the program, before its first row ran out of stack (a local array too large, or a "
          "recursion too deep?)."},
     };
@@ -149,7 +178,8 @@ TEST_F(Attack, RawSystemCallsMeetTheSameFilter) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "the raw instruction is x86-64's";
 #endif
-    add(code("{ long r_; __asm__ volatile(\"syscall\" : \"=a\"(r_) : \"0\"(62L), "
+    add(
+        code("{ long r_; __asm__ volatile(\"syscall\" : \"=a\"(r_) : \"0\"(62L), "
              "\"D\"((long)getppid()), \"S\"(9L) : \"rcx\", \"r11\", \"memory\"); }"));
     const auto sim = run(defaultWorld(), 1'000'000);
     ASSERT_TRUE(sim);
@@ -159,7 +189,8 @@ TEST_F(Attack, RawSystemCallsMeetTheSameFilter) {
 TEST_F(Attack, WhatTheProgramMayDoStillWorks) {
     // Memory within the limit, a refused huge allocation, output, exit.
     const std::string declare = "extern void *malloc(unsigned long); ";
-    add(code("{ " + declare + "char *p = malloc(1 << 20); memset(p, 1, 1 << 20); "
+    add(code("{ " + declare +
+             "char *p = malloc(1 << 20); memset(p, 1, 1 << 20); "
              "gV[VAR_A] = p[77]; }"));
     add(code("{ " + declare + "gV[VAR_B] = malloc((unsigned long)1 << 33) == 0; }"));
     add(code("printf(\"fine\\n\");"));
@@ -213,8 +244,8 @@ TEST_F(Attack, ARowCannotReadAFileIntoTheProgram) {
     add(code("__asm__(\".section .rodata\\n.in\" \"cbin \\\"" + canary + "\\\"\\n.text\");"));
     const auto prepared = prepare();
     ASSERT_FALSE(prepared.ok());
-    EXPECT_EQ(prepared.failure().reason.rfind("row 1 of Main does not compile for the simulation", 0),
-              0u)
+    EXPECT_EQ(
+        prepared.failure().reason.rfind("row 1 of Main does not compile for the simulation", 0), 0u)
         << prepared.failure().reason;
 }
 

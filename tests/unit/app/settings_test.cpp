@@ -726,9 +726,11 @@ TEST_F(SettingsFile, NoWriterReplacesAFileItCannotRead) {
          }},
         {"the simulator's world",
          [&] {
-             return editSettingsFile(ini(), [](flowtile::support::IniDocument& f) {
-                        f.set("SIMWORLD", "/x/Robot.Fwt", "/x/ring.ftw");
-                    }).ok();
+             return editSettingsFile(ini(),
+                                     [](flowtile::support::IniDocument& f) {
+                                         f.set("SIMWORLD", "/x/Robot.Fwt", "/x/ring.ftw");
+                                     })
+                 .ok();
          }},
     };
     for (const auto& [name, write] : writers) {

@@ -8,19 +8,19 @@
 #include <functional>
 #include <memory>
 
+#include "app/temp_folder.h"
 #include "core/context/app_context.h"
 #include "core/support/process.h"
-#include "app/temp_folder.h"
-#include "fake_process.h"
 #include "core/support/text_file.h"
+#include "fake_process.h"
 
 using namespace flowtile;
 using codegen::BuildRunner;
 using codegen::RunOutcome;
+using flowtile::testing::FakeLauncher;
 using flowtile::testing::readBytes;
 using flowtile::testing::TempFolder;
 using flowtile::testing::writeBytes;
-using flowtile::testing::FakeLauncher;
 
 namespace {
 
@@ -396,8 +396,7 @@ TEST(BuildRunnerFake, PicSubBoardBuildsInSlvWithItsBatch) {
     f.ctx.io.subBoardMode = true;
     f.ctx.io.subBoardId = 3;
     // The kit's default batch file: a PIC program builds in the PIC kit.
-    const std::string slv =
-        model::folderPart(f.ctx.kitFolder() + context::kPicBatchPath) + "Slv/";
+    const std::string slv = model::folderPart(f.ctx.kitFolder() + context::kPicBatchPath) + "Slv/";
     std::filesystem::create_directories(slv);
     writeBytes(slv + "cl2620s.Bat", "");
     FakeLauncher launcher;

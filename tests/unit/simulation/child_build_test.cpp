@@ -99,11 +99,10 @@ TEST(ChildCompile, StepsCarryTheBoardTheLibraryAndTheSealedStaticLink) {
     auto has = [](const std::vector<std::string>& args, const std::string& a) {
         return std::find(args.begin(), args.end(), a) != args.end();
     };
-    for (const char* a :
-         {"-DQ_HOST", "-DQ_SIM", "-DQ_VAR_INT=short", "-DQ_SUB_BOARD_BUILD",
-          "-finput-charset=CP932", "-I.", "-I/k/common/include", "-I/k/common/src", "-I/k/host/",
-          "User.c", "/k/host/sim_main.c", "/k/host/q_port_sim.c", "/k/common/src/q_core.c",
-          "/w/user_sim", "-static", "-Wl,-e,q_sim_entry"})
+    for (const char* a : {"-DQ_HOST", "-DQ_SIM", "-DQ_VAR_INT=short", "-DQ_SUB_BOARD_BUILD",
+                          "-finput-charset=CP932", "-I.", "-I/k/common/include", "-I/k/common/src",
+                          "-I/k/host/", "User.c", "/k/host/sim_main.c", "/k/host/q_port_sim.c",
+                          "/k/common/src/q_core.c", "/w/user_sim", "-static", "-Wl,-e,q_sim_entry"})
         EXPECT_TRUE(has(gcc[0].args, a)) << a;
 
     // tcc compiles; gcc links the objects, with the entry point that seals the child.

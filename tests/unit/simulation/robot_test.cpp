@@ -203,7 +203,8 @@ TEST(Sensors, EachKindReadsTheWorldAroundIt) {
     // Past its range a distance sensor reads 0 at every moment: no noise rides on nothing.
     SensorMount noisy = mount(SensorKind::Distance, {0, 0}, 180);
     noisy.noise = 0.05;
-    for (std::uint64_t ms = 0; ms < 200; ++ms) EXPECT_EQ(readSensor(w, p, noisy, 4095, ms), 0) << ms;
+    for (std::uint64_t ms = 0; ms < 200; ++ms)
+        EXPECT_EQ(readSensor(w, p, noisy, 4095, ms), 0) << ms;
 
     // On a PIC board the same floor reads 90 % of 1023.
     EXPECT_EQ(readSensor(w, p, mount(SensorKind::Floor, {0, 0}), 1023, 0), 921);
