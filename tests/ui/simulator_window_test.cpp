@@ -115,6 +115,35 @@ private slots:
         if (!haveCompiler()) QSKIP("no tcc or gcc for the simulator's child");
     }
 
+    void aSimulateDuringACompileDoesNotWaitForIt() {
+        // A row whose compile takes seconds (2^24 terms to expand) ...
+        std::vector<model::FLOWTILE> slow = {code("#define E0 1")};
+        for (int i = 1; i <= 24; ++i)
+            slow.push_back(code("#define E" + std::to_string(i) + " (E" + std::to_string(i - 1) +
+                                "+E" + std::to_string(i - 1) + ")"));
+        slow.push_back(code("gV[VAR_A] = E24 != 0;"));
+        Scene s(slow);
+        SimulateCommands& commands = s.main->simulateCommands();
+        commands.simulate();
+        QVERIFY(commands.building());
+        // ... then the program is changed and simulated again at once: the
+        // window's thread does not wait for the first compile, whose result
+        // is dropped when it comes.
+        model::Program& p = s.ctx.store.at(0);
+        p.items.clear();
+        model::appendRow(p, model::Code, model::cell::Code);
+        p.items.back().cmt = "gV[VAR_B] = 7;";
+        QElapsedTimer second;
+        second.start();
+        commands.simulate();
+        QVERIFY2(second.elapsed() < 1000, "the second Simulate waited for the first compile");
+        QTRY_VERIFY_WITH_TIMEOUT(!commands.building(), 30000);
+        QVERIFY(s.window()->runner());
+        s.window()->runAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Ended, kWaitMs);
+        QCOMPARE(s.snapshot().sample.vars[1], 7);
+    }
+
     void simulateOpensTheWindowReadyAtTimeZero() {
         Scene s(countingLoop());
         // The window is there at once, saying it builds; then ready.
