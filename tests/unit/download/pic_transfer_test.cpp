@@ -18,6 +18,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
 const std::string kExt = ":020000040000FA";
 const std::string kData = ":100100000102030405060708090A0B0C0D0E0F1067";
 const std::string kEnd = ":00000001FF";
+// A data record without bytes: valid, and not the end.
+const std::string kZeroLength = ":00001000F0";
 
 TEST(HexFile, RecordsAndLineEnds) {
     struct Case {
@@ -56,6 +58,15 @@ TEST(HexFile, DamagedFilesNameTheLine) {
         {kExt + "\n\n" + ":1001000001020304G5060708090A0B0C0D0E0F1067", 3, "not a HEX record"},
         {":02010", 1, "record too short or odd length"},
         {":0400000001020300\r\n", 1, "byte count does not match the record"},
+        // The end record is the one of type 01; without it the loader stores nothing.
+        {kExt + "\r\n" + kData + "\r\n", 0, "no end-of-file record (type 01)"},
+        {kData + "\r\n" + kZeroLength + "\r\n" + kData + "\r\n", 0,
+         "no end-of-file record (type 01)"},
+        {kExt + "\r\n:00010006F9\r\n" + kEnd, 2, "unknown record type 06"},
+        {kExt + "\r\n:0100000101FD\r\n", 2, "end-of-file record with data"},
+        {":0100000400FB\r\n" + kEnd, 1, "address record not of 2 bytes"},
+        {":020000030000FB\r\n" + kEnd, 1, "start address record not of 4 bytes"},
+        {kEnd + "\r\n" + kData + "\r\n", 2, "record after the end-of-file record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -74,6 +85,8 @@ TEST(HexFile, AddressDigits) {
     EXPECT_EQ(recordAddress(":10"), std::nullopt);
     EXPECT_TRUE(isEndRecord(kEnd));
     EXPECT_FALSE(isEndRecord(kData));
+    EXPECT_FALSE(isEndRecord(kZeroLength));
+    EXPECT_FALSE(isEndRecord(":00000000FF01"));  // "01" elsewhere than the type
 }
 
 TEST(LoaderNames, EachProductTakesItsOwn) {
@@ -138,6 +151,7 @@ struct FakePicLoader {
 };
 
 struct PicFixture : testing::DownloadFixture {
+    void TestBody() override {}
     FakePicLoader loader;
     PicFixture() : DownloadFixture(false) {
         ctx.profile = model::ProfileKS5X;
@@ -219,14 +233,41 @@ TEST_F(PicFixture, ChecksumErrorFailsTheTransfer) {
     EXPECT_EQ(loader.records.size(), 2u);
 }
 
-TEST_F(PicFixture, DamagedFileIsReportedBeforeAnyRecordIsSent) {
-    writeFile("User.Hex", kExt + "\r\n:10010000zz\r\n" + kEnd + "\r\n");
+// Damaged files are refused whole: no record reaches the loader, and the
+// result is a failure, never "completed".
+TEST(PicDamagedFiles, RefusedBeforeAnyRecordIsSent) {
+    struct Case {
+        std::string file;
+        const char* status1;
+    } cases[] = {
+        {kExt + "\r\n:10010000zz\r\n" + kEnd + "\r\n", "HEX error (line 2)"},
+        {kExt + "\r\n" + kData + "\r\n", "HEX error"},  // no end record
+        {kData + "\r\n" + kZeroLength + "\r\n" + kData + "\r\n", "HEX error"},
+        {kExt + "\r\n:00010006F9\r\n" + kEnd + "\r\n", "HEX error (line 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PicFixture f;
+        f.writeFile("User.Hex", c.file);
+        f.window.onShow();
+        f.window.startClicked();
+        f.runUntilClosedOr(3000);
+        EXPECT_TRUE(f.loader.records.empty());
+        EXPECT_EQ(f.window.outcome, DownloadOutcome::Failed);
+        EXPECT_EQ(f.window.status1, c.status1);
+        EXPECT_FALSE(f.loader.ran);
+    }
+}
+
+// A data record without bytes is sent like any other; the transfer goes on to the end record.
+TEST_F(PicFixture, ZeroLengthDataRecordIsNotTheEnd) {
+    const std::string more = ":02020000AABB97";
+    writeFile("User.Hex", kData + "\r\n" + kZeroLength + "\r\n" + more + "\r\n" + kEnd + "\r\n");
     window.onShow();
     window.startClicked();
-    runUntilClosedOr(3000);
-    EXPECT_TRUE(loader.records.empty());
-    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
-    EXPECT_EQ(window.status1, "HEX error (line 2)");
+    runUntilClosedOr(5000);
+    EXPECT_EQ(loader.records, (std::vector<std::string>{kData, kZeroLength, more, kEnd}));
+    EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
 }
 
 }  // namespace
