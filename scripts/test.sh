@@ -33,6 +33,27 @@ cmake --build build -j "$JOBS"
 phase "build"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
 phase "tests"
+# The port, download and tool tests (label "port") once more as an ordinary
+# user: root may open a terminal that is in exclusive mode, so a port left
+# that way after a close, or a permission an ordinary user lacks, shows only
+# here. The user is made once.
+if [ "$(id -u)" = 0 ]; then
+  TEST_USER=flowtile-test
+  id "$TEST_USER" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
+  if ! runuser -u "$TEST_USER" -- test -x "$PWD/build/tests/integration_serial"; then
+    echo "test.sh: $TEST_USER cannot reach $PWD/build; check out the project where an ordinary user can read it" >&2
+    exit 1
+  fi
+  # ctest writes its logs under build/Testing: lent to the user for the run.
+  chown -R "$TEST_USER" build/Testing
+  status=0
+  runuser -u "$TEST_USER" -- env HOME=/tmp QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir build -L port --output-on-failure -j "$JOBS" || status=$?
+  chown -R "$(id -u):$(id -g)" build/Testing
+  [ "$status" = 0 ] || exit "$status"
+fi
+phase "port tests as an ordinary user"
 # shellcheck disable=SC2086
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER
