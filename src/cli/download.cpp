@@ -98,6 +98,8 @@ public:
     }
     void stopAutoStartTimer() override { timerRunning = false; }
     void closeWindow(int result) override { closedWith = result; }
+    // Ctrl+C reaches the transfer inside its waits, within a turn of them.
+    void checkCancel() override { cancelIfInterrupted(); }
     // Called from the transfer's redraws and from the waiting loop.
     void cancelIfInterrupted() {
         if (!interrupted || cancelled_) return;

@@ -156,6 +156,7 @@ Reply ArmTransfer::waitForReply() {
         if (reply.replyByte == kAck) return Reply::Ack;
         return reply.replyByte == kNak ? Reply::Nak : Reply::Other;
     }
+    if (s_.cancelRequest) return Reply::Cancelled;
     log(kAckTimeoutLog);
     return Reply::TimedOut;
 }
@@ -199,6 +200,7 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
         log(format("DownLoad : NAK Recv. Resend (%ld)", resend));
         result = sendPacket(data, true);
     }
+    if (result == Reply::Cancelled) return causeOf(DownloadCause::NoAnswer);  // not shown
     if (result == Reply::Nak || result == Reply::WriteFailed || result == Reply::TimedOut)
         return replyFailure(result);
 
@@ -208,7 +210,7 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
     const auto elapsed = [&] { return link_.nowMs() - start; };
     const std::uint8_t getStatus[] = {kCmdGetStatus};
     support::Status last = causeOf(DownloadCause::StatusTimeout);
-    while (elapsed() <= static_cast<std::uint64_t>(kStatusWindowMs)) {
+    while (elapsed() <= static_cast<std::uint64_t>(kStatusWindowMs) && !s_.cancelRequest) {
         link_.dispatchEvents();
         reply.loaderStatus = 0;
         reply.statusAwaited = true;
@@ -220,6 +222,7 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
             last = replyFailure(r);
             break;
         }
+        if (r == Reply::Cancelled) break;
         if (r == Reply::TimedOut) {
             // The status packet came though the ACK before it was lost.
             if (reply.loaderStatus == 0) continue;
@@ -228,6 +231,10 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
             if (r != Reply::Ack) continue;
             while (reply.loaderStatus == 0) {
                 link_.dispatchEvents();
+                if (s_.cancelRequest) {
+                    reply.statusAwaited = false;
+                    return last;  // not shown: the cancel is
+                }
                 if (elapsed() > static_cast<std::uint64_t>(kStatusWindowMs)) {
                     log("COMMAND_STATUS status wait timeout");
                     reply.statusAwaited = false;
@@ -304,7 +311,8 @@ support::Expected<TransferResult> ArmTransfer::run() {
         (void)link_.flush();
     }
     if (s_.failure) return *s_.failure;
-    return TransferResult{s_.cancelRequest};
+    // A cancel that came once the board had been told to restart changed nothing.
+    return TransferResult{s_.cancelRequest && !restarted_};
 }
 
 void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
@@ -347,7 +355,9 @@ void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
                 if (!s_.cancelRequest) {
                     link_.comClose();
                     link_.dispatchEvents();
-                    if (!s_.cancelRequest) link_.sleepMs(1000);
+                    // The board's application hands over to its loader
+                    // meanwhile; a cancel ends the pause at once.
+                    link_.waitMs(1000);
                     // A port that does not reopen shows at the next ping.
                     (void)link_.comOpen(true);
                     if (!s_.cancelRequest) log("DownLoad : Start!");
@@ -444,6 +454,7 @@ void ArmTransfer::sendImage(std::vector<std::uint8_t> buffer) {
             fail("DownLoad Error : Reset Send.", replyFailure(sent));
         } else {
             log("DownLoad : Reset Send.");
+            restarted_ = true;
             // The bar closes on its end in three steps while the board restarts.
             progress_.phase = TransferPhase::Reset;
             const long span = progress_.total - progress_.done;

@@ -51,6 +51,7 @@ enum class Reply {
     Sent,         // no reply was awaited
     WriteFailed,  // the port took no bytes
     TimedOut,     // nothing came in time
+    Cancelled,    // the user cancelled while it was awaited
 };
 
 class ArmTransfer {
@@ -98,6 +99,7 @@ private:
     serial::Link& link_;
     Progress progress_;
     bool statusUnacked_ = false;
+    bool restarted_ = false;  // the image is in and the board was told to restart
 };
 
 // The refusal text of an image larger than the program flash.

@@ -20,6 +20,7 @@ private:
 
     DownloadSession& s_;
     serial::Link& link_;
+    bool stored_ = false;  // the loader acknowledged the end record
 };
 
 }  // namespace flowtile::download

@@ -32,6 +32,12 @@ void Framing::reset(std::uint64_t nowMs) {
     ++generation_;
 }
 
+bool Framing::onlyDots() const {
+    for (std::size_t i = 0; i < length_; ++i)
+        if (buffer_[i] != '.') return false;
+    return length_ > 0;
+}
+
 bool Framing::startsWith(const char* text) const {
     const std::size_t n = std::strlen(text);
     return length_ >= n && std::memcmp(buffer_.data(), text, n) == 0;
@@ -138,7 +144,9 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
                     }
                     break;
                 case '.':
-                    if (host.loaderPhase() == LoaderPhase::Transferring) reply.replySeen = true;
+                    if (host.loaderPhase() == LoaderPhase::Transferring ||
+                        (host.loaderPhase() == LoaderPhase::Probing && onlyDots()))
+                        reply.replySeen = true;
                     if (length_ > 70) complete(host);
                     break;
                 case ':':

@@ -91,6 +91,8 @@ private:
     // becomes "<CRLF>". False when the byte before is not `before`.
     bool dropLineEnd(std::uint8_t before);
     bool startsWith(const char* text) const;
+    // The buffer holds nothing but "." (a loader's answers, no text line).
+    bool onlyDots() const;
     void takeStatusPacket(ReplyState& reply);
 
     FramingConfig config_;

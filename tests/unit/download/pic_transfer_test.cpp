@@ -116,33 +116,46 @@ TEST(LoaderNames, EachProductTakesItsOwn) {
 }
 
 // The hex loader: banner and question after "Reset", "." per good record.
+// Like the board's, once it takes records it reads no command line: a lone
+// "R" (the first byte of a line) starts the program, whatever it holds.
 struct FakePicLoader {
     std::string banner = "KS5X Loader2620";
     bool silent = false;
     bool checksumErrorAt2 = false;
+    bool waiting = false;  // taking records (also after the end record)
     std::vector<std::string> records;
     std::string line;
+    int runs = 0;
     bool ran = false;
+    int probes = 0;  // records without bytes answered
     std::string onBytes(const std::string& bytes) {
         std::string out;
         for (char c : bytes) {
-            if (line.empty() && c == 'y') {
+            if (line.empty() && c == 'y' && !waiting) {
                 out += "\r\nPlease send [.hex] file.\r\n";
+                waiting = true;
                 continue;
             }
-            if (line.empty() && c == 'R' && !records.empty()) {
+            if (line.empty() && c == 'R' && waiting) {
                 ran = true;
+                ++runs;
+                waiting = false;
                 continue;
             }
             if (c != '\r') {
                 line += c;
                 continue;
             }
-            if (line == "Reset") {
+            if (line == "Reset" && !waiting) {
                 out += banner + "\r\nUpdate?(y/n):";
-            } else if (!line.empty() && line[0] == ':') {
-                records.push_back(line);
-                out += checksumErrorAt2 && records.size() == 2 ? "Checksum error\r\n" : ".";
+            } else if (waiting && !line.empty() && line[0] == ':') {
+                if (line == ":0000000000") {
+                    ++probes;
+                    out += ".";
+                } else {
+                    records.push_back(line);
+                    out += checksumErrorAt2 && records.size() == 2 ? "Checksum error\r\n" : ".";
+                }
             }
             line.clear();
         }
@@ -172,7 +185,9 @@ TEST_F(PicFixture, ThreeRecordsArriveEachWithItsReply) {
     writeFile("User.Hex", kExt + "\r\n" + kData + "\r\n" + kEnd + "\r\n");
     window.onShow();
     window.startClicked();
-    EXPECT_EQ(port.written, "Reset\r");
+    // No loader answered the record that stores nothing: the board program
+    // is told to restart into its loader.
+    EXPECT_EQ(port.written, ":0000000000\rReset\r");
     runUntilClosedOr(5000);
     EXPECT_EQ(loader.records, (std::vector<std::string>{kExt, kData, kEnd}));
     EXPECT_EQ(window.outcome, DownloadOutcome::Succeeded);
@@ -231,6 +246,56 @@ TEST_F(PicFixture, ChecksumErrorFailsTheTransfer) {
     runUntilClosedOr(8000);
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
     EXPECT_EQ(loader.records.size(), 2u);
+}
+
+// However a download ended — failed, cancelled, or finished with PwrOn Run —
+// the loader is left waiting for records, where the "R" of "Reset" would run
+// the board's program. The next download finds it first and goes on with it:
+// no "Reset", and no program starts until the one "R" after the success.
+TEST(PicSecondDownload, WorksAfterEveryEndingWithoutStartingAProgram) {
+    enum class Ending { Failed, Cancelled, PowerOnRun };
+    for (const Ending ending : {Ending::Failed, Ending::Cancelled, Ending::PowerOnRun}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        PicFixture f;
+        const std::string file = kExt + "\r\n" + kData + "\r\n" + kData + "\r\n" + kEnd + "\r\n";
+        f.writeFile("User.Hex", file);
+        f.loader.checksumErrorAt2 = ending == Ending::Failed;
+        f.window.pwrOnRun = ending == Ending::PowerOnRun;
+        if (ending == Ending::Cancelled) {
+            // Cancel as the second record is awaited.
+            f.port.devices["/dev/ttyUSB0"].answer = [&f](const std::string& bytes) {
+                if (f.loader.records.size() == 1 && bytes.find(":10") != std::string::npos)
+                    f.window.cancelClicked();
+                return f.loader.onBytes(bytes);
+            };
+        }
+        f.window.onShow();
+        f.window.startClicked();
+        f.runUntilClosedOr(5000);
+        ASSERT_EQ(f.window.outcome, ending == Ending::PowerOnRun   ? DownloadOutcome::Succeeded
+                                    : ending == Ending::Cancelled ? DownloadOutcome::Cancelled
+                                                                  : DownloadOutcome::Failed);
+        EXPECT_EQ(f.loader.runs, 0);
+        ASSERT_TRUE(f.loader.waiting);
+
+        // The second download, as a user would start it.
+        f.port.devices["/dev/ttyUSB0"].answer = [&f](const std::string& bytes) {
+            return f.loader.onBytes(bytes);
+        };
+        f.loader.checksumErrorAt2 = false;
+        f.window.pwrOnRun = false;
+        f.loader.records.clear();
+        f.port.written.clear();
+        f.view.closedWith = 0;
+        f.window.onShow();
+        f.window.startClicked();
+        EXPECT_EQ(f.port.written.find("Reset"), std::string::npos);
+        f.runUntilClosedOr(5000);
+        EXPECT_EQ(f.window.outcome, DownloadOutcome::Succeeded);
+        EXPECT_EQ(f.loader.records, (std::vector<std::string>{kExt, kData, kData, kEnd}));
+        EXPECT_EQ(f.loader.runs, 1);  // the "R" after the success, and only it
+        EXPECT_TRUE(f.logHas("DownLoad : Loader waiting for records (no Reset sent)."));
+    }
 }
 
 // Damaged files are refused whole: no record reaches the loader, and the
