@@ -303,8 +303,11 @@ support::Expected<TransferResult> ArmTransfer::run() {
         support::Failure refusal;
         refusal.reason = imageTooLargeText(s_.context().language(), image.fileLength, room);
         fail(image.error, refusal);
+    } else if (image.cause) {
+        // Checked before anything goes to the board.
+        fail(image.error, causeOf(*image.cause, path));
     } else {
-        transfer(image, path);
+        transfer(image);
         // However the transfer ended, a status packet the loader sent is
         // acknowledged, so the next download finds it in step.
         sendAck();
@@ -315,9 +318,7 @@ support::Expected<TransferResult> ArmTransfer::run() {
     return TransferResult{s_.cancelRequest && !restarted_};
 }
 
-void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
-    // An image that cannot be sent still lets the probe run; nothing more.
-    if (image.cause) s_.noteFailure(causeOf(*image.cause, path));
+void ArmTransfer::transfer(const ArmImage& image) {
     const long length = static_cast<long>(image.bytes.size());
 
     progress_ = {};
@@ -378,11 +379,7 @@ void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
     advance(kMaxChunk);
     if (!stopped()) {
         log("DownLoad : Ping Send comp.");
-        if (image.cause) {
-            fail(image.error, causeOf(*image.cause, path));
-        } else {
-            sendImage(image.bytes);
-        }
+        sendImage(image.bytes);
     }
     progress_.shown = false;
     s_.progress(progress_);

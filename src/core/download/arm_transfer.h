@@ -79,7 +79,7 @@ public:
     static std::vector<std::uint8_t> downloadCommand(std::uint32_t length);
 
 private:
-    void transfer(const ArmImage& image, const std::string& path);
+    void transfer(const ArmImage& image);
     void sendImage(std::vector<std::uint8_t> image);
     void sendPass(const std::vector<std::uint8_t>& data, long imageLength, bool second);
     Reply waitForReply();

@@ -153,6 +153,11 @@ void DownloadSession::startClicked() {
             progressPosition = 0;
             refresh();
             showReady();
+        } else if (!PicTransfer::fileSendable(imagePath())) {
+            // A missing or damaged file is named before the board is asked
+            // for anything: the transfer refuses it at once.
+            state = DownloadState::Transfer;
+            runTransfer();
         } else if (loaderWaitsForRecords()) {
             // The loader of a download that ended without "R" is still
             // there: no "Reset", whose "R" it would take as run.

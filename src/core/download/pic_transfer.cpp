@@ -26,6 +26,16 @@ support::Expected<TransferResult> PicTransfer::run() {
     return TransferResult{s_.cancelRequest && !stored_};
 }
 
+bool PicTransfer::fileSendable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    if (in.bad()) return false;
+    const auto records = readHexRecords(data, path);
+    return records.ok() && !records->empty();
+}
+
 void PicTransfer::sendHexFile(const std::string& path) {
     serial::ReplyState& reply = link_.reply();
     std::ifstream in(path, std::ios::binary);

@@ -421,12 +421,14 @@ TEST_F(ArmFixture, ImageLargerThanTheFlashIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(flashDiffers(image), -1);
 }
 
-TEST_F(ArmFixture, MissingImageFailsAfterTheProbe) {
+// The file is checked before the board is asked anything.
+TEST_F(ArmFixture, MissingImageFailsBeforeAnythingIsSent) {
     window.imageFolder = folder;
     window.imageName = "none.bin";
     showAndStart();
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
-    EXPECT_EQ(loader.events, std::vector<std::string>{"ping"});
+    EXPECT_TRUE(loader.events.empty());
+    EXPECT_TRUE(port.written.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "The program file " + folder + "/none.bin cannot be opened.");
 }
