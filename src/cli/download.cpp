@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "core/context/app_context.h"
+#include "core/context/message_ids.h"
 #include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
@@ -219,6 +220,11 @@ int runDownload(int argc, char** argv) {
         link.waitMs(20);
     }
     view.finish();
+    // Ctrl+C before the transfer began (while the PIC loader was awaited)
+    // closes the window: say so, as the cancel of a transfer does.
+    if (window.outcome == download::DownloadOutcome::None && view.closedWith == 2 && interrupted)
+        ui.ask(ctx.msg(kMsgDownloadCancelled), download::kInformationCaption,
+               context::Icon::Warning, context::Buttons::Ok);
     window.onClose();
     // The PIC board's one "R" is the window's own, after a success.
     const bool ok = window.outcome == download::DownloadOutcome::Succeeded;
