@@ -149,10 +149,20 @@ std::vector<std::uint8_t> ArmTransfer::downloadCommand(std::uint32_t length) {
             static_cast<std::uint8_t>(length)};
 }
 
-Reply ArmTransfer::waitForReply() {
+int ArmTransfer::ackWaitFor(std::span<const std::uint8_t> data) const {
+    const int ack = link_.settings().ackTimeout;
+    if (data.size() != 9 || data[0] != kCmdDownload) return ack;
+    const std::uint32_t length = (std::uint32_t{data[5]} << 24) | (std::uint32_t{data[6]} << 16) |
+                                 (std::uint32_t{data[7]} << 8) | data[8];
+    const long pages = (static_cast<long>(length) + 1023) / 1024 + 1;  // and a page begun before
+    return static_cast<int>(std::max<long>(
+        ack, std::min<long>(kEraseWaitLimitMs, ack + pages * kEraseMsPerPage)));
+}
+
+Reply ArmTransfer::waitForReply(int ackWaitMs) {
     ReplyState& reply = link_.reply();
     reply.clearReply();
-    if (link_.waitReply(link_.settings().ackTimeout)) {
+    if (link_.waitReply(ackWaitMs > 0 ? ackWaitMs : link_.settings().ackTimeout)) {
         if (reply.replyByte == kAck) return Reply::Ack;
         return reply.replyByte == kNak ? Reply::Nak : Reply::Other;
     }
@@ -169,7 +179,8 @@ void ArmTransfer::sendAck() {
     (void)link_.writeRaw(std::span(&ack, 1));
 }
 
-Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply) {
+Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply,
+                              int ackWaitMs) {
     // A strict loader reads the next byte after a status packet as its
     // acknowledgement: give it one before any packet.
     sendAck();
@@ -181,7 +192,7 @@ Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply
     // A packet whose reply is awaited needs no drain: the reply shows it went
     // out, and waiting on the drain first only delays seeing the reply.
     if (!waitReply) return link_.flush() ? Reply::Sent : Reply::WriteFailed;
-    return waitForReply();
+    return waitForReply(ackWaitMs);
 }
 
 Reply ArmTransfer::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) {
@@ -193,12 +204,13 @@ Reply ArmTransfer::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) 
 support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
                                          const std::string& where) {
     ReplyState& reply = link_.reply();
-    Reply result = sendPacket(data, true);
+    const int ackWait = ackWaitFor(data);
+    Reply result = sendPacket(data, true, ackWait);
     // A NAKed packet was not acted on; the status would still be the last
     // command's. Send it again instead of letting that status pass it.
     for (int resend = 1; result == Reply::Nak && resend <= kNakResends; ++resend) {
         log(format("DownLoad : NAK Recv. Resend (%ld)", resend));
-        result = sendPacket(data, true);
+        result = sendPacket(data, true, ackWait);
     }
     if (result == Reply::Cancelled) return causeOf(DownloadCause::NoAnswer);  // not shown
     if (result == Reply::Nak || result == Reply::WriteFailed || result == Reply::TimedOut)
@@ -447,8 +459,21 @@ void ArmTransfer::sendImage(std::vector<std::uint8_t> buffer) {
 
     if (!stopped()) {
         const std::uint8_t reset[] = {kCmdReset};
-        if (const Reply sent = sendPacket(reset, false); sent != Reply::Sent) {
+        // The board confirms the RESET that starts the new program; one it
+        // NAKs or that goes unanswered is sent again, as other packets are.
+        Reply sent = sendPacket(reset, true);
+        for (int resend = 1;
+             (sent == Reply::Nak || sent == Reply::TimedOut) && resend <= kNakResends; ++resend) {
+            log(format("DownLoad : Reset Resend (%ld)", resend));
+            sent = sendPacket(reset, true);
+        }
+        if (sent == Reply::WriteFailed) {
             fail("DownLoad Error : Reset Send.", replyFailure(sent));
+        } else if (sent != Reply::Ack) {
+            // The flash holds the image (every packet's status said so);
+            // only the restart is not known. Say exactly that.
+            log("DownLoad Error : Reset not confirmed.");
+            if (sent != Reply::Cancelled) s_.noteFailure(causeOf(DownloadCause::ResetUnconfirmed));
         } else {
             log("DownLoad : Reset Send.");
             restarted_ = true;

@@ -69,9 +69,9 @@ void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, Rep
         std::vector<std::uint8_t> input;
         input.swap(held_);
         input.insert(input.end(), bytes.begin(), bytes.end());
-        feedBytes(input, nowMs, reply, host);
+        feedBytes(input, true, nowMs, reply, host);
     } else {
-        feedBytes(bytes, nowMs, reply, host);
+        feedBytes(bytes, false, nowMs, reply, host);
     }
     if (generation != generation_) return;
 
@@ -105,12 +105,23 @@ void Framing::takeStatusPacket(ReplyState& reply) {
     length_ = 0;
 }
 
-void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
-                        FramingHost& host) {
+void Framing::feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std::uint64_t nowMs,
+                        ReplyState& reply, FramingHost& host) {
     const unsigned generation = generation_;
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t b = bytes[i];
+        // The loader's ACK or NAK comes as 00 CC / 00 33: right after the
+        // zero it is the reply even when more bytes follow in the same read
+        // (the banner of the program a RESET has just started).
+        if (i == 0 && afterZero && config_.arm && isAckOrNak(b) && !reply.statusAwaited &&
+            host.loaderPhase() != LoaderPhase::None) {
+            reply.replySeen = true;
+            reply.replyByte = b;
+            length_ = 0;
+            lastReceiveMs_ = nowMs;
+            continue;
+        }
         if (b == 0) {
             // A zero byte ends this poll's reading and is dropped.
             held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1, bytes.end());

@@ -84,7 +84,9 @@ public:
     std::size_t heldBytes() const { return held_.size(); }
 
 private:
-    void feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+    // afterZero: the bytes follow a zero byte (the boot loader's 00 before its ACK or NAK).
+    void feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std::uint64_t nowMs,
+                   ReplyState& reply,
                    FramingHost& host);
     void complete(FramingHost& host);
     // A line end (CR after LF, LF after CR): removes both bytes; an empty line

@@ -262,6 +262,32 @@ TEST_F(DownloadTest, DamagedHexFilesAreRefusedBeforeAnyRecordIsSent) {
         EXPECT_TRUE(line.rfind("pic ", 0) != 0 || line.rfind("pic loader start", 0) == 0) << line;
 }
 
+// A board that erases slowly acknowledges DOWNLOAD only when its pages are
+// erased; a RESET it refuses or never gets leaves it in its loader, and the
+// result says the image is in but the restart was not confirmed.
+TEST_F(DownloadTest, SlowEraseAndAnUnconfirmedReset) {
+    struct Case {
+        std::vector<std::string> board;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"--erase-ms", "25"}, 0, ""},
+        {{"--reset-fault", "nak"}, 1, "did not confirm the restart"},
+        {{"--reset-fault", "lost"}, 1, "did not confirm the restart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board[0] + " " + c.board[1]);
+        std::remove((dir + "/flash.bin").c_str());
+        VboardProcess board(armBoard(c.board));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(54 * 1024, 31);
+        const CliRun r = download(write("User.bin", image), board.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(armFlash(image.size()) == image);
+    }
+}
+
 TEST_F(DownloadTest, SilentBoardEndsWithTheLogLinesAndTheFailureBox) {
     VboardProcess board(armBoard({"--silent-after-bytes", "1"}));
     ASSERT_TRUE(board.started());

@@ -1,7 +1,7 @@
 // The one property of a download that matters, over random images and random
 // fault schedules of the virtual board (NAKs, lost replies, replies split
 // across reads, failed flash writes, refused addresses, a flash too small,
-// silence, an unplugged line, damaged HEX files, Ctrl+C at any moment), for
+// a slow erase, a refused or lost RESET, silence, an unplugged line, damaged HEX files, Ctrl+C at any moment), for
 // both boards: flowtilec download exits 0 only when the board's flash holds
 // the image byte for byte and the board was told to start it; every failure
 // ends within a bounded time with a non-zero exit and a message that names a
@@ -110,6 +110,8 @@ Schedule makeSchedule(unsigned seed) {
         if (chance(10))
             b.insert(b.end(), {"--disconnect-after-packets", std::to_string(pick(1, packets)),
                                "--on-disconnect", "hangup"});
+        if (chance(10)) b.insert(b.end(), {"--reset-fault", chance(50) ? "nak" : "lost"});
+        if (chance(15)) b.insert(b.end(), {"--erase-ms", std::to_string(pick(5, 40))});
     } else {
         // A PIC program of whole 16-byte records at 0, with the extended
         // address and end records around it.

@@ -396,6 +396,23 @@ TEST_F(ArmFixture, CancelDuringTheHandOverPause) {
     EXPECT_EQ(loader.sendDataPackets(), 0);
 }
 
+// The RESET that starts the new program is awaited: one the board refuses
+// leaves it in its loader, and the box says what is true then.
+TEST_F(ArmFixture, AnUnconfirmedResetIsNoPlainSuccess) {
+    const std::string image = patternImage(1500);
+    writeFile("User.bin", image);
+    loader.refuseReset = true;
+    showAndStart();
+    EXPECT_EQ(flashDiffers(image), -1);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "The program was written and verified, but the robot did not confirm the restart: "
+              "switch the robot off and on to start the new program.");
+    EXPECT_TRUE(logHas("DownLoad Error : Reset not confirmed."));
+    EXPECT_FALSE(logHas("DownLoad : Reset Send."));
+}
+
 TEST_F(ArmFixture, ShortImageIsPaddedToOneKilobyte) {
     const std::string image = patternImage(300);
     writeFile("User.bin", image);

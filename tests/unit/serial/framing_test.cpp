@@ -316,6 +316,23 @@ INSTANTIATE_TEST_SUITE_P(
              ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The ACK of RESET comes in one read with the banner of the program it
+// started: behind its zero byte it is the reply, and the banner a line.
+TEST(Framing, AckBehindZeroIsTheReplyWhenTextFollowsIt) {
+    Framing framing;
+    framing.configure({true, false, 100});
+    framing.reset(0);
+    Host host;
+    host.download = static_cast<int>(LoaderPhase::Transferring);
+    ReplyState reply;
+    const std::string bytes = std::string("\0\xCC", 2) + "Vantor V1\r\n";
+    framing.poll(bytesOf(bytes), 10, reply, host);
+    while (!framing.wantsInput()) framing.poll({}, 10, reply, host);
+    EXPECT_TRUE(reply.replySeen);
+    EXPECT_EQ(reply.replyByte, 0xCC);
+    EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor V1"});
+}
+
 TEST(Framing, LongRunIsCutAt4097Bytes) {
     Framing framing;
     framing.configure({true, false, 100});
