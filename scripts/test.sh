@@ -45,13 +45,25 @@ if [ "$(id -u)" = 0 ]; then
     echo "test.sh: $TEST_USER cannot reach $PWD/build; check out the project where an ordinary user can read it" >&2
     exit 1
   fi
-  # ctest writes its logs under build/Testing: lent to the user for the run.
-  chown -R "$TEST_USER" build/Testing
-  status=0
-  runuser -u "$TEST_USER" -- env HOME=/tmp QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir build -L port --output-on-failure -j "$JOBS" || status=$?
-  chown -R "$(id -u):$(id -g)" build/Testing
-  [ "$status" = 0 ] || exit "$status"
+  # ctest itself writes into the build tree (its logs, the test lists it
+  # discovers), which stays root's: it only names the tests and their
+  # commands, and each runs as the user.
+  ctest --test-dir build -L port --show-only=json-v1 > build/port-tests.json
+  python3 - build/port-tests.json "$TEST_USER" <<'PY'
+import json, os, subprocess, sys
+tests = json.load(open(sys.argv[1]))["tests"]
+failed = []
+for t in tests:
+    env = dict(os.environ, HOME="/tmp", QT_QPA_PLATFORM="offscreen")
+    cwd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), "/tmp")
+    print("as %s: %s" % (sys.argv[2], t["name"]), flush=True)
+    if "command" not in t:  # its program was not built
+        failed.append(t["name"])
+    elif subprocess.call(["runuser", "-u", sys.argv[2], "--"] + t["command"], env=env, cwd=cwd) != 0:
+        failed.append(t["name"])
+if failed:
+    sys.exit("failed as an ordinary user: " + ", ".join(failed))
+PY
 fi
 phase "port tests as an ordinary user"
 # shellcheck disable=SC2086

@@ -28,6 +28,7 @@ void Framing::reset(std::uint64_t nowMs) {
     length_ = 0;
     buffer_[0] = 0;
     held_.clear();
+    afterZero_ = false;
     lastReceiveMs_ = nowMs;
     ++generation_;
 }
@@ -64,14 +65,18 @@ bool Framing::dropLineEnd(std::uint8_t before) {
 void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
                    FramingHost& host) {
     const unsigned generation = generation_;
+    // The first byte after a zero byte, whether it came in the same read
+    // (held) or in a later one.
+    const bool afterZero = afterZero_ && (!held_.empty() || !bytes.empty());
+    if (afterZero) afterZero_ = false;
     if (!held_.empty()) {
         // The bytes behind a zero byte are this poll's waiting bytes.
         std::vector<std::uint8_t> input;
         input.swap(held_);
         input.insert(input.end(), bytes.begin(), bytes.end());
-        feedBytes(input, true, nowMs, reply, host);
+        feedBytes(input, afterZero, nowMs, reply, host);
     } else {
-        feedBytes(bytes, false, nowMs, reply, host);
+        feedBytes(bytes, afterZero, nowMs, reply, host);
     }
     if (generation != generation_) return;
 
@@ -124,6 +129,7 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std
         }
         if (b == 0) {
             // A zero byte ends this poll's reading and is dropped.
+            afterZero_ = true;
             held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1, bytes.end());
             return;
         }

@@ -105,6 +105,7 @@ private:
     std::vector<std::uint8_t> line_;
     unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
     bool emptyLine_ = false;   // the last line end left an empty line
+    bool afterZero_ = false;   // the next byte read follows a zero byte
 };
 
 }  // namespace flowtile::serial

@@ -324,13 +324,19 @@ TEST(Framing, AckBehindZeroIsTheReplyWhenTextFollowsIt) {
     framing.reset(0);
     Host host;
     host.download = static_cast<int>(LoaderPhase::Transferring);
-    ReplyState reply;
-    const std::string bytes = std::string("\0\xCC", 2) + "Vantor V1\r\n";
-    framing.poll(bytesOf(bytes), 10, reply, host);
-    while (!framing.wantsInput()) framing.poll({}, 10, reply, host);
-    EXPECT_TRUE(reply.replySeen);
-    EXPECT_EQ(reply.replyByte, 0xCC);
-    EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor V1"});
+    // In one read, and with the zero ending one read and the rest in the next.
+    for (const std::string& first : {std::string("\0\xCC", 2) + "Vantor V1\r\n", std::string(1, '\0')}) {
+        framing.reset(0);
+        host.lines.clear();
+        ReplyState reply;
+        framing.poll(bytesOf(first), 10, reply, host);
+        while (!framing.wantsInput()) framing.poll({}, 10, reply, host);
+        framing.poll({}, 15, reply, host);
+        if (first.size() == 1) framing.poll(bytesOf("\xCCVantor V1\r\n"), 20, reply, host);
+        EXPECT_TRUE(reply.replySeen);
+        EXPECT_EQ(reply.replyByte, 0xCC);
+        EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor V1"});
+    }
 }
 
 TEST(Framing, LongRunIsCutAt4097Bytes) {
