@@ -461,7 +461,19 @@ void ArmTransfer::sendImage(std::vector<std::uint8_t> buffer) {
         const std::uint8_t reset[] = {kCmdReset};
         // The board confirms the RESET that starts the new program; one it
         // NAKs or that goes unanswered is sent again, as other packets are.
+        // The program it starts says its name at once: a banner that comes
+        // while the reply is awaited confirms the restart too (its bytes may
+        // hide the ACK, and a "3" of its text may look like a NAK).
+        const long banners = s_.bannersSeen;
+        const auto restartedAnyway = [&] {
+            const std::uint64_t until = link_.nowMs() + link_.settings().ackTimeout;
+            while (s_.bannersSeen == banners && link_.nowMs() < until && !s_.cancelRequest)
+                link_.waitMs(10);
+            return s_.bannersSeen != banners;
+        };
         Reply sent = sendPacket(reset, true);
+        if (sent != Reply::Ack && sent != Reply::WriteFailed && restartedAnyway())
+            sent = Reply::Ack;
         for (int resend = 1;
              (sent == Reply::Nak || sent == Reply::TimedOut) && resend <= kNakResends; ++resend) {
             log(format("DownLoad : Reset Resend (%ld)", resend));

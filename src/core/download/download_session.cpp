@@ -334,6 +334,11 @@ void DownloadSession::refuseLoader(const std::string& line) {
 }
 
 void DownloadSession::take(const serial::ReceivedLine& line) {
+    for (const char* word : {"Vantor", "HVD", "KS5X", "Nimbus", "Lumora", "Pelta"})
+        if (line.has(word) && !line.has("Loader")) {
+            ++bannersSeen;
+            break;
+        }
     handleLoaderLine(*this, line.plain);
 }
 

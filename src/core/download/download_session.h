@@ -119,6 +119,9 @@ public:
     const std::vector<std::string>& logLines() const { return log_; }
     DownloadOutcome outcome = DownloadOutcome::None;
     int recordLine = 0;  // the HEX file's line of the record last sent (PIC)
+    // Lines from the board that carried a board word (a program's banner),
+    // counted while the window is open.
+    long bannersSeen = 0;
     // Why the last transfer failed: the reason a user can act on, with
     // message 75 where the cable or the power may be behind it.
     std::optional<support::Failure> failure;
