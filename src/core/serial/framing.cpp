@@ -175,8 +175,10 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std
                     break;
                 case kAck:
                 case kNak:
+                    // Alone, as the last byte waiting: a byte of text before
+                    // it (a banner's "1233", a compass line's "3") makes it text.
                     if (config_.arm && host.loaderPhase() != LoaderPhase::None && lastWaiting &&
-                        !startsWith("D:")) {
+                        length_ == 1) {
                         reply.replySeen = true;
                         reply.replyByte = b;
                         length_ = 0;

@@ -324,6 +324,16 @@ TEST(Framing, AckBehindZeroIsTheReplyWhenTextFollowsIt) {
     framing.reset(0);
     Host host;
     host.download = static_cast<int>(LoaderPhase::Transferring);
+    // A read that ends on the "3" of the banner's text is no NAK, and the
+    // banner stays whole.
+    {
+        framing.reset(0);
+        ReplyState reply;
+        framing.poll(bytesOf("Vantor TM4C1233"), 10, reply, host);
+        framing.poll(bytesOf("H6PZ\r\n"), 12, reply, host);
+        EXPECT_FALSE(reply.replySeen);
+        EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor TM4C1233H6PZ"});
+    }
     // In one read, and with the zero ending one read and the rest in the next.
     for (const std::string& first : {std::string("\0\xCC", 2) + "Vantor V1\r\n", std::string(1, '\0')}) {
         framing.reset(0);
