@@ -41,6 +41,43 @@ if command -v clang++ >/dev/null 2>&1; then
     clang++ -std=c++20 -fsyntax-only -Werror -Isrc -Ibuild/generated -Ifuzz
 fi
 phase "clang check"
+# The port, download and tool tests (label "port") once more as an ordinary
+# user: root may open a terminal that is in exclusive mode, so a port left
+# that way after a close, or a permission an ordinary user lacks, shows only
+# here. The user is made once.
+if [ "$(id -u)" = 0 ] && command -v python3 >/dev/null 2>&1; then
+  TEST_USER=flowtile-test
+  id "$TEST_USER" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --shell /usr/sbin/nologin "$TEST_USER"
+fi
+if [ "$(id -u)" != 0 ] || ! command -v python3 >/dev/null 2>&1; then
+  echo "test.sh: the port tests run as this user only"
+elif ! runuser -u "$TEST_USER" -- test -x "$PWD/build/tests/integration_serial"; then
+  # A checkout in a folder an ordinary user cannot enter (root's home):
+  # said plainly, and the run as root above stands.
+  echo "test.sh: WARNING: $TEST_USER cannot reach $PWD/build; the port tests did not run as an ordinary user (check out the project where one can read it)" >&2
+else
+  # ctest itself writes into the build tree (its logs, the test lists it
+  # discovers), which stays root's: it only names the tests and their
+  # commands, and each runs as the user.
+  ctest --test-dir build -L port --show-only=json-v1 > build/port-tests.json
+  python3 - build/port-tests.json "$TEST_USER" <<'PY'
+import json, os, subprocess, sys
+tests = json.load(open(sys.argv[1]))["tests"]
+failed = []
+for t in tests:
+    env = dict(os.environ, HOME="/tmp", QT_QPA_PLATFORM="offscreen")
+    cwd = next((p["value"] for p in t.get("properties", []) if p["name"] == "WORKING_DIRECTORY"), "/tmp")
+    print("as %s: %s" % (sys.argv[2], t["name"]), flush=True)
+    if "command" not in t:  # its program was not built
+        failed.append(t["name"])
+    elif subprocess.call(["runuser", "-u", sys.argv[2], "--"] + t["command"], env=env, cwd=cwd) != 0:
+        failed.append(t["name"])
+if failed:
+    sys.exit("failed as an ordinary user: " + ", ".join(failed))
+PY
+fi
+phase "port tests as an ordinary user"
 # shellcheck disable=SC2086
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFLOWTILE_SANITIZE=ON -DFLOWTILE_WERROR=ON \
   -DFLOWTILE_BUILD_UI=OFF -DFLOWTILE_BUILD_BENCH=OFF $LAUNCHER

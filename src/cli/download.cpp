@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "core/context/app_context.h"
+#include "core/context/message_ids.h"
 #include "core/download/download_session.h"
 #include "core/serial/link.h"
 #include "core/serial/poll_pump.h"
@@ -98,6 +99,8 @@ public:
     }
     void stopAutoStartTimer() override { timerRunning = false; }
     void closeWindow(int result) override { closedWith = result; }
+    // Ctrl+C reaches the transfer inside its waits, within a turn of them.
+    void checkCancel() override { cancelIfInterrupted(); }
     // Called from the transfer's redraws and from the waiting loop.
     void cancelIfInterrupted() {
         if (!interrupted || cancelled_) return;
@@ -217,6 +220,11 @@ int runDownload(int argc, char** argv) {
         link.waitMs(20);
     }
     view.finish();
+    // Ctrl+C before the transfer began (while the PIC loader was awaited)
+    // closes the window: say so, as the cancel of a transfer does.
+    if (window.outcome == download::DownloadOutcome::None && view.closedWith == 2 && interrupted)
+        ui.ask(ctx.msg(kMsgDownloadCancelled), download::kInformationCaption,
+               context::Icon::Warning, context::Buttons::Ok);
     window.onClose();
     // The PIC board's one "R" is the window's own, after a success.
     const bool ok = window.outcome == download::DownloadOutcome::Succeeded;

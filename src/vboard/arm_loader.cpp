@@ -1,5 +1,7 @@
 #include "arm_loader.h"
 
+#include <algorithm>
+
 namespace vboard {
 
 namespace {
@@ -105,8 +107,9 @@ void ArmLoader::handlePacket(TimePoint now) {
             status_ = Success;
             break;
         case Download:
-            acknowledge(true, now);
+            // The pages are erased first: the ACK comes when they are.
             download(now);
+            acknowledge(true, std::max(now, ctx_.busyUntil));
             break;
         case SendData:
             acknowledge(true, now);
@@ -119,6 +122,15 @@ void ArmLoader::handlePacket(TimePoint now) {
             state_ = State::StatusAck;
             break;
         case Reset:
+            if (ctx_.options.faults.resetFault == "nak") {
+                ctx_.log.write("fault reset refused (NAK)");
+                acknowledge(false, now);
+                break;
+            }
+            if (ctx_.options.faults.resetFault == "lost") {
+                ctx_.log.write("fault reset lost");
+                break;
+            }
             ctx_.log.write("arm reset");
             acknowledge(true, now);
             ctx_.switchTo = RoleKind::BoardProgram;

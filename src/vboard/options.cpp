@@ -65,7 +65,8 @@ Flash:
 Pacing:
   --baud N                read and write no faster than N bit/s, 10 bits a byte
   --turnaround-ms N       wait N ms before each reply
-  --erase-ms N            ms to erase one KiB of flash (ARM download)
+  --erase-ms N            ms to erase one KiB of flash (ARM download; the
+                          loader acknowledges DOWNLOAD once its pages are erased)
   --program-us N          us to program one byte of flash
 
 Faults (counts start at 1; options with N may be repeated where noted):
@@ -80,6 +81,8 @@ Faults (counts start at 1; options with N may be repeated where noted):
                           a download); the status stays until the next command
   --flash-fail-every N    ARM loader: every N-th send-data packet fails the same
                           way (N at least 1)
+  --reset-fault nak|lost  ARM loader: every RESET is NAKed (nak) or lost on the
+                          way (lost: no answer); the board stays in its loader
   --split-replies         each burst of replies the board writes at once (such as
                           the ACK and the status packet of GET_STATUS) goes out in
                           two writes, split at a point chosen by --seed; never
@@ -288,6 +291,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
             ok = number(o.faults.flashFailAt);
         } else if (arg == "--flash-fail-every") {
             ok = positive(o.faults.flashFailEvery);
+        } else if (arg == "--reset-fault") {
+            ok = next(o.faults.resetFault);
+            if (ok && o.faults.resetFault != "nak" && o.faults.resetFault != "lost") {
+                error = "--reset-fault takes nak or lost";
+                ok = false;
+            }
         } else if (arg == "--split-replies") {
             o.faults.splitReplies = true;
         } else if (arg == "--split-gap-ms") {

@@ -17,6 +17,7 @@ struct FaultOptions {
     long nakEvery = 0;                // every n-th good packet / record is refused
     long flashFailAt = 0;             // the n-th programming step fails (half its data written)
     long flashFailEvery = 0;          // every n-th programming step fails the same way
+    std::string resetFault;           // "nak" or "lost": RESET is refused or never arrives
     bool splitReplies = false;        // each burst of replies goes out in two writes
     long splitGapMs = 3;              // ... with this pause between them
     uint64_t seed = 1;                // seeds the choice of the split point

@@ -1,5 +1,6 @@
 #include "pic_loader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vboard {
@@ -64,14 +65,28 @@ void PicLoader::enter(TimePoint now) {
 
 void PicLoader::startTransfer(TimePoint now) {
     state_ = State::Records;
-    base_ = 0;
-    ctx_.flash.erase(0, appEnd_);
-    ctx_.log.writef("pic erase 0x0000-0x%04zX", appEnd_ - 1);
+    newImage();
     replyLine("Please send [.hex] file.", now);
 }
 
+void PicLoader::newImage() {
+    base_ = 0;
+    image_.assign(appEnd_, 0xFF);
+    imageBytes_ = 0;
+}
+
+// The end record: the program memory is erased and the records taken are
+// written; until then the flash keeps the old program.
+void PicLoader::storeImage() {
+    ctx_.flash.erase(0, appEnd_);
+    ctx_.flash.write(0, image_.data(), appEnd_);
+    ctx_.log.writef("pic eof: erase 0x0000-0x%04zX, %zu bytes stored", appEnd_ - 1, imageBytes_);
+    state_ = State::Done;
+}
+
 void PicLoader::run() {
-    ctx_.log.write("pic run");
+    ctx_.log.write(state_ == State::Records ? "pic run (no end record: the old program)"
+                                            : "pic run");
     ctx_.switchTo = RoleKind::BoardProgram;
 }
 
@@ -89,7 +104,7 @@ void PicLoader::onByte(uint8_t byte, TimePoint now) {
             run();
             return;
         }
-        if (state_ == State::Done && byte == 'R') {
+        if (state_ != State::Question && byte == 'R') {
             run();
             return;
         }
@@ -102,18 +117,20 @@ void PicLoader::tick(TimePoint now) {
 }
 
 void PicLoader::onLine(const std::string& line, TimePoint now) {
-    if (line == "Reset") {
+    // Only before the transfer does the loader read a command line.
+    if (state_ == State::Question && line == "Reset") {
         ctx_.log.write("pic reset");
         enter(now);
         return;
     }
-    if (line == "R") {  // "R" that came before the end record
-        run();
-        return;
-    }
-    if (state_ != State::Records || line[0] != ':') {
+    if (state_ == State::Question || line[0] != ':') {
         ctx_.log.writef("pic ignored \"%s\"", printable(line).c_str());
         return;
+    }
+    if (state_ == State::Done) {
+        ctx_.log.write("pic new program after the end record");
+        state_ = State::Records;
+        newImage();
     }
     record(line, now);
 }
@@ -155,7 +172,8 @@ void PicLoader::record(const std::string& line, TimePoint now) {
                 replyLine("out of range", now);
                 return;
             }
-            ctx_.flash.write(address, data, count);
+            std::copy(data, data + count, image_.begin() + address);
+            imageBytes_ += count;
             ctx_.log.writef("pic record address=0x%06X size=%zu", address, count);
             ctx_.busyFor(
                 std::chrono::microseconds(ctx_.options.programUsPerByte * static_cast<long>(count)),
@@ -163,8 +181,7 @@ void PicLoader::record(const std::string& line, TimePoint now) {
             break;
         }
         case 0x01:
-            ctx_.log.write("pic eof");
-            state_ = State::Done;
+            storeImage();
             break;
         case 0x02:
             base_ = ((uint32_t{data[0]} << 8) | data[1]) << 4;

@@ -1,6 +1,9 @@
 // The PIC boards' text loader: a banner naming the loader, the update question,
 // then one Intel HEX record a line, each answered with "." (or "Checksum error",
-// "out of range"); "R" starts the board program.
+// "out of range"). Like the real loader it stores the program only when the
+// end-of-file record comes, and while it takes records a lone "R" (the first
+// byte of a line) starts the board program, whatever the flash holds: the
+// "R" of a "Reset" sent to it runs the old program and the "eset" is lost.
 #pragma once
 
 #include <string>
@@ -22,8 +25,11 @@ public:
     std::optional<TimePoint> nextWake() const override { return lines_.deadline(); }
 
 private:
+    // Done: the end record came; records after it begin a new program.
     enum class State { Question, Records, Done };
     void startTransfer(TimePoint now);
+    void newImage();
+    void storeImage();
     void onLine(const std::string& line, TimePoint now);
     void record(const std::string& line, TimePoint now);
     void replyLine(const char* text, TimePoint now);
@@ -35,6 +41,8 @@ private:
     uint32_t base_ = 0;
     size_t appEnd_ = 0;
     long goodRecords_ = 0;
+    Bytes image_;  // the records taken since the transfer began, stored at the end
+    size_t imageBytes_ = 0;
 };
 
 }  // namespace vboard

@@ -149,13 +149,24 @@ std::vector<std::uint8_t> ArmTransfer::downloadCommand(std::uint32_t length) {
             static_cast<std::uint8_t>(length)};
 }
 
-Reply ArmTransfer::waitForReply() {
+int ArmTransfer::ackWaitFor(std::span<const std::uint8_t> data) const {
+    const int ack = link_.settings().ackTimeout;
+    if (data.size() != 9 || data[0] != kCmdDownload) return ack;
+    const std::uint32_t length = (std::uint32_t{data[5]} << 24) | (std::uint32_t{data[6]} << 16) |
+                                 (std::uint32_t{data[7]} << 8) | data[8];
+    const long pages = (static_cast<long>(length) + 1023) / 1024 + 1;  // and a page begun before
+    return static_cast<int>(std::max<long>(
+        ack, std::min<long>(kEraseWaitLimitMs, ack + pages * kEraseMsPerPage)));
+}
+
+Reply ArmTransfer::waitForReply(int ackWaitMs) {
     ReplyState& reply = link_.reply();
     reply.clearReply();
-    if (link_.waitReply(link_.settings().ackTimeout)) {
+    if (link_.waitReply(ackWaitMs > 0 ? ackWaitMs : link_.settings().ackTimeout)) {
         if (reply.replyByte == kAck) return Reply::Ack;
         return reply.replyByte == kNak ? Reply::Nak : Reply::Other;
     }
+    if (s_.cancelRequest) return Reply::Cancelled;
     log(kAckTimeoutLog);
     return Reply::TimedOut;
 }
@@ -168,7 +179,8 @@ void ArmTransfer::sendAck() {
     (void)link_.writeRaw(std::span(&ack, 1));
 }
 
-Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply) {
+Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply,
+                              int ackWaitMs) {
     // A strict loader reads the next byte after a status packet as its
     // acknowledgement: give it one before any packet.
     sendAck();
@@ -180,7 +192,7 @@ Reply ArmTransfer::sendPacket(std::span<const std::uint8_t> data, bool waitReply
     // A packet whose reply is awaited needs no drain: the reply shows it went
     // out, and waiting on the drain first only delays seeing the reply.
     if (!waitReply) return link_.flush() ? Reply::Sent : Reply::WriteFailed;
-    return waitForReply();
+    return waitForReply(ackWaitMs);
 }
 
 Reply ArmTransfer::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) {
@@ -192,13 +204,15 @@ Reply ArmTransfer::sendRaw(std::span<const std::uint8_t> bytes, bool waitReply) 
 support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
                                          const std::string& where) {
     ReplyState& reply = link_.reply();
-    Reply result = sendPacket(data, true);
+    const int ackWait = ackWaitFor(data);
+    Reply result = sendPacket(data, true, ackWait);
     // A NAKed packet was not acted on; the status would still be the last
     // command's. Send it again instead of letting that status pass it.
     for (int resend = 1; result == Reply::Nak && resend <= kNakResends; ++resend) {
         log(format("DownLoad : NAK Recv. Resend (%ld)", resend));
-        result = sendPacket(data, true);
+        result = sendPacket(data, true, ackWait);
     }
+    if (result == Reply::Cancelled) return causeOf(DownloadCause::NoAnswer);  // not shown
     if (result == Reply::Nak || result == Reply::WriteFailed || result == Reply::TimedOut)
         return replyFailure(result);
 
@@ -208,7 +222,7 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
     const auto elapsed = [&] { return link_.nowMs() - start; };
     const std::uint8_t getStatus[] = {kCmdGetStatus};
     support::Status last = causeOf(DownloadCause::StatusTimeout);
-    while (elapsed() <= static_cast<std::uint64_t>(kStatusWindowMs)) {
+    while (elapsed() <= static_cast<std::uint64_t>(kStatusWindowMs) && !s_.cancelRequest) {
         link_.dispatchEvents();
         reply.loaderStatus = 0;
         reply.statusAwaited = true;
@@ -220,6 +234,7 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
             last = replyFailure(r);
             break;
         }
+        if (r == Reply::Cancelled) break;
         if (r == Reply::TimedOut) {
             // The status packet came though the ACK before it was lost.
             if (reply.loaderStatus == 0) continue;
@@ -228,6 +243,10 @@ support::Status ArmTransfer::sendCommand(std::span<const std::uint8_t> data,
             if (r != Reply::Ack) continue;
             while (reply.loaderStatus == 0) {
                 link_.dispatchEvents();
+                if (s_.cancelRequest) {
+                    reply.statusAwaited = false;
+                    return last;  // not shown: the cancel is
+                }
                 if (elapsed() > static_cast<std::uint64_t>(kStatusWindowMs)) {
                     log("COMMAND_STATUS status wait timeout");
                     reply.statusAwaited = false;
@@ -296,20 +315,22 @@ support::Expected<TransferResult> ArmTransfer::run() {
         support::Failure refusal;
         refusal.reason = imageTooLargeText(s_.context().language(), image.fileLength, room);
         fail(image.error, refusal);
+    } else if (image.cause) {
+        // Checked before anything goes to the board.
+        fail(image.error, causeOf(*image.cause, path));
     } else {
-        transfer(image, path);
+        transfer(image);
         // However the transfer ended, a status packet the loader sent is
         // acknowledged, so the next download finds it in step.
         sendAck();
         (void)link_.flush();
     }
     if (s_.failure) return *s_.failure;
-    return TransferResult{s_.cancelRequest};
+    // A cancel that came once the board had been told to restart changed nothing.
+    return TransferResult{s_.cancelRequest && !restarted_};
 }
 
-void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
-    // An image that cannot be sent still lets the probe run; nothing more.
-    if (image.cause) s_.noteFailure(causeOf(*image.cause, path));
+void ArmTransfer::transfer(const ArmImage& image) {
     const long length = static_cast<long>(image.bytes.size());
 
     progress_ = {};
@@ -347,7 +368,9 @@ void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
                 if (!s_.cancelRequest) {
                     link_.comClose();
                     link_.dispatchEvents();
-                    if (!s_.cancelRequest) link_.sleepMs(1000);
+                    // The board's application hands over to its loader
+                    // meanwhile; a cancel ends the pause at once.
+                    link_.waitMs(1000);
                     // A port that does not reopen shows at the next ping.
                     (void)link_.comOpen(true);
                     if (!s_.cancelRequest) log("DownLoad : Start!");
@@ -368,11 +391,7 @@ void ArmTransfer::transfer(const ArmImage& image, const std::string& path) {
     advance(kMaxChunk);
     if (!stopped()) {
         log("DownLoad : Ping Send comp.");
-        if (image.cause) {
-            fail(image.error, causeOf(*image.cause, path));
-        } else {
-            sendImage(image.bytes);
-        }
+        sendImage(image.bytes);
     }
     progress_.shown = false;
     s_.progress(progress_);
@@ -440,10 +459,36 @@ void ArmTransfer::sendImage(std::vector<std::uint8_t> buffer) {
 
     if (!stopped()) {
         const std::uint8_t reset[] = {kCmdReset};
-        if (const Reply sent = sendPacket(reset, false); sent != Reply::Sent) {
+        // The board confirms the RESET that starts the new program; one it
+        // NAKs or that goes unanswered is sent again, as other packets are.
+        // The program it starts says its name at once: a banner that comes
+        // while the reply is awaited confirms the restart too (its bytes may
+        // hide the ACK, and a "3" of its text may look like a NAK).
+        const long banners = s_.bannersSeen;
+        const auto restartedAnyway = [&] {
+            const std::uint64_t until = link_.nowMs() + link_.settings().ackTimeout;
+            while (s_.bannersSeen == banners && link_.nowMs() < until && !s_.cancelRequest)
+                link_.waitMs(10);
+            return s_.bannersSeen != banners;
+        };
+        Reply sent = sendPacket(reset, true);
+        if (sent != Reply::Ack && sent != Reply::WriteFailed && restartedAnyway())
+            sent = Reply::Ack;
+        for (int resend = 1;
+             (sent == Reply::Nak || sent == Reply::TimedOut) && resend <= kNakResends; ++resend) {
+            log(format("DownLoad : Reset Resend (%ld)", resend));
+            sent = sendPacket(reset, true);
+        }
+        if (sent == Reply::WriteFailed) {
             fail("DownLoad Error : Reset Send.", replyFailure(sent));
+        } else if (sent != Reply::Ack) {
+            // The flash holds the image (every packet's status said so);
+            // only the restart is not known. Say exactly that.
+            log("DownLoad Error : Reset not confirmed.");
+            if (sent != Reply::Cancelled) s_.noteFailure(causeOf(DownloadCause::ResetUnconfirmed));
         } else {
             log("DownLoad : Reset Send.");
+            restarted_ = true;
             // The bar closes on its end in three steps while the board restarts.
             progress_.phase = TransferPhase::Reset;
             const long span = progress_.total - progress_.done;

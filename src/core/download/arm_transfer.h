@@ -26,6 +26,10 @@ inline constexpr std::uint8_t kCmdReset = 0x25;
 inline constexpr int kMaxChunk = 240;     // image bytes per send-data packet
 inline constexpr int kFirstBlock = 1024;  // the kilobyte sent last
 inline constexpr int kStatusWindowMs = 10000;
+// A DOWNLOAD is acknowledged after its pages are erased: the reply may take
+// this much more a 1 KiB page, up to the loader family's 10 s.
+inline constexpr int kEraseMsPerPage = 50;
+inline constexpr int kEraseWaitLimitMs = 10000;
 // A packet the loader NAKs was not acted on: it is sent again, this often.
 inline constexpr int kNakResends = 3;
 // The loader's statuses that name a cause.
@@ -51,6 +55,7 @@ enum class Reply {
     Sent,         // no reply was awaited
     WriteFailed,  // the port took no bytes
     TimedOut,     // nothing came in time
+    Cancelled,    // the user cancelled while it was awaited
 };
 
 class ArmTransfer {
@@ -61,7 +66,8 @@ public:
     [[nodiscard]] support::Expected<TransferResult> run();
 
     // The packet primitives.
-    Reply sendPacket(std::span<const std::uint8_t> data, bool waitReply);
+    // ackWaitMs: how long the reply may take (0: the ACK time-out).
+    Reply sendPacket(std::span<const std::uint8_t> data, bool waitReply, int ackWaitMs = 0);
     // One command with its status exchange: success only on a status packet
     // read whole that says 0x40; otherwise the cause (`where` names the flash
     // the command was about, for the refused-address and write-failure texts).
@@ -78,10 +84,13 @@ public:
     static std::vector<std::uint8_t> downloadCommand(std::uint32_t length);
 
 private:
-    void transfer(const ArmImage& image, const std::string& path);
+    void transfer(const ArmImage& image);
     void sendImage(std::vector<std::uint8_t> image);
     void sendPass(const std::vector<std::uint8_t>& data, long imageLength, bool second);
-    Reply waitForReply();
+    Reply waitForReply(int ackWaitMs = 0);
+    // The reply time of a command: DOWNLOAD is acknowledged only once the
+    // pages it covers are erased.
+    int ackWaitFor(std::span<const std::uint8_t> data) const;
     Reply ping();
     bool stopped() const;
     void fail(const std::string& logLine, support::Failure cause);
@@ -98,6 +107,7 @@ private:
     serial::Link& link_;
     Progress progress_;
     bool statusUnacked_ = false;
+    bool restarted_ = false;  // the image is in and the board was told to restart
 };
 
 // The refusal text of an image larger than the program flash.

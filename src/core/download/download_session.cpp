@@ -144,19 +144,53 @@ void DownloadSession::onClose() {
 
 void DownloadSession::startClicked() {
     if (!startEnabled) return;
+    // A new start: an earlier cancel is spent. (A cancel from here until the
+    // transfer ends counts, also one before the auto start.)
+    cancelRequest = false;
     if (state == DownloadState::Idle) {
         if (armBoard()) {
             progressVisible = true;
             progressPosition = 0;
             refresh();
             showReady();
-        } else {
+        } else if (!PicTransfer::fileSendable(imagePath())) {
+            // A missing or damaged file is named before the board is asked
+            // for anything: the transfer refuses it at once.
+            state = DownloadState::Transfer;
+            runTransfer();
+        } else if (loaderWaitsForRecords()) {
+            // The loader of a download that ended without "R" is still
+            // there: no "Reset", whose "R" it would take as run.
+            appendLog("DownLoad : Loader waiting for records (no Reset sent).");
+            showReady();
+        } else if (state == DownloadState::Idle && !cancelRequest) {
             link_.sendLine("Reset");
         }
         return;
     }
     state = DownloadState::Transfer;
     runTransfer();
+}
+
+serial::WaitInterruption DownloadSession::interruptWaits() {
+    return serial::WaitInterruption(link_, [this] {
+        if (view_) view_->checkCancel();
+        return cancelRequest;
+    });
+}
+
+bool DownloadSession::loaderWaitsForRecords() {
+    serial::ReplyState& reply = link_.reply();
+    probing_ = true;
+    reply.replySeen = false;
+    bool answered = false;
+    {
+        const serial::WaitInterruption interruption = interruptWaits();
+        answered = link_.sendLine(kLoaderProbeRecord) && link_.waitReply(ackTimeoutValue());
+    }
+    probing_ = false;
+    reply.replySeen = false;
+    return answered && state == DownloadState::Idle && !cancelRequest;
 }
 
 void DownloadSession::showReady() {
@@ -178,10 +212,17 @@ void DownloadSession::autoStartTimer() {
     if (view_) view_->stopAutoStartTimer();
     if (state == DownloadState::Closed || state == DownloadState::Refused) return;
     state = DownloadState::Transfer;
+    if (view_) view_->checkCancel();
+    if (cancelRequest) {
+        // Cancelled while the auto start waited: nothing was sent.
+        finishTransfer(TransferResult{true});
+        return;
+    }
     runTransfer();
 }
 
 void DownloadSession::runTransfer() {
+    const serial::WaitInterruption interruption = interruptWaits();
     if (armBoard()) {
         finishTransfer(ArmTransfer(*this).run());
     } else {
@@ -202,7 +243,6 @@ void DownloadSession::prepareTransfer() {
     msg2 = {true, ctx_.msg(kMsgDownloadReady), LabelColour::Blue};
     startEnabled = false;
     openEnabled = false;
-    cancelRequest = false;
     status0.clear();
     outcome = DownloadOutcome::None;
     failure.reset();
@@ -211,7 +251,7 @@ void DownloadSession::prepareTransfer() {
 }
 
 void DownloadSession::noteFailure(support::Failure f) {
-    if (!failure) failure = std::move(f);
+    if (!failure && !cancelRequest) failure = std::move(f);
 }
 
 support::Failure DownloadSession::failureFor(DownloadCause cause, const std::string& detail) const {
@@ -277,8 +317,10 @@ void DownloadSession::finishTransfer(const support::Expected<TransferResult>& re
 }
 
 void DownloadSession::cancelClicked() {
+    // Also when the window closes: a wait still running (the PIC loader
+    // probe) ends with it.
+    cancelRequest = true;
     if (progressVisible) {
-        cancelRequest = true;
         refresh();
         return;
     }
@@ -292,6 +334,11 @@ void DownloadSession::refuseLoader(const std::string& line) {
 }
 
 void DownloadSession::take(const serial::ReceivedLine& line) {
+    for (const char* word : {"Vantor", "HVD", "KS5X", "Nimbus", "Lumora", "Pelta"})
+        if (line.has(word) && !line.has("Loader")) {
+            ++bannersSeen;
+            break;
+        }
     handleLoaderLine(*this, line.plain);
 }
 
@@ -300,7 +347,7 @@ serial::LoaderPhase DownloadSession::loaderPhase() const {
         case DownloadState::Closed:
             return serial::LoaderPhase::None;
         case DownloadState::Idle:
-            return serial::LoaderPhase::Waiting;
+            return probing_ ? serial::LoaderPhase::Probing : serial::LoaderPhase::Waiting;
         case DownloadState::Transfer:
             return serial::LoaderPhase::Transferring;
         case DownloadState::Refused:

@@ -40,6 +40,10 @@ public:
     // The open dialog with the filter ("Program (*.bin)|*.bin|All Files (*.*)|*.*");
     // the chosen path, or empty when cancelled.
     virtual std::string chooseImage(const std::string& /*filter*/) { return {}; }
+    // Asked between the turns of every wait of a transfer: a front end whose
+    // cancel does not come as a window event (flowtilec's Ctrl+C) presses
+    // Cancel here.
+    virtual void checkCancel() {}
     // The communication settings window, modal, with ComSetupActive set;
     // true on OK (the settings are then saved by the view).
     virtual bool showComSettings() { return false; }
@@ -115,6 +119,9 @@ public:
     const std::vector<std::string>& logLines() const { return log_; }
     DownloadOutcome outcome = DownloadOutcome::None;
     int recordLine = 0;  // the HEX file's line of the record last sent (PIC)
+    // Lines from the board that carried a board word (a program's banner),
+    // counted while the window is open.
+    long bannersSeen = 0;
     // Why the last transfer failed: the reason a user can act on, with
     // message 75 where the cable or the power may be behind it.
     std::optional<support::Failure> failure;
@@ -147,7 +154,8 @@ public:
     // Prepares the controls for a transfer (message 69, buttons off).
     void prepareTransfer();
     // Marks the transfer failed. The first cause noted is the one shown: the
-    // later ones follow from it.
+    // later ones follow from it. After a cancel nothing more is noted: what
+    // fails then follows from the cancel, which is what the user is told.
     void noteFailure(DownloadCause cause, const std::string& detail = {});
     void noteFailure(support::Failure failure);
     bool failed() const { return failure.has_value(); }
@@ -177,6 +185,12 @@ private:
     void appendLine(const std::string& text) override;
 
     void runTransfer();
+    // Before "Reset": whether a PIC loader is still waiting for records (a
+    // download that ended without its "R"), which would take the "R" of
+    // "Reset" as run.
+    bool loaderWaitsForRecords();
+    // The link's waits end on a cancel while this lives.
+    serial::WaitInterruption interruptWaits();
     void compactForm();
     void refreshPortText();
     void addToHistory();
@@ -190,7 +204,12 @@ private:
     // A line that comes again and again is shown once, then counted.
     std::string lastLine_;
     long repeats_ = 0;
+    bool probing_ = false;  // asking for a loader that waits for records
 };
+
+// A data record without bytes: a loader taking records answers it with "."
+// and stores nothing; a board program ignores it.
+inline constexpr const char* kLoaderProbeRecord = ":0000000000";
 
 // Texts of the download that are the same in both languages.
 inline constexpr const char* kDownloadCaption = "Download";

@@ -43,6 +43,10 @@ std::string downloadCauseText(int language, DownloadCause cause, const std::stri
         {"転送中にロボットのローダーが再起動しました。",
          "The robot's loader restarted during the transfer."},
         {"%s との通信が切断されました。", "The connection to %s was lost."},
+        {"プログラムは書き込まれ、確認されましたが、ロボットが再起動を確認しませんでした。"
+         "ロボットの電源を一度切って入れ直すと、新しいプログラムが動きます。",
+         "The program was written and verified, but the robot did not confirm the restart: "
+         "switch the robot off and on to start the new program."},
     };
     const Pair& p = kCauses[static_cast<int>(cause)];
     std::string text = language == 1 ? p.en : p.ja;

@@ -25,6 +25,7 @@ enum class DownloadCause {
     RecordChecksum,    // the PIC loader's "Checksum error"
     LoaderRestarted,   // the PIC loader's banner during the transfer
     LineLost,          // the port failed or went away
+    ResetUnconfirmed,  // the image is in, but the board did not confirm its restart
 };
 std::string downloadCauseText(int language, DownloadCause cause, const std::string& detail = {});
 // Causes the cable or the robot's power may be behind: their box also says

@@ -25,7 +25,27 @@ std::string checkRecord(std::string_view text) {
     }
     if (bytes.size() != bytes[0] + 5u) return "byte count does not match the record";
     if ((sum & 0xFF) != 0) return "bad record checksum";
-    return {};
+    // The record types of Intel HEX, each with the length its type demands:
+    // data, end of file, the two address bases and the two start addresses.
+    const unsigned count = bytes[0], type = bytes[3];
+    switch (type) {
+        case 0x00:
+            return {};
+        case 0x01:
+            return count == 0 ? std::string() : "end-of-file record with data";
+        case 0x02:
+        case 0x04:
+            return count == 2 ? std::string() : "address record not of 2 bytes";
+        case 0x03:
+        case 0x05:
+            return count == 4 ? std::string() : "start address record not of 4 bytes";
+        default:
+            return "unknown record type " + std::string(1, text[7]) + text[8];
+    }
+}
+
+unsigned recordType(std::string_view text) {
+    return static_cast<unsigned>(hexValue(text[7]) * 16 + hexValue(text[8]));
 }
 
 }  // namespace
@@ -33,6 +53,7 @@ std::string checkRecord(std::string_view text) {
 support::Expected<std::vector<HexRecord>> readHexRecords(std::span<const std::uint8_t> data,
                                                          const std::string& fileName) {
     std::vector<HexRecord> records;
+    int endLine = 0;  // the end-of-file record's line, 0 before it
     std::size_t pos = 0;
     int line = 1;
     const std::size_t n = data.size();
@@ -44,6 +65,10 @@ support::Expected<std::vector<HexRecord>> readHexRecords(std::span<const std::ui
         if (!text.empty()) {
             if (std::string why = checkRecord(text); !why.empty())
                 return support::Failure{fileName, line, 0, why};
+            // Nothing may follow the end: the loader would never see it.
+            if (endLine > 0)
+                return support::Failure{fileName, line, 0, "record after the end-of-file record"};
+            if (recordType(text) == 0x01) endLine = line;
             records.push_back({std::string(text), line, pos});
         }
         // One line end: CR LF, CR or LF.
@@ -51,6 +76,10 @@ support::Expected<std::vector<HexRecord>> readHexRecords(std::span<const std::ui
         if (pos < n && data[pos] == '\n') ++pos;
         ++line;
     }
+    // The loader stores the program only when the end record comes: a file
+    // without one would be sent whole and leave nothing on the board.
+    if (!records.empty() && endLine == 0)
+        return support::Failure{fileName, 0, 0, "no end-of-file record (type 01)"};
     return records;
 }
 
@@ -65,6 +94,10 @@ std::optional<unsigned> recordAddress(std::string_view record) {
     return value;
 }
 
-bool isEndRecord(std::string_view record) { return record.find(":00") != std::string_view::npos; }
+bool isEndRecord(std::string_view record) {
+    // Only a type-01 record ends the file; a data record may have no bytes.
+    return record.size() >= 11 && record[0] == ':' && hexValue(record[7]) == 0 &&
+           hexValue(record[8]) == 1;
+}
 
 }  // namespace flowtile::download

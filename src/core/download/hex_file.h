@@ -22,9 +22,12 @@ struct HexRecord {
 };
 
 // Splits the file into records and checks each: ":" then pairs of hex
-// digits, a byte count matching the length, and a sum of zero. A record ends
-// at CR, at LF or at the end of the data; empty lines are passed over.
-// Nothing is read past the data. A failure names the line and the reason.
+// digits, a byte count matching the length, a sum of zero, and a known
+// record type with the length its type demands; the file must end with its
+// end-of-file record (type 01), with no record after it. A record ends at
+// CR, at LF or at the end of the data; empty lines are passed over. Nothing
+// is read past the data. A failure names the line (none for a missing end)
+// and the reason. An empty file gives no records and no failure.
 support::Expected<std::vector<HexRecord>> readHexRecords(std::span<const std::uint8_t> data,
                                                          const std::string& fileName);
 
@@ -32,7 +35,8 @@ support::Expected<std::vector<HexRecord>> readHexRecords(std::span<const std::ui
 // the record is shorter or they are not hexadecimal.
 std::optional<unsigned> recordAddress(std::string_view record);
 
-// The end-of-file record (byte count 00) ends the transfer.
+// The end-of-file record (type 01) ends the transfer; a data record without
+// bytes (":00001000F0") does not.
 bool isEndRecord(std::string_view record);
 
 }  // namespace flowtile::download

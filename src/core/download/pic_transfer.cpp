@@ -22,7 +22,18 @@ support::Expected<TransferResult> PicTransfer::run() {
         s_.noteFailure(DownloadCause::ImageMissing, path);
     }
     if (s_.failure) return *s_.failure;
-    return TransferResult{s_.cancelRequest};
+    // A cancel that came after the loader took the end record changed nothing.
+    return TransferResult{s_.cancelRequest && !stored_};
+}
+
+bool PicTransfer::fileSendable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    if (in.bad()) return false;
+    const auto records = readHexRecords(data, path);
+    return records.ok() && !records->empty();
 }
 
 void PicTransfer::sendHexFile(const std::string& path) {
@@ -62,11 +73,15 @@ void PicTransfer::sendHexFile(const std::string& path) {
     for (const HexRecord& record : *records) {
         if (s_.hexDisplay) s_.appendLog(record.text);
         link_.waitMs(link_.settings().sendTimeout);
+        if (s_.cancelRequest) break;
         reply.replySeen = false;
         s_.recordLine = record.line;
         if (!link_.sendLine(record.text)) {
             s_.noteFailure(DownloadCause::LineLost, s_.context().settings.portName);
-        } else if (!link_.waitReply(link_.settings().ackTimeout)) {
+        } else if (link_.waitReply(link_.settings().ackTimeout)) {
+            // The loader stores the program when it has taken the end record.
+            if (isEndRecord(record.text) && !s_.failed()) stored_ = true;
+        } else if (!s_.cancelRequest) {
             s_.appendLog(kAckTimeoutLog);
             s_.noteFailure(DownloadCause::NoAnswer);
         }

@@ -13,6 +13,9 @@ public:
     explicit PicTransfer(DownloadSession& session);
     // The whole transfer, in window state Transfer. The session shows the result.
     [[nodiscard]] support::Expected<TransferResult> run();
+    // Whether the HEX file at `path` can be sent: readable, records whole,
+    // and not empty. Checked before the board is asked for its loader.
+    static bool fileSendable(const std::string& path);
 
 private:
     // The record loop.
@@ -20,6 +23,7 @@ private:
 
     DownloadSession& s_;
     serial::Link& link_;
+    bool stored_ = false;  // the loader acknowledged the end record
 };
 
 }  // namespace flowtile::download

@@ -28,8 +28,15 @@ void Framing::reset(std::uint64_t nowMs) {
     length_ = 0;
     buffer_[0] = 0;
     held_.clear();
+    afterZero_ = false;
     lastReceiveMs_ = nowMs;
     ++generation_;
+}
+
+bool Framing::onlyDots() const {
+    for (std::size_t i = 0; i < length_; ++i)
+        if (buffer_[i] != '.') return false;
+    return length_ > 0;
 }
 
 bool Framing::startsWith(const char* text) const {
@@ -58,14 +65,18 @@ bool Framing::dropLineEnd(std::uint8_t before) {
 void Framing::poll(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
                    FramingHost& host) {
     const unsigned generation = generation_;
+    // The first byte after a zero byte, whether it came in the same read
+    // (held) or in a later one.
+    const bool afterZero = afterZero_ && (!held_.empty() || !bytes.empty());
+    if (afterZero) afterZero_ = false;
     if (!held_.empty()) {
         // The bytes behind a zero byte are this poll's waiting bytes.
         std::vector<std::uint8_t> input;
         input.swap(held_);
         input.insert(input.end(), bytes.begin(), bytes.end());
-        feedBytes(input, nowMs, reply, host);
+        feedBytes(input, afterZero, nowMs, reply, host);
     } else {
-        feedBytes(bytes, nowMs, reply, host);
+        feedBytes(bytes, afterZero, nowMs, reply, host);
     }
     if (generation != generation_) return;
 
@@ -99,14 +110,26 @@ void Framing::takeStatusPacket(ReplyState& reply) {
     length_ = 0;
 }
 
-void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
-                        FramingHost& host) {
+void Framing::feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std::uint64_t nowMs,
+                        ReplyState& reply, FramingHost& host) {
     const unsigned generation = generation_;
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t b = bytes[i];
+        // The loader's ACK or NAK comes as 00 CC / 00 33: right after the
+        // zero it is the reply even when more bytes follow in the same read
+        // (the banner of the program a RESET has just started).
+        if (i == 0 && afterZero && config_.arm && isAckOrNak(b) && !reply.statusAwaited &&
+            host.loaderPhase() != LoaderPhase::None) {
+            reply.replySeen = true;
+            reply.replyByte = b;
+            length_ = 0;
+            lastReceiveMs_ = nowMs;
+            continue;
+        }
         if (b == 0) {
             // A zero byte ends this poll's reading and is dropped.
+            afterZero_ = true;
             held_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i) + 1, bytes.end());
             return;
         }
@@ -138,7 +161,9 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
                     }
                     break;
                 case '.':
-                    if (host.loaderPhase() == LoaderPhase::Transferring) reply.replySeen = true;
+                    if (host.loaderPhase() == LoaderPhase::Transferring ||
+                        (host.loaderPhase() == LoaderPhase::Probing && onlyDots()))
+                        reply.replySeen = true;
                     if (length_ > 70) complete(host);
                     break;
                 case ':':
@@ -150,8 +175,10 @@ void Framing::feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs
                     break;
                 case kAck:
                 case kNak:
+                    // Alone, as the last byte waiting: a byte of text before
+                    // it (a banner's "1233", a compass line's "3") makes it text.
                     if (config_.arm && host.loaderPhase() != LoaderPhase::None && lastWaiting &&
-                        !startsWith("D:")) {
+                        length_ == 1) {
                         reply.replySeen = true;
                         reply.replyByte = b;
                         length_ = 0;

@@ -84,13 +84,17 @@ public:
     std::size_t heldBytes() const { return held_.size(); }
 
 private:
-    void feedBytes(std::span<const std::uint8_t> bytes, std::uint64_t nowMs, ReplyState& reply,
+    // afterZero: the bytes follow a zero byte (the boot loader's 00 before its ACK or NAK).
+    void feedBytes(std::span<const std::uint8_t> bytes, bool afterZero, std::uint64_t nowMs,
+                   ReplyState& reply,
                    FramingHost& host);
     void complete(FramingHost& host);
     // A line end (CR after LF, LF after CR): removes both bytes; an empty line
     // becomes "<CRLF>". False when the byte before is not `before`.
     bool dropLineEnd(std::uint8_t before);
     bool startsWith(const char* text) const;
+    // The buffer holds nothing but "." (a loader's answers, no text line).
+    bool onlyDots() const;
     void takeStatusPacket(ReplyState& reply);
 
     FramingConfig config_;
@@ -101,6 +105,7 @@ private:
     std::vector<std::uint8_t> line_;
     unsigned generation_ = 0;  // counts resets: a line handler may reopen the port
     bool emptyLine_ = false;   // the last line end left an empty line
+    bool afterZero_ = false;   // the next byte read follows a zero byte
 };
 
 }  // namespace flowtile::serial

@@ -191,6 +191,7 @@ bool Link::waitReply(int timeoutMs) {
         service();
         if (reply_.replySeen) return true;
         if (pump_.nowMs() - start > limit) return false;
+        if (waitInterrupted && waitInterrupted()) return false;
     }
     return true;
 }
@@ -207,6 +208,7 @@ void Link::waitMs(int ms) {
                            : 0,
                        waitHandle());
         service();
+        if (waitInterrupted && waitInterrupted()) return;
     }
 }
 

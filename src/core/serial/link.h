@@ -62,10 +62,16 @@ public:
     bool flush();
 
     // WaitReply: true as soon as ReplySeen is set (at once, without
-    // dispatching, when it already is), false after timeoutMs.
+    // dispatching, when it already is), false after timeoutMs or as soon as
+    // the wait is interrupted (waitInterrupted).
     bool waitReply(int timeoutMs);
-    // WaitMs: dispatches events until the time has passed; 0 returns at once.
+    // WaitMs: dispatches events until the time has passed or the wait is
+    // interrupted; 0 returns at once.
     void waitMs(int ms);
+    // Asked at every turn of the waits: true ends them early. A running
+    // download sets it to its cancel request, so a cancel acts within a turn
+    // of a wait in every phase, not after the reply's whole time.
+    std::function<bool()> waitInterrupted;
     // Dispatches pending window events once and runs the poll step if due.
     void dispatchEvents();
     // Sleeps without dispatching.
@@ -142,6 +148,20 @@ private:
     std::vector<std::uint8_t> readBuffer_;
     std::optional<support::Failure> lastOpenFailure_;
     bool adviceGiven_ = false;
+};
+
+// Interrupts the link's waits by `interrupted` for as long as it lives.
+class WaitInterruption {
+public:
+    WaitInterruption(Link& link, std::function<bool()> interrupted) : link_(link) {
+        link_.waitInterrupted = std::move(interrupted);
+    }
+    ~WaitInterruption() { link_.waitInterrupted = nullptr; }
+    WaitInterruption(const WaitInterruption&) = delete;
+    WaitInterruption& operator=(const WaitInterruption&) = delete;
+
+private:
+    Link& link_;
 };
 
 // Registers a route with the link for as long as it lives.

@@ -101,21 +101,25 @@ void PosixPort::askLowLatency(int fd, const std::string& device) {
 
 support::Status PosixPort::open(const PortConfig& config) {
     close();
-    // A program that opened the device without a lock would read the board's
-    // replies away: refuse, and say who holds it.
-    if (const std::vector<PortUser> users = portUsers(config.device); !users.empty())
-        return failure(config.device, "in use by " + describePortUsers(users));
     const int fd = ::open(config.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(config.device, std::strerror(errno));
+    bool exclusive = false;
     const auto fail = [&](const std::string& reason) {
+        if (exclusive) ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return support::Status(failure(config.device, reason));
     };
+    // Before anything else: a file that is no terminal (/dev/null) is named
+    // as such, not by the many programs that happen to have it open.
     if (!::isatty(fd)) return fail("not a serial device");
+    // A program that opened the device without a lock would read the board's
+    // replies away: refuse, and say who holds it.
+    if (const std::vector<PortUser> users = portUsers(config.device); !users.empty())
+        return fail("in use by " + describePortUsers(users));
     // Exclusive: another Flowtile (even as root) finds the lock; other
     // programs find TIOCEXCL.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail("in use by another program");
-    ::ioctl(fd, TIOCEXCL);
+    exclusive = ::ioctl(fd, TIOCEXCL) == 0;
 
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return fail(std::strerror(errno));
@@ -173,6 +177,11 @@ void PosixPort::close() {
     restoreFlags_.reset();
     modemLine(TIOCM_DTR, false);
     modemLine(TIOCM_RTS, false);
+    // Exclusive mode belongs to the terminal, not to this descriptor: where
+    // the terminal outlives the close (a pseudo-terminal whose board keeps
+    // running, an adapter another program holds open) it would refuse every
+    // later open by an ordinary user. It goes before the close, always.
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // also releases the lock
     fd_ = -1;
     lost_ = false;

@@ -40,8 +40,10 @@ struct ReceivedLine {
 
 // How far a boot-loader session is: the receive framing spots the loader's
 // single-byte replies and status packets only while one is open (waiting for
-// the loader, transferring or ready to, or with the loader refused).
-enum class LoaderPhase { None, Waiting, Transferring, Refused };
+// the loader, transferring or ready to, or with the loader refused). Probing:
+// the PIC session asks, before it sends "Reset", whether a loader is still
+// waiting for records; only a "." that starts a line answers it.
+enum class LoaderPhase { None, Waiting, Transferring, Refused, Probing };
 
 // Lines that no session takes go last, to the observer.
 inline constexpr int kObserverOrder = 1000;

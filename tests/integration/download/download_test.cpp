@@ -177,30 +177,45 @@ TEST_F(DownloadTest, TheNextDownloadWorksRightAfterTheFirst) {
         EXPECT_TRUE(armFlash(image.size()) == image);
         EXPECT_EQ(read("vboard.log").find("sync lost"), std::string::npos);
     }
-    const std::string program = randomBytes(256, 23);
+    // A PIC download that does not end with "R" leaves the loader waiting for
+    // records, where the "R" of the next "Reset" would start the board's old
+    // program. The next download works however the first ended, and the
+    // board program starts only when a download asked for it.
+    const std::string program = randomBytes(2048, 23);
     std::string hex = hexRecord(0, 4, std::string("\0\0", 2));
     for (std::size_t at = 0; at < program.size(); at += 16)
         hex += hexRecord(static_cast<unsigned>(at), 0, program.substr(at, 16));
     hex += hexRecord(0, 1, "");
-    for (const char* pwronRun : {"", "--pwron-run"}) {
-        SCOPED_TRACE(pwronRun);
+    struct Ending {
+        const char* name;
+        std::vector<std::string> board;
+        std::string extra, before;
+        int exitCode;
+        std::size_t runs;  // of the board program after the first download
+    } endings[] = {
+        {"success", {}, "", "", 0, 1},
+        {"PwrOn Run", {}, "--pwron-run", "", 0, 0},
+        {"failed", {"--drop-reply", "40"}, "", "", 1, 0},
+        {"cancelled", {"--turnaround-ms", "16"}, "", "timeout -s INT --preserve-status 1.5 ", 1, 0},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
         std::remove((dir + "/flash.bin").c_str());
-        VboardProcess board({"--pic-loader", "NB Loader2520", "--board", "Nimbus", "--baud",
-                             "115200", "--flash", dir + "/flash.bin", "--log",
-                             dir + "/vboard.log"});
+        std::vector<std::string> args{"--pic-loader", "NB Loader2520", "--board", "Nimbus",
+                                      "--baud",       "115200",        "--flash", dir + "/flash.bin",
+                                      "--log",        dir + "/vboard.log"};
+        args.insert(args.end(), e.board.begin(), e.board.end());
+        VboardProcess board(args);
         ASSERT_TRUE(board.started());
-        const std::string extra = std::string("--board pic ") + pwronRun;
-        // With PwrOn Run the loader stays where it is until the robot is
-        // switched off and on: one download is the case.
-        const int rounds = *pwronRun ? 1 : 2;
-        for (int round = 0; round < rounds; ++round) {
-            const CliRun r = download(write("User.Hex", hex), board.path(), extra);
-            EXPECT_EQ(r.exitCode, 0) << round << r.out << r.err;
-        }
+        const CliRun first =
+            download(write("User.Hex", hex), board.path(), "--board pic " + e.extra, e.before);
+        EXPECT_EQ(first.exitCode, e.exitCode) << first.out << first.err;
+        const CliRun second = download(write("User.Hex", hex), board.path(), "--board pic");
+        EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
         EXPECT_TRUE(read("flash.bin").substr(0, program.size()) == program);
         // The board program runs only when it was asked to, once a download
         // (the board may read the last "R" a moment after flowtilec ended).
-        const std::size_t expected = *pwronRun ? 0u : 2u;
+        const std::size_t expected = e.runs + 1;
         const auto countRuns = [&] {
             const std::string log = read("vboard.log");
             std::size_t runs = 0;
@@ -217,6 +232,59 @@ TEST_F(DownloadTest, TheNextDownloadWorksRightAfterTheFirst) {
         ::usleep(200000);  // and no more come
         starts = countRuns();
         EXPECT_EQ(starts, expected) << read("vboard.log");
+        EXPECT_EQ(read("vboard.log").find("no end record"), std::string::npos);
+    }
+}
+
+// A HEX file without its end record, or whose zero-length data record was
+// once taken for the end, is refused before anything reaches the board.
+TEST_F(DownloadTest, DamagedHexFilesAreRefusedBeforeAnyRecordIsSent) {
+    const std::string program = randomBytes(64, 24);
+    std::string data;
+    for (std::size_t at = 0; at < program.size(); at += 16)
+        data += hexRecord(static_cast<unsigned>(at), 0, program.substr(at, 16));
+    const std::string files[] = {
+        data,                                                      // no end record
+        data + hexRecord(0x40, 0, "") + data,                      // ... and a zero-length record
+        data + hexRecord(0, 6, "") + hexRecord(0, 1, ""),          // a type there is none of
+    };
+    VboardProcess board({"--pic-loader", "NB Loader2520", "--board", "Nimbus", "--baud", "115200",
+                         "--flash", dir + "/flash.bin", "--log", dir + "/vboard.log"});
+    ASSERT_TRUE(board.started());
+    for (const std::string& file : files) {
+        const CliRun r = download(write("User.Hex", file), board.path(), "--board pic");
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find("The HEX file is damaged"), std::string::npos) << r.err;
+    }
+    // Not even the question for a waiting loader: the loader heard nothing.
+    std::istringstream log(read("vboard.log"));
+    for (std::string line; std::getline(log, line);)
+        EXPECT_TRUE(line.rfind("pic ", 0) != 0 || line.rfind("pic loader start", 0) == 0) << line;
+}
+
+// A board that erases slowly acknowledges DOWNLOAD only when its pages are
+// erased; a RESET it refuses or never gets leaves it in its loader, and the
+// result says the image is in but the restart was not confirmed.
+TEST_F(DownloadTest, SlowEraseAndAnUnconfirmedReset) {
+    struct Case {
+        std::vector<std::string> board;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"--erase-ms", "25"}, 0, ""},
+        {{"--reset-fault", "nak"}, 1, "did not confirm the restart"},
+        {{"--reset-fault", "lost"}, 1, "did not confirm the restart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board[0] + " " + c.board[1]);
+        std::remove((dir + "/flash.bin").c_str());
+        VboardProcess board(armBoard(c.board));
+        ASSERT_TRUE(board.started());
+        const std::string image = randomBytes(54 * 1024, 31);
+        const CliRun r = download(write("User.bin", image), board.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(armFlash(image.size()) == image);
     }
 }
 

@@ -1,8 +1,9 @@
 // The one property of a download that matters, over random images and random
 // fault schedules of the virtual board (NAKs, lost replies, replies split
 // across reads, failed flash writes, refused addresses, a flash too small,
-// silence, an unplugged line), for both boards: flowtilec download exits 0
-// only when the board's flash holds the image byte for byte; every failure
+// a slow erase, a refused or lost RESET, silence, an unplugged line, damaged HEX files, Ctrl+C at any moment), for
+// both boards: flowtilec download exits 0 only when the board's flash holds
+// the image byte for byte and the board was told to start it; every failure
 // ends within a bounded time with a non-zero exit and a message that names a
 // cause.
 //
@@ -59,7 +60,14 @@ struct Schedule {
     std::string image;  // the bytes the flash must hold (ARM: the .bin; PIC: the program)
     std::string file;   // what is sent (ARM: the image; PIC: its HEX text)
     std::vector<std::string> board;  // the virtual board's options
-    std::string describe() const { return (arm ? "ARM" : "PIC") + quoteArgs(board); }
+    bool damaged = false;            // a damaged HEX file: never a success
+    double cancelAfter = 0;          // seconds to Ctrl+C (0: none)
+    std::string describe() const {
+        std::string d = (arm ? "ARM" : "PIC") + quoteArgs(board);
+        if (damaged) d += " (damaged HEX file)";
+        if (cancelAfter > 0) d += " (Ctrl+C after " + std::to_string(cancelAfter) + " s)";
+        return d;
+    }
 };
 
 std::string randomBytes(std::mt19937& rng, std::size_t n) {
@@ -102,6 +110,8 @@ Schedule makeSchedule(unsigned seed) {
         if (chance(10))
             b.insert(b.end(), {"--disconnect-after-packets", std::to_string(pick(1, packets)),
                                "--on-disconnect", "hangup"});
+        if (chance(10)) b.insert(b.end(), {"--reset-fault", chance(50) ? "nak" : "lost"});
+        if (chance(15)) b.insert(b.end(), {"--erase-ms", std::to_string(pick(5, 40))});
     } else {
         // A PIC program of whole 16-byte records at 0, with the extended
         // address and end records around it.
@@ -112,6 +122,30 @@ Schedule makeSchedule(unsigned seed) {
             s.file += hexRecord(static_cast<unsigned>(at), 0, s.image.substr(at, 16));
         s.file += hexRecord(0, 1, "");
         const int records = static_cast<int>(size / 16) + 2;
+        if (chance(15)) {
+            // Damaged files: the end record missing, a zero-length data
+            // record where the end was, a record of no known type, a bad sum.
+            s.damaged = true;
+            const std::string end = hexRecord(0, 1, "");
+            std::string body = s.file.substr(0, s.file.size() - end.size());
+            switch (pick(0, 3)) {
+                case 0:
+                    s.file = body;
+                    break;
+                case 1:
+                    s.file = body + hexRecord(0x10, 0, "") + hexRecord(0, 0, s.image.substr(0, 16));
+                    break;
+                case 2:
+                    s.file = body + hexRecord(0, static_cast<unsigned>(pick(6, 255)), "") + end;
+                    break;
+                default: {
+                    const std::size_t at = static_cast<std::size_t>(pick(0, records - 2)) * 45 + 3;
+                    body[at] = body[at] == '0' ? '1' : '0';  // a digit of a record's count or address
+                    s.file = body + end;
+                    break;
+                }
+            }
+        }
         b.insert(b.begin(), {"--pic-loader", "NB Loader2520", "--board", "Nimbus"});
         if (chance(50)) b.insert(b.end(), {"--split-replies", "--seed", std::to_string(seed)});
         if (chance(25)) b.insert(b.end(), {"--nak-every", std::to_string(pick(2, 30))});
@@ -122,6 +156,9 @@ Schedule makeSchedule(unsigned seed) {
             b.insert(b.end(), {"--disconnect-after-packets", std::to_string(pick(1, records)),
                                "--on-disconnect", "hangup"});
     }
+    // Ctrl+C at a random moment, often in the first second (the probe, the
+    // auto start, the loader's start).
+    if (chance(20)) s.cancelAfter = chance(50) ? pick(1, 10) / 10.0 : pick(10, 40) / 10.0;
     return s;
 }
 
@@ -134,6 +171,7 @@ bool namesACause(const std::string& err) {
         return text < err.size() && err[text] != '\n';
     }
     return err.find("Disconnected!") != std::string::npos ||
+           err.find("The download was cancelled.") != std::string::npos ||
            err.find("no loader answered") != std::string::npos ||
            err.find("Can't connect") != std::string::npos;
 }
@@ -157,7 +195,11 @@ Verdict runSchedule(unsigned seed) {
         if (!board.started()) return {false, "the virtual board did not start"};
         const std::string image = dir + (s.arm ? "/User.bin" : "/User.Hex");
         std::ofstream(image, std::ios::binary) << s.file;
-        const std::string cmd = "timeout -s KILL " + std::to_string(kKillSeconds) + " " +
+        char cancel[64] = "";
+        if (s.cancelAfter > 0)
+            std::snprintf(cancel, sizeof cancel, "timeout -s INT --preserve-status %.1f ",
+                          s.cancelAfter);
+        const std::string cmd = "timeout -s KILL " + std::to_string(kKillSeconds) + " " + cancel +
                                 std::string(FLOWTILE_PORTABLE_DIR) + "/flowtilec download '" +
                                 image + "' --port " + board.path() + " --board " +
                                 (s.arm ? "arm" : "pic") + " --lang en --ini '" + dir +
@@ -172,9 +214,21 @@ Verdict runSchedule(unsigned seed) {
         const std::size_t at = s.arm ? 0x2800 : 0;
         const bool exact = flashBytes.size() >= at + s.image.size() &&
                            flashBytes.compare(at, s.image.size(), s.image) == 0;
+        // Told to start: the ARM loader's RESET, the PIC loader's "R" (which
+        // the board may read a moment after flowtilec ended).
+        bool started = false;
+        for (int i = 0; code == 0 && i < 40 && !started; ++i) {
+            started = readFile(dir + "/vboard.log").find(s.arm ? "arm reset" : "pic run") !=
+                      std::string::npos;
+            if (!started) ::usleep(50000);
+        }
         std::ostringstream why;
         if (code == 0 && !exact) {
             why << "success reported, but the flash does not hold the image";
+        } else if (code == 0 && s.damaged) {
+            why << "success reported for a damaged HEX file";
+        } else if (code == 0 && !started) {
+            why << "success reported, but the board was not told to start the program";
         } else if (code != 0 && code != 1) {
             why << "ended with exit status " << code << (code == 137 ? " (hung, killed)" : "");
         } else if (code == 1 && seconds > kBoundSeconds) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -30,6 +32,16 @@ struct Lines : LineObserver {
         return false;
     }
 };
+
+// Whether the terminal at `path` is in exclusive mode.
+bool exclusiveMode(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EBUSY;
+    int flag = 0;
+    const bool known = ::ioctl(fd, TIOCGEXCL, &flag) == 0;
+    ::close(fd);
+    return known && flag != 0;
+}
 
 struct SerialIntegration : ::testing::Test {
     context::AppContext ctx;
@@ -71,8 +83,21 @@ TEST_F(SerialIntegration, OpenCloseReopenAndExclusive) {
         EXPECT_FALSE(second.open(portConfigFor(ctx.settings)).ok());
         link.comClose();
         EXPECT_FALSE(port.isOpen());
+        // Exclusive mode goes with the close: the terminal lives on with the
+        // board, and an ordinary user's next open would find it busy (root
+        // is exempt, so the flag itself is looked at).
+        EXPECT_FALSE(exclusiveMode(board.path())) << round;
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SerialIntegration, AFileThatIsNoTerminalIsNamedSo) {
+    PosixPort p;
+    PortConfig config;
+    config.device = "/dev/null";  // open in many processes: their names are no answer
+    const support::Status opened = p.open(config);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.failure().reason, "not a serial device");
 }
 
 TEST_F(SerialIntegration, SearchFindsTheBoardAmongSilentPorts) {

@@ -14,6 +14,7 @@ using testing::FakeArmLoader;
 using testing::patternImage;
 
 struct ArmFixture : testing::DownloadFixture {
+    void TestBody() override {}
     FakeArmLoader loader;
     ArmFixture() {
         attach([this](const std::string& bytes) { return loader.onBytes(bytes); });
@@ -330,6 +331,88 @@ TEST_F(ArmFixture, CancelStopsAfterThePacketInFlight) {
     EXPECT_NE(loader.events.back(), "reset");
 }
 
+// A cancel pressed before the auto start fires wins: nothing is sent.
+TEST_F(ArmFixture, CancelBeforeTheAutoStartWins) {
+    writeFile("User.bin", patternImage(2000));
+    window.onShow();
+    window.startClicked();
+    ASSERT_TRUE(view.timerRunning);
+    window.cancelClicked();  // 0.15 s after Start: the bar already shows
+    window.autoStartTimer();
+    EXPECT_EQ(window.outcome, DownloadOutcome::Cancelled);
+    EXPECT_TRUE(loader.events.empty());
+    EXPECT_TRUE(port.written.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, "Information");
+}
+
+// In every phase a cancel acts within 100 ms, however long the wait it
+// falls into would have been.
+TEST(ArmCancel, ActsWithinATenthOfASecondInEveryPhase) {
+    struct Case {
+        const char* phase;
+        std::function<void(FakeArmLoader&)> setUp;
+    } cases[] = {
+        {"probe pings of a silent board", [](FakeArmLoader& l) { l.silent = true; }},
+        {"auto-baud of a board whose program does not answer",
+         [](FakeArmLoader& l) {
+             l.application = true;
+             l.silent = true;
+         }},
+        {"status asked again for ten seconds", [](FakeArmLoader& l) { l.stickyStatus = 0x44; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        ArmFixture f;
+        f.writeFile("User.bin", patternImage(3000));
+        c.setUp(f.loader);
+        const std::uint64_t cancelAt = f.pump.now + 1500;
+        f.pump.at(cancelAt, [&f] { f.window.cancelClicked(); });
+        f.showAndStart();
+        EXPECT_EQ(f.window.outcome, DownloadOutcome::Cancelled);
+        EXPECT_LE(f.pump.now, cancelAt + 100);
+    }
+}
+
+// The pause while the board's program hands over to its loader (the port
+// closed) ends on a cancel too.
+TEST_F(ArmFixture, CancelDuringTheHandOverPause) {
+    writeFile("User.bin", patternImage(3000));
+    loader.application = true;
+    std::uint64_t cancelAt = 0;
+    port.devices["/dev/ttyUSB0"].answer = [this, &cancelAt](const std::string& bytes) {
+        const bool handOver = loader.application && bytes == std::string(1, '\x21');
+        std::string out = loader.onBytes(bytes);
+        if (handOver && cancelAt == 0) {
+            cancelAt = pump.now + 200;
+            pump.at(cancelAt, [this] { window.cancelClicked(); });
+        }
+        return out;
+    };
+    showAndStart();
+    ASSERT_NE(cancelAt, 0u);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Cancelled);
+    EXPECT_LE(pump.now, cancelAt + 100);
+    EXPECT_EQ(loader.sendDataPackets(), 0);
+}
+
+// The RESET that starts the new program is awaited: one the board refuses
+// leaves it in its loader, and the box says what is true then.
+TEST_F(ArmFixture, AnUnconfirmedResetIsNoPlainSuccess) {
+    const std::string image = patternImage(1500);
+    writeFile("User.bin", image);
+    loader.refuseReset = true;
+    showAndStart();
+    EXPECT_EQ(flashDiffers(image), -1);
+    EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              "The program was written and verified, but the robot did not confirm the restart: "
+              "switch the robot off and on to start the new program.");
+    EXPECT_TRUE(logHas("DownLoad Error : Reset not confirmed."));
+    EXPECT_FALSE(logHas("DownLoad : Reset Send."));
+}
+
 TEST_F(ArmFixture, ShortImageIsPaddedToOneKilobyte) {
     const std::string image = patternImage(300);
     writeFile("User.bin", image);
@@ -355,12 +438,14 @@ TEST_F(ArmFixture, ImageLargerThanTheFlashIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(flashDiffers(image), -1);
 }
 
-TEST_F(ArmFixture, MissingImageFailsAfterTheProbe) {
+// The file is checked before the board is asked anything.
+TEST_F(ArmFixture, MissingImageFailsBeforeAnythingIsSent) {
     window.imageFolder = folder;
     window.imageName = "none.bin";
     showAndStart();
     EXPECT_EQ(window.outcome, DownloadOutcome::Failed);
-    EXPECT_EQ(loader.events, std::vector<std::string>{"ping"});
+    EXPECT_TRUE(loader.events.empty());
+    EXPECT_TRUE(port.written.empty());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, "The program file " + folder + "/none.bin cannot be opened.");
 }

@@ -22,6 +22,7 @@ public:
     std::vector<std::uint8_t> statusScript;  // statuses given before the real one, one each
     std::uint8_t stickyStatus = 0;           // a status every GET_STATUS answers (0: none)
     int failDataPacket = 0;           // this send-data packet (1-based) is not written: status 44
+    bool refuseReset = false;         // RESET is NAKed and not acted on
     std::vector<std::string> events;  // "ping", "download 2800 1500", "data 240", ...
     bool syncLost = false;
 
@@ -105,6 +106,11 @@ private:
             return;
         }
         ++good_;
+        if (refuseReset && data_[0] == 0x25) {
+            events.push_back("reset refused");
+            ack(out, false);
+            return;
+        }
         if (nakPackets.count(good_) || (nakEvery > 0 && good_ % nakEvery == 0)) {
             events.push_back("nak " + std::to_string(good_));
             ack(out, false);

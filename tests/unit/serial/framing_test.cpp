@@ -316,6 +316,39 @@ INSTANTIATE_TEST_SUITE_P(
              ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The ACK of RESET comes in one read with the banner of the program it
+// started: behind its zero byte it is the reply, and the banner a line.
+TEST(Framing, AckBehindZeroIsTheReplyWhenTextFollowsIt) {
+    Framing framing;
+    framing.configure({true, false, 100});
+    framing.reset(0);
+    Host host;
+    host.download = static_cast<int>(LoaderPhase::Transferring);
+    // A read that ends on the "3" of the banner's text is no NAK, and the
+    // banner stays whole.
+    {
+        framing.reset(0);
+        ReplyState reply;
+        framing.poll(bytesOf("Vantor TM4C1233"), 10, reply, host);
+        framing.poll(bytesOf("H6PZ\r\n"), 12, reply, host);
+        EXPECT_FALSE(reply.replySeen);
+        EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor TM4C1233H6PZ"});
+    }
+    // In one read, and with the zero ending one read and the rest in the next.
+    for (const std::string& first : {std::string("\0\xCC", 2) + "Vantor V1\r\n", std::string(1, '\0')}) {
+        framing.reset(0);
+        host.lines.clear();
+        ReplyState reply;
+        framing.poll(bytesOf(first), 10, reply, host);
+        while (!framing.wantsInput()) framing.poll({}, 10, reply, host);
+        framing.poll({}, 15, reply, host);
+        if (first.size() == 1) framing.poll(bytesOf("\xCCVantor V1\r\n"), 20, reply, host);
+        EXPECT_TRUE(reply.replySeen);
+        EXPECT_EQ(reply.replyByte, 0xCC);
+        EXPECT_EQ(host.lines, std::vector<std::string>{"Vantor V1"});
+    }
+}
+
 TEST(Framing, LongRunIsCutAt4097Bytes) {
     Framing framing;
     framing.configure({true, false, 100});
