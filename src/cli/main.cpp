@@ -45,7 +45,15 @@ int main(int argc, char** argv) {
         return flowtile::cli::kExitOk;
     }
     for (const Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        // Every command takes --help: its usage, on standard output.
+        for (int i = 2; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+                std::printf("usage: %s\n", c.usage);
+                return flowtile::cli::kExitOk;
+            }
+        }
+        return c.run(argc - 1, argv + 1);
     }
     if (std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "-h") != 0) {
         std::fprintf(stderr, "flowtilec: unknown command '%s'\n", argv[1]);

@@ -151,6 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ini_without_value", {"@Bad.Fwt", "--ini"}, 2, "flowtilec: --ini needs"}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.what); });
 
+TEST_F(FlowtilecTest, EveryCommandTakesHelp) {
+    for (const char* command :
+         {"list", "generate", "build", "download", "ports", "monitor", "simulate"}) {
+        const CommandRun r = run(dir, {command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("usage: flowtilec ") + command, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "") << command;
+    }
+}
+
 TEST_F(FlowtilecTest, UnknownCommandIsAUsageError) {
     const CommandRun r = run(dir, {"frobnicate"});
     EXPECT_EQ(r.status, 2);
