@@ -97,7 +97,7 @@ bool writeProgram(context::AppContext& ctx, int slot, const std::string& fileNam
     Program& p = ctx.store.at(slot);
     const std::string caption = windowCaption(slot, baseName(fileName));
     support::Status written = checkWritable(p, ctx.io);
-    if (written) written = writeProgramFile(fileName, programFileLines(p, ctx.io, caption));
+    if (written) written = writeProgramFile(fileName, programFileLines(p, ctx.io, caption, ctx.applicationTitle));
     if (!written) {
         p.statusText = kCantSave + fileName + written.failure().detail();
         ctx.store.notifyStatus(slot);

@@ -222,8 +222,8 @@ std::string rowFault(int sno, int cno, const std::array<int, 3>& values, const s
 
 }  // namespace
 
-std::string mainWindowCaption() {
-    return std::string(kApplicationTitle) + "  [ " + kVersionText + " ]";
+std::string mainWindowCaption(const std::string& applicationTitle) {
+    return applicationTitle + "  [ " + kVersionText + " ]";
 }
 
 std::string completeProgramName(const std::string& userFolder, const std::string& fileName) {
@@ -278,10 +278,11 @@ support::Status checkWritable(const Program& p, const IoConfig& io) {
 }
 
 std::vector<std::string> programFileLines(const Program& p, const IoConfig& io,
-                                          const std::string& caption) {
+                                          const std::string& caption,
+                                          const std::string& applicationTitle) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(p.count()) + kMaxConnectors + 4);
-    lines.push_back("Title:" + caption + " " + mainWindowCaption());
+    lines.push_back("Title:" + caption + " " + mainWindowCaption(applicationTitle));
     if (io.boardArm) lines.emplace_back("ARMuse");
     const int connectors = std::min(io.connectorCount, kMaxConnectors);
     for (int i = 0; i < connectors; ++i) {

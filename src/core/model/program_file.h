@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/profile.h"
 #include "core/support/status.h"
 
 namespace flowtile::model {
@@ -68,9 +69,11 @@ struct ParsedProgramFile {
 support::Expected<ParsedProgramFile> parseProgramFile(const std::string& path);
 
 // The lines of the file for program `program` under the window caption
-// `caption` (the title line carries it, then mainWindowCaption()).
+// `caption` (the title line carries it, then mainWindowCaption() of the
+// application's title: the robot chosen).
 std::vector<std::string> programFileLines(const Program& program, const IoConfig& io,
-                                          const std::string& caption);
+                                          const std::string& caption,
+                                          const std::string& applicationTitle = kApplicationTitle);
 
 // Writes `lines` to `path` through a temporary file renamed over the target.
 // Refused, with the file untouched, when a line is one the reader refuses
@@ -93,6 +96,6 @@ std::string completeProgramName(const std::string& userFolder, const std::string
 
 // The main window's caption, which the title line carries after the program
 // window's caption.
-std::string mainWindowCaption();
+std::string mainWindowCaption(const std::string& applicationTitle = kApplicationTitle);
 
 }  // namespace flowtile::model

@@ -417,6 +417,17 @@ TEST_F(ProgramFileTest, MissingFileLeavesTheProgramUnchanged) {
     EXPECT_EQ(main().count(), 1);
 }
 
+TEST_F(ProgramFileTest, TheTitleLineNamesTheRobotChosen) {
+    addRow(main(), Fwd, Fwd, 10, 10);
+    ctx->applicationTitle = "Flowtile for Pelta";
+    const std::string file = dir / "Pelta.Fwt";
+    ASSERT_TRUE(writeProgram(*ctx, 0, file));
+    const std::string first = readBytes(file).substr(0, readBytes(file).find('\r'));
+    EXPECT_NE(first.find(" Flowtile for Pelta  [ Ver."), std::string::npos) << first;
+    ASSERT_TRUE(readProgram(*ctx, 0, file));
+    EXPECT_EQ(main().count(), 1);
+}
+
 TEST_F(ProgramFileTest, FailedSaveKeepsTheOldFile) {
     addRow(main(), Fwd, Fwd, 10, 10);
     const std::string file = dir / "Keep.Fwt";
