@@ -16,6 +16,7 @@
 
 #include "core/codegen/assembly.h"
 #include "core/context/app_context.h"
+#include "core/support/codepage.h"
 #include "core/support/numbers.h"
 #include "core/support/process.h"
 #include "core/support/text_file.h"
@@ -314,7 +315,7 @@ void BuildRunner::runProcess(const std::string& folder, const std::string& path,
         target.redirectStderr ? support::StderrMode::Merge : support::StderrMode::Discard;
 
     support::Expected<std::unique_ptr<support::Process>> started =
-        support::Failure{batch, 0, 0, std::strerror(ENOENT)};
+        support::Failure{batch, 0, 0, support::systemErrorText(ENOENT)};
     if (support::fileExists(batch)) started = launcher_.start(spec);
     if (!started) {
         // Why it could not start goes to the error list too.

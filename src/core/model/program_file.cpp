@@ -14,6 +14,7 @@
 #include "core/model/io_config.h"
 #include "core/model/program.h"
 #include "core/model/program_store.h"
+#include "core/support/codepage.h"
 #include "core/support/text_file.h"
 
 namespace flowtile::model {
@@ -151,7 +152,7 @@ support::Expected<std::string> readHead(const std::string& path) {
         return support::Failure{path, 0, 0,
                                 errno == ENOENT   ? "no such file"
                                 : errno == EISDIR ? "it is a folder"
-                                                  : std::strerror(errno)};
+                                                  : support::systemErrorText(errno)};
     }
     // An end-of-file byte closing the whole file is no content.
     if (bytes->size() < kLimit && !bytes->empty() && bytes->back() == '\x1a') bytes->pop_back();

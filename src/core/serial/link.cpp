@@ -8,6 +8,7 @@
 
 #include "core/serial/com_settings.h"
 #include "core/serial/texts.h"
+#include "core/support/codepage.h"
 
 namespace flowtile::serial {
 
@@ -71,11 +72,11 @@ bool Link::comOpen(bool startReceiver) {
             std::string text = openFailureText(ctx_.language(), comSetupActive, s.portName);
             const std::string& reason = opening.failure().reason;
             if (!reason.empty()) text += "\n(" + reason + ")";
-            if (reason == std::strerror(EACCES))
+            if (reason == support::systemErrorText(EACCES))
                 text += "\n" + permissionHelpText(ctx_.language(), serialRuleInstalled());
             // A name this computer has no device for (the default COM1):
             // the ports it does have.
-            if (reason == std::strerror(ENOENT) && detectPorts)
+            if (reason == support::systemErrorText(ENOENT) && detectPorts)
                 text += "\n" + detectedPortsText(ctx_.language(), detectPorts());
             ctx_.ui->ask(text, kWarningCaption, context::Icon::Warning, context::Buttons::Ok);
         }
@@ -350,8 +351,7 @@ void Link::onLine(std::span<const std::uint8_t> line) {
 
 void Link::route(const ReceivedLine& line) {
     const auto takes = [&](const Route* r, bool companion) {
-        return r->companion() == companion && r->serves(line.arm) &&
-               r->listening();
+        return r->companion() == companion && r->serves(line.arm) && r->listening();
     };
     const auto first = std::find_if(routes_.begin(), routes_.end(),
                                     [&](const Route* r) { return takes(r, false); });

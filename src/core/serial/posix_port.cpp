@@ -16,6 +16,7 @@
 
 #include "core/serial/port_users.h"
 #include "core/serial/posix_baud.h"
+#include "core/support/codepage.h"
 #include "core/support/paths.h"
 
 namespace flowtile::serial {
@@ -102,7 +103,7 @@ void PosixPort::askLowLatency(int fd, const std::string& device) {
 support::Status PosixPort::open(const PortConfig& config) {
     close();
     const int fd = ::open(config.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failure(config.device, std::strerror(errno));
+    if (fd < 0) return failure(config.device, support::systemErrorText(errno));
     bool exclusive = false;
     const auto fail = [&](const std::string& reason) {
         if (exclusive) ::ioctl(fd, TIOCNXCL);
@@ -122,7 +123,7 @@ support::Status PosixPort::open(const PortConfig& config) {
     exclusive = ::ioctl(fd, TIOCEXCL) == 0;
 
     termios t{};
-    if (::tcgetattr(fd, &t) != 0) return fail(std::strerror(errno));
+    if (::tcgetattr(fd, &t) != 0) return fail(support::systemErrorText(errno));
     ::cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
@@ -145,7 +146,7 @@ support::Status PosixPort::open(const PortConfig& config) {
     modemLine(TIOCM_DTR, false);
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         fd_ = -1;
-        return fail(std::strerror(errno));
+        return fail(support::systemErrorText(errno));
     }
     if (!speed && !setArbitraryBaud(fd, config.baudRate)) {
         fd_ = -1;

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/support/codepage.h"
 #ifdef __linux__
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -31,7 +33,7 @@ namespace {
 constexpr int kReadyMs = 2000;  // for the forked child to set up its sandbox
 
 support::Failure failure(const std::string& what) {
-    return support::Failure{{}, 0, 0, what + ": " + std::strerror(errno)};
+    return support::Failure{{}, 0, 0, what + ": " + support::systemErrorText(errno)};
 }
 
 // In the forked child, before exec: only async-signal-safe calls.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 namespace flowtile::support {
 
@@ -111,5 +112,7 @@ std::string utf8ToCp932(const std::string& text) {
     if (!conv.valid()) return asciiOnly(text, "?");
     return conv.run(text, "?", utf8Length);
 }
+
+std::string systemErrorText(int err) { return utf8ToCp932(std::strerror(err)); }
 
 }  // namespace flowtile::support

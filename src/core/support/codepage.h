@@ -13,4 +13,9 @@ std::string cp932ToUtf8(const std::string& bytes);
 // Bytes that are no UTF-8 character, and characters CP932 lacks, become '?'.
 std::string utf8ToCp932(const std::string& text);
 
+// The system's words for an error number (strerror), in the code page the
+// core keeps text in: under a Japanese UTF-8 locale the C library speaks
+// UTF-8, which shown as CP932 would be garbage.
+std::string systemErrorText(int err);
+
 }  // namespace flowtile::support

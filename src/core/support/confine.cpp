@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/support/codepage.h"
 #ifdef __linux__
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -58,7 +60,7 @@ std::uint64_t handledRights(int abi) {
 constexpr std::uint64_t kFileRights = kExecute | kWriteFile | kReadFile | kTruncate | kIoctlDev;
 
 Failure pathFailure(const std::string& path, int err) {
-    return Failure{path, 0, 0, std::strerror(err)};
+    return Failure{path, 0, 0, systemErrorText(err)};
 }
 
 // Adds `path` with `rights` (only the file rights when it is not a folder).
@@ -149,7 +151,7 @@ Expected<PreparedConfinement> prepareConfinement(const Confinement& c) {
     // Above the descriptors a forked child moves into place (0 .. 9).
     p.rulesetFd_ = ::fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 10);
     ::close(static_cast<int>(fd));
-    if (p.rulesetFd_ < 0) return Failure{{}, 0, 0, std::strerror(errno)};
+    if (p.rulesetFd_ < 0) return Failure{{}, 0, 0, systemErrorText(errno)};
     const std::uint64_t read = kExecute | kReadFile | kReadDir;
     const std::uint64_t write = read | kWriteFile | kRemoveDir | kRemoveFile | kMakeDir | kMakeReg |
                                 kMakeSym | kRefer | kTruncate;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/support/codepage.h"
 #include "core/support/process.h"
 
 extern char** environ;
@@ -129,7 +130,7 @@ private:
 };
 
 support::Failure failure(const std::string& what, int err) {
-    return support::Failure{what, 0, 0, std::strerror(err)};
+    return support::Failure{what, 0, 0, systemErrorText(err)};
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/support/codepage.h"
+
 namespace flowtile::support {
 
 namespace {
@@ -65,7 +67,7 @@ void removeStaleTemporaries(const std::string& target) {
 
 support::Status writeFileAtomic(const std::string& path, const std::string& bytes) {
     const auto failed = [&path](int err) {
-        return support::Failure{path, 0, 0, std::strerror(err)};
+        return support::Failure{path, 0, 0, systemErrorText(err)};
     };
     const std::string target = saveTarget(path);
     removeStaleTemporaries(target);
@@ -121,7 +123,7 @@ support::Status writeTextFileAtomic(const std::string& path, const std::vector<s
 
 support::Expected<std::string> readFileBytes(const std::string& path, std::size_t limit) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return support::Failure{path, 0, 0, std::strerror(errno)};
+    if (!f) return support::Failure{path, 0, 0, systemErrorText(errno)};
     std::string bytes;
     // Only what the file holds: its size (a hint; a file may grow or not
     // report one) sizes the buffer, the chunked read is what counts.
@@ -142,7 +144,7 @@ support::Expected<std::string> readFileBytes(const std::string& path, std::size_
     const int readError = errno;
     std::fclose(f);
     errno = readError;
-    if (!ok) return support::Failure{path, 0, 0, std::strerror(readError ? readError : EIO)};
+    if (!ok) return support::Failure{path, 0, 0, systemErrorText(readError ? readError : EIO)};
     return bytes;
 }
 
