@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
+#include "commands.h"
+#include "core/codegen/build_runner.h"
 #include "core/context/app_context.h"
 #include "core/support/codepage.h"
 #include "core/support/process.h"
-#include "core/codegen/build_runner.h"
-#include "commands.h"
 
 namespace flowtile::cli {
 

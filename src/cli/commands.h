@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/context/ui_port.h"
+#include "core/support/status.h"
 
 namespace flowtile::context {
 struct AppContext;
@@ -90,6 +91,10 @@ std::string executablePath();
 void startCore(context::AppContext& ctx, context::UiPort& ui, const CoreOptions& options);
 
 // Prints the usage line of a command to stderr and returns kExitUsage.
+// A failure for the terminal: its file as the system names it, the rest
+// (the line and the reason, in the core's code page) in UTF-8.
+std::string failureText(const support::Failure& failure);
+
 int usageError(const char* usageLine, const std::string& why = {});
 
 // What a command's own option handler made of argv[i].

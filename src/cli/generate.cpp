@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/context/app_context.h"
+#include "commands.h"
 #include "core/codegen/assembly.h"
 #include "core/codegen/build_target.h"
-#include "commands.h"
+#include "core/context/app_context.h"
 
 namespace flowtile::cli {
 
@@ -55,7 +55,7 @@ int runGenerate(int argc, char** argv) {
     codegen::TextLines memoBuild;
     const support::Expected<std::string> written = codegen::assembleUserC(ctx, target, memoBuild);
     if (!written) {
-        std::fprintf(stderr, "flowtilec generate: %s\n", written.failure().text().c_str());
+        std::fprintf(stderr, "flowtilec generate: %s\n", failureText(written.failure()).c_str());
         return kExitError;
     }
     std::printf("%s%s\n%sUser.c\n", target.buildFolder.c_str(), target.headerName.c_str(),

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "commands.h"
 #include "core/context/app_context.h"
 #include "core/support/codepage.h"
-#include "commands.h"
 
 namespace flowtile::cli {
 

@@ -58,7 +58,7 @@ int runPrint(int argc, char** argv) {
     ui::PrintSource source;  // Main's icon listing, without the grid
     const support::Status written = ui::writePdf(pdf, ctx, source);
     if (!written) {
-        std::fprintf(stderr, "flowtilec print: %s\n", written.failure().text().c_str());
+        std::fprintf(stderr, "flowtilec print: %s\n", failureText(written.failure()).c_str());
         return kExitError;
     }
     return kExitOk;

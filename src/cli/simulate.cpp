@@ -127,7 +127,7 @@ int runSimulate(int argc, char** argv) {
         ctx.settings.codeStyle = true;
         const auto bytes = support::readFileBytes(file);
         if (!bytes) {
-            std::fprintf(stderr, "flowtilec simulate: %s\n", bytes.failure().text().c_str());
+            std::fprintf(stderr, "flowtilec simulate: %s\n", failureText(bytes.failure()).c_str());
             return kExitError;
         }
         ctx.store.openProgram(0);
@@ -197,7 +197,7 @@ int runSimulate(int argc, char** argv) {
         };
     }
     if (const auto started = sim.start(prepared->executable, folder.path()); !started) {
-        std::fprintf(stderr, "flowtilec simulate: %s\n", started.failure().reason.c_str());
+        std::fprintf(stderr, "flowtilec simulate: %s\n", utf8(started.failure().reason).c_str());
         if (trace) std::fclose(trace);
         return kExitError;
     }

@@ -101,6 +101,11 @@ void startCore(context::AppContext& ctx, context::UiPort& ui, const CoreOptions&
     if (options.language >= 0) ctx.settings.language = options.language;
 }
 
+std::string failureText(const support::Failure& failure) {
+    const std::string detail = support::cp932ToUtf8(failure.detail());
+    return failure.file.empty() ? support::cp932ToUtf8(failure.reason) : failure.file + detail;
+}
+
 int usageError(const char* usageLine, const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "flowtilec: %s\n", why.c_str());
     std::fprintf(stderr, "usage: %s\n", usageLine);
