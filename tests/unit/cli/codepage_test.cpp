@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <string>
 
 using flowtile::support::cp932ToUtf8;
@@ -33,6 +36,21 @@ INSTANTIATE_TEST_SUITE_P(Text, CodePageTest,
                          [](const ::testing::TestParamInfo<Pair>& info) {
                              return std::string(info.param.what);
                          });
+
+// Under a Japanese UTF-8 locale the C library speaks UTF-8; the core keeps
+// its texts in CP932, and a window shows them as such.
+TEST(CodePage, TheSystemsWordsForAnErrorAreInTheCodePage) {
+    const char* was = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = was ? was : "C";
+    if (!std::setlocale(LC_ALL, "ja_JP.UTF-8")) GTEST_SKIP() << "no Japanese locale here";
+    const std::string system = std::strerror(EACCES);
+    const std::string text = flowtile::support::systemErrorText(EACCES);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(cp932ToUtf8(text), system);
+    if (system != "Permission denied") {
+        EXPECT_NE(text, system);  // the UTF-8 bytes would read as garbage in CP932
+    }
+}
 
 TEST(CodePage, BytesThatAreNoCharacterAreReplaced) {
     const std::string fffd = "\xEF\xBF\xBD";
