@@ -274,7 +274,7 @@ void BuildWindowTest::codeStyleErrorBringsTheLineForward() {
         // One click: the line the compiler names, as the text editor counts it.
         w->errorListClick(0, 3);
         clickStatus1 = w->statusPanel(1)->text();
-        ui::test::shoot(w, QStringLiteral("build_code_error"), "FLOWTILE_SCREENSHOTS");
+        ui::test::shoot(w, QStringLiteral("build_code_error"));
         // The double click: the build window steps aside for the text.
         w->errorListDoubleClick(0);
         closed = !w->isVisible();
@@ -287,7 +287,7 @@ void BuildWindowTest::codeStyleErrorBringsTheLineForward() {
     QCOMPARE(memo->extraSelections().size(), qsizetype(1));
     QCOMPARE(text->statusPanel(0)->text(), QStringLiteral("     5:  1"));
     QTRY_VERIFY(memo->hasFocus());
-    ui::test::shoot(s.main.get(), QStringLiteral("code_error_line"), "FLOWTILE_SCREENSHOTS");
+    ui::test::shoot(s.main.get(), QStringLiteral("code_error_line"));
     // The light goes out once the caret leaves the line.
     memo->moveCursor(QTextCursor::Start);
     QCOMPARE(memo->litLine(), -1);
@@ -310,10 +310,8 @@ void BuildWindowTest::historyChosenInTheQuestionActsWithoutApply() {
             yesText = modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->text();
             noText = modal->findChild<QPushButton*>(QStringLiteral("btnCancel"))->text();
             modal->findChild<QRadioButton*>(QStringLiteral("RadioButton3"))->click();
-            test::shoot(modal,
-                        QStringLiteral("save_question_") +
-                            (language == 1 ? QStringLiteral("en") : QStringLiteral("ja")),
-                        "FLOWTILE_SCREENSHOTS");
+            test::shoot(modal, QStringLiteral("save_question_") +
+                                   (language == 1 ? QStringLiteral("en") : QStringLiteral("ja")));
             modal->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
         });
         QtUiPort questions(s.ctx, s.main.get());  // the real question dialog

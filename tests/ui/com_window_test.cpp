@@ -2,7 +2,7 @@
 // the trial open with its restore, the port list over a fake computer with
 // the port the settings name missing, a search that finds nothing, and the
 // port search finding the virtual board as a new user would use it. With
-// FLOWTILE_SCREENSHOTS set to a folder the window is saved there as PNG in
+// FLOWTILE_SHOTS set to a folder the window is saved there as PNG in
 // both languages.
 #include "ui/serial/com_window.h"
 
@@ -137,13 +137,13 @@ private slots:
             QCOMPARE(port->itemData(0).toString(), ui::fromPath(ftdi));
             QCOMPARE(port->itemText(1), ui::fromPath(computer.dev("ttyUSB1")) + " (USB 1a86:7523)");
             QCOMPARE(port->itemData(1).toString(), ui::fromPath(computer.dev("ttyUSB1")));
-            ui::test::shoot(&dialog, "com_missing_port" + suffix(language), "FLOWTILE_SCREENSHOTS");
+            ui::test::shoot(&dialog, "com_missing_port" + suffix(language));
 
             ui::test::pick(port, 0);
             QCOMPARE(port->currentText(), ui::fromPath(ftdi));
             QCOMPARE(info->text(),
                      ui::fromPath(computer.dev("ttyUSB0")) + " (FTDI FT232R USB UART)");
-            ui::test::shoot(&dialog, "com_port_picked" + suffix(language), "FLOWTILE_SCREENSHOTS");
+            ui::test::shoot(&dialog, "com_port_picked" + suffix(language));
             // A typed terminal is named as such; a name left empty needs no line.
             port->setEditText(ui::fromPath(computer.dev("pts/3")));
             QCOMPARE(info->text(), ui::fromPath(computer.dev("pts/3")) +
@@ -174,8 +174,7 @@ private slots:
             ui.onBox = [&](const std::string& text) {
                 if (text != serial::searchNotFoundText(language)) return;
                 shownAtReport = bar->value() == bar->maximum() && bar->isVisible() ? 100 : 0;
-                ui::test::shoot(&dialog, "com_search_done" + suffix(language),
-                                "FLOWTILE_SCREENSHOTS");
+                ui::test::shoot(&dialog, "com_search_done" + suffix(language));
             };
             dialog.findChild<QPushButton*>("btnPort")->click();
             QCOMPARE(shownAtReport, 100);

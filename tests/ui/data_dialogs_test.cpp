@@ -240,6 +240,7 @@ void DataDialogsTest::pictures() {
     QTemporaryDir dir;
     context::AppContext ctx;
     test::startContext(ctx, dir);
+    QString cut;  // what the pictures would show cut off, in both languages
     for (int lang : {0, 1}) {
         ctx.settings.language = lang;
         const QString suffix = lang == 0 ? QStringLiteral("_ja") : QStringLiteral("_en");
@@ -250,19 +251,21 @@ void DataDialogsTest::pictures() {
             shoot(&v, "timer_wait" + suffix);
             pick(child<QComboBox>(&v, "cmbVar"), 1);
             shoot(&v, "timer_wait_var" + suffix);
+            const QString c = cutControls(&v);
+            if (!c.isEmpty()) cut += "timer_wait_var" + suffix + ": " + c;
         }
         setCommand(ctx, model::If, model::cell::Timer, 2500, 10001);
-        shootView<TimerView>(ctx, "timer_cond" + suffix);
+        cut += shootView<TimerView>(ctx, "timer_cond" + suffix);
         setCommand(ctx, model::Timer, model::cell::Timer, 0, 20000);
-        shootView<TimerView>(ctx, "timer_start" + suffix);
+        cut += shootView<TimerView>(ctx, "timer_start" + suffix);
         setCommand(ctx, model::Var, model::cell::VarConst, 20 + 1, 1);
-        shootView<VarView>(ctx, "var_assign" + suffix);
+        cut += shootView<VarView>(ctx, "var_assign" + suffix);
         ctx.io.subBoardMode = true;
         ctx.io.subBoardId = 0;
         setCommand(ctx, model::If, model::cell::VarSource, 1000 + 19 * 10 + 3, 6, 110000);
-        shootView<VarView>(ctx, "var_cond_master" + suffix);
+        cut += shootView<VarView>(ctx, "var_cond_master" + suffix);
     }
-    QVERIFY(true);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 // Placing Wait and Var from the palette, editing, cancelling and re-editing:

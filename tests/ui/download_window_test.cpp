@@ -1,7 +1,7 @@
 // The download window as a user meets it, against the virtual board's ARM
 // board running its program: the window shown after a build, Start, the
 // progress, the completion box and the image in the board's flash; and
-// Cancel pressed during the transfer. With FLOWTILE_SCREENSHOTS set to a
+// Cancel pressed during the transfer. With FLOWTILE_SHOTS set to a
 // folder the window is saved as a picture, ready and transferring, in both
 // languages.
 #include "ui/download/download_window.h"
@@ -70,7 +70,7 @@ class DownloadWindowTest : public QObject {
         ui::test::whenModal<ui::DownloadWindow>(
             [](ui::DownloadWindow*) { return true; },
             [&](ui::DownloadWindow* w) {
-                ui::test::shoot(w, "download_ready" + suffix(language), "FLOWTILE_SCREENSHOTS");
+                ui::test::shoot(w, "download_ready" + suffix(language));
                 auto* start = w->findChild<QPushButton*>("btnOk");
                 QVERIFY(start && start->isEnabled());
                 // While the transfer runs the window keeps drawing: the bar
@@ -82,8 +82,7 @@ class DownloadWindowTest : public QObject {
                     },
                     [&](ui::DownloadWindow* t) {
                         sawProgress = !t->findChild<QPushButton*>("btnOk")->isEnabled();
-                        ui::test::shoot(t, "download_transfer" + suffix(language),
-                                        "FLOWTILE_SCREENSHOTS");
+                        ui::test::shoot(t, "download_transfer" + suffix(language));
                     });
                 start->click();
             });
@@ -97,7 +96,7 @@ class DownloadWindowTest : public QObject {
             finishedPrompt = w->findChild<QLabel*>("lblMsg2")->text();
             const auto labels = w->findChild<QStatusBar*>("sBar")->findChildren<QLabel*>();
             for (QLabel* l : labels) finishedStatus += l->text() + "|";
-            ui::test::shoot(w, "download_finished" + suffix(language), "FLOWTILE_SCREENSHOTS");
+            ui::test::shoot(w, "download_finished" + suffix(language));
         };
         const int result =
             ui::runDownloadAfterBuild(s.ctx, s.host->link(), nullptr, s.path("Robot.bin"), false);
@@ -133,8 +132,7 @@ class DownloadWindowTest : public QObject {
                     },
                     [&](ui::DownloadWindow* u) {
                         message = u->findChild<QLabel*>("lblMsg2")->text();
-                        ui::test::shoot(u, "download_failed" + suffix(language),
-                                        "FLOWTILE_SCREENSHOTS");
+                        ui::test::shoot(u, "download_failed" + suffix(language));
                         u->findChild<QPushButton*>("btnCancel")->click();
                     });
                 w->findChild<QPushButton*>("btnOk")->click();

@@ -2,7 +2,7 @@
 // stream as a user would start it (start dialog, save dialog), draws the
 // series decimated to the chart's width, shows its captions in both
 // languages, loads a full `.dat` file and saves the chart as a picture. With
-// FLOWTILE_SCREENSHOTS set to a folder the window is also saved there as PNG.
+// FLOWTILE_SHOTS set to a folder the window is also saved there as PNG.
 #include "ui/tools/graph_window.h"
 
 #include <QCheckBox>
@@ -53,7 +53,7 @@ public:
 void answerStart(bool saveBox, const QString& path, const QString& shot) {
     answerNextModal([saveBox, path, shot](QWidget* box) {
         QCOMPARE(box->objectName(), QString("dlgStart"));
-        shoot(box, shot, "FLOWTILE_SCREENSHOTS");
+        shoot(box, shot);
         auto* check = child<QCheckBox>(box, "chkSaveToFile");
         auto* buttons = child<QDialogButtonBox>(box, "btnsStart");
         // The save box sits 10 pixels below the buttons, 24 from the left, 200 wide.
@@ -160,8 +160,7 @@ class GraphWindowTest : public QObject {
         auto* value =
             qobject_cast<QValueAxis*>(w.chartView()->chart()->axes(Qt::Vertical).value(0));
         QVERIFY(value && value->min() == 0.0 && value->max() >= 3999);
-        shoot(&w, language == 1 ? "graph_full_stopped_en" : "graph_full_stopped_ja",
-              "FLOWTILE_SCREENSHOTS");
+        shoot(&w, language == 1 ? "graph_full_stopped_en" : "graph_full_stopped_ja");
         w.close();
         w.model().onClose();
     }
@@ -205,7 +204,7 @@ private slots:
         QCOMPARE(child<QStatusBar>(w, "sBar")->findChildren<QLabel*>().value(1)->text(),
                  s.file("run.dat"));
         QVERIFY(pointsOf(w, 0) >= 40);
-        shoot(&w, "graph_en", "FLOWTILE_SCREENSHOTS");
+        shoot(&w, "graph_en");
 
         // A hidden connector draws nothing.
         child<QCheckBox>(w, "chkCN02")->setChecked(false);
@@ -247,7 +246,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w, "btnDispStart"), Qt::LeftButton);
         waitRecording(w, 30);
         QCOMPARE(child<QPushButton>(w, "btnDispStart")->text(), QString::fromUtf8("停止"));
-        shoot(&w, "graph_ja", "FLOWTILE_SCREENSHOTS");
+        shoot(&w, "graph_ja");
         // Closing while recording without a file asks nothing.
         QTest::mouseClick(child<QPushButton>(w, "btnClose"), Qt::LeftButton);
         QVERIFY(!w.isVisible());
@@ -286,7 +285,7 @@ private slots:
         const int width = static_cast<int>(w.chartView()->chart()->plotArea().width());
         QVERIFY(pointsOf(w, 0) > width / 2);
         QVERIFY(pointsOf(w, 0) <= 2 * std::max(100, width) + 2);
-        shoot(&w, "graph_full", "FLOWTILE_SCREENSHOTS");
+        shoot(&w, "graph_full");
 
         // Recording to a file: Cancel in the close query keeps the window.
         w.model().saveToFile = true;
@@ -336,7 +335,7 @@ private slots:
         QCOMPARE(labels.size(), time->tickCount());
         QCOMPARE(value->min(), 0.0);
         QVERIFY(value->max() >= 2100);
-        shoot(&w, "graph_three_samples_en", "FLOWTILE_SCREENSHOTS");
+        shoot(&w, "graph_three_samples_en");
 
         // CN01's red line, before and after the picture's save dialog.
         const auto redPixels = [&] {

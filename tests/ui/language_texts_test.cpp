@@ -3,7 +3,7 @@
 // title show English renderings in the English interface and keep their
 // Japanese in the Japanese one; "Setup", "DownLoad" and "User Program" read
 // in Japanese in the Japanese interface. Rows on screen speak the language switched to at
-// once. With FLOWTILE_SCREENSHOTS set to a folder, each window is also saved
+// once. With FLOWTILE_SHOTS set to a folder, each window is also saved
 // there in both languages.
 #include <QCheckBox>
 #include <QHeaderView>
@@ -32,7 +32,7 @@ QString suffix(int language) {
     return language == 1 ? QStringLiteral("_en") : QStringLiteral("_ja");
 }
 
-void shoot(QWidget* w, const QString& name) { ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS"); }
+void shoot(QWidget* w, const QString& name) { ui::test::shoot(w, name); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The robot tool windows with live data from the virtual board, in both
 // languages: the sensor monitor (its connectors by role, the log, the compass
 // and camera windows it opens), the clock window, and the main window's
-// commands that open them. With FLOWTILE_SCREENSHOTS set to a folder each
+// commands that open them. With FLOWTILE_SHOTS set to a folder each
 // window is saved as a picture.
 #include "ui/tools/robot_tools.h"
 
@@ -32,9 +32,7 @@ using namespace flowtile;
 
 namespace {
 
-void screenshot(QWidget* w, const QString& name) {
-    ui::test::shoot(w, name, "FLOWTILE_SCREENSHOTS");
-}
+void screenshot(QWidget* w, const QString& name) { ui::test::shoot(w, name); }
 
 }  // namespace
 

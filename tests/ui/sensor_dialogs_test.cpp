@@ -328,30 +328,31 @@ void SensorDialogsTest::pictures() {
     ctx.io.role[9] = model::RolePing;
     ctx.io.role[4] = model::RoleOutput;
     ctx.io.name[4] = "Lamp";
+    QString cut;  // what the pictures would show cut off, in both languages
     for (int lang : {0, 1}) {
         ctx.settings.language = lang;
         ctx.io.subBoardMode = false;
         const QString suffix = lang ? QStringLiteral("_en") : QStringLiteral("_ja");
         setCommand(ctx, model::If, model::cell::Sensor, 0, 9 * 10 + 1);
-        shootView<SensorView>(ctx, "sensor" + suffix);
+        cut += shootView<SensorView>(ctx, "sensor" + suffix);
         setCommand(ctx, model::If, model::cell::Sensor13, 0, 2);
-        shootView<SensorView>(ctx, "sensor_touch" + suffix);
+        cut += shootView<SensorView>(ctx, "sensor_touch" + suffix);
         setCommand(ctx, model::If, model::cell::Dir, 90015, 100000);
-        shootView<DirView>(ctx, "dir" + suffix);
+        cut += shootView<DirView>(ctx, "dir" + suffix);
         setCommand(ctx, model::Out, model::cell::Out, 4, 1);
-        shootView<OutView>(ctx, "out" + suffix);
+        cut += shootView<OutView>(ctx, "out" + suffix);
         setCommand(ctx, model::GLedOn, model::cell::GLedOn, 4, 1);
-        shootView<LedView>(ctx, "led" + suffix);
+        cut += shootView<LedView>(ctx, "led" + suffix);
         setCommand(ctx, model::Lcd, model::cell::Lcd, 40000 + 1 * 100 + 2, 3 * 10000 + 4 * 100);
-        shootView<LcdView>(ctx, "lcd" + suffix);
+        cut += shootView<LcdView>(ctx, "lcd" + suffix);
         setCommand(ctx, model::Lcd, model::cell::Lcd, 0, 0, 0, "Hello Robot!");
-        shootView<LcdView>(ctx, "lcd_text" + suffix);
+        cut += shootView<LcdView>(ctx, "lcd_text" + suffix);
         ctx.io.subBoardMode = true;
         ctx.io.subBoardId = 0;
         setCommand(ctx, model::If, model::cell::Sensor, 45, 20 * 10000 + 10, 130000);
-        shootView<SensorView>(ctx, "sensor_master" + suffix);
+        cut += shootView<SensorView>(ctx, "sensor_master" + suffix);
     }
-    QVERIFY(true);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 // Placing an LED command and a sensor condition from the palette, editing,

@@ -1,6 +1,6 @@
 // The I/O set-up dialog and the C code library dialog show their models and
 // forward what the user does; the main window's Setup button runs the set-up
-// dialog and applies it. With FLOWTILE_SCREENSHOTS set to a folder the
+// dialog and applies it. With FLOWTILE_SHOTS set to a folder the
 // dialogs are also saved there as PNG, in Japanese and English.
 #include <QApplication>
 #include <QFile>
@@ -49,7 +49,7 @@ public:
     }
 };
 
-void screenshot(QWidget& w, const QString& name) { test::shoot(&w, name, "FLOWTILE_SCREENSHOTS"); }
+void screenshot(QWidget& w, const QString& name) { test::shoot(&w, name); }
 
 QColor boxColour(QLineEdit* e) {
     // The colour is set through the box's style sheet.
@@ -288,7 +288,7 @@ void SetupDialogsTest::setupButtonRunsTheDialogAndRefreshesThePalette() {
 }
 
 void SetupDialogsTest::screenshots() {
-    if (qEnvironmentVariableIsEmpty("FLOWTILE_SCREENSHOTS")) QSKIP("no screenshot folder");
+    if (qEnvironmentVariableIsEmpty("FLOWTILE_SHOTS")) QSKIP("no screenshot folder");
     QTemporaryDir dir;
     context::AppContext ctx;
     test::startContext(ctx, dir);

@@ -6,7 +6,7 @@
 // The status line says Paused, a replay says how far it has got, the
 // connectors carry the program's own names, the row run last stays lit after
 // the end, no message moves the field, and a sample program meets its world.
-// With FLOWTILE_SCREENSHOTS set to a folder the window is saved there as
+// With FLOWTILE_SHOTS set to a folder the window is saved there as
 // PNG in both languages.
 #include "ui/simulation/simulator_window.h"
 
@@ -577,7 +577,7 @@ private slots:
     }
 
     void theRunIsShotInBothLanguages() {
-        if (qEnvironmentVariableIsEmpty("FLOWTILE_SCREENSHOTS")) QSKIP("no screenshot folder");
+        if (qEnvironmentVariableIsEmpty("FLOWTILE_SHOTS")) QSKIP("no screenshot folder");
         for (int language : {1, 0}) {
             Scene s(countingLoop(), language);
             SimulatorWindow* w = s.simulate();
@@ -589,9 +589,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(s.snapshot().state, simulation::RunState::Paused, kWaitMs);
             w->refresh();
             const QString suffix = language == 1 ? QStringLiteral("_en") : QStringLiteral("_ja");
-            test::shoot(w, QStringLiteral("simulator") + suffix, "FLOWTILE_SCREENSHOTS");
-            test::shoot(s.main.get(), QStringLiteral("simulator_rows") + suffix,
-                        "FLOWTILE_SCREENSHOTS");
+            test::shoot(w, QStringLiteral("simulator") + suffix);
+            test::shoot(s.main.get(), QStringLiteral("simulator_rows") + suffix);
         }
     }
 };

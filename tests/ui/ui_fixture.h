@@ -4,8 +4,10 @@
 // ready for editing.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -15,9 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "core/codegen/statements.h"
 #include "core/context/app_context.h"
 #include "ui/app/main_window.h"
-#include "core/codegen/statements.h"
 
 namespace flowtile::ui::test {
 
@@ -117,9 +119,9 @@ inline void setCommand(context::AppContext& ctx, int sno, int cno, int val1, int
 }
 
 // Saves a picture of `w` as <name>.png when the environment variable
-// `folderVariable` names a folder.
-inline void shoot(QWidget* w, const QString& name, const char* folderVariable = "FLOWTILE_SHOTS") {
-    const QByteArray folder = qgetenv(folderVariable);
+// FLOWTILE_SHOTS names a folder.
+inline void shoot(QWidget* w, const QString& name) {
+    const QByteArray folder = qgetenv("FLOWTILE_SHOTS");
     if (folder.isEmpty()) return;
     w->show();
     QApplication::processEvents();
@@ -127,11 +129,40 @@ inline void shoot(QWidget* w, const QString& name, const char* folderVariable = 
                    QStringLiteral(".png"));
 }
 
-// A picture of a freshly built dialog view over the edit command.
+// What a picture of a dialog must show: every control it shows lies whole
+// inside the dialog, with room to be seen, and every text of a label or
+// button fits its width. Empty when so, else what is cut.
+inline QString cutControls(QWidget* w) {
+    w->show();
+    QApplication::processEvents();
+    QString cut;
+    const QRect inside = w->rect();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w) || c->isWindow()) continue;
+        const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+        text.remove(QLatin1Char('&'));
+        const bool clipped = !inside.contains(r) || r.width() <= 0 || r.height() <= 0;
+        const bool squeezed = !text.isEmpty() && !text.contains(QLatin1Char('\n')) &&
+                              !text.contains(QLatin1Char('<')) &&
+                              c->fontMetrics().horizontalAdvance(text) > r.width() + 2 &&
+                              !(qobject_cast<QLabel*>(c) && static_cast<QLabel*>(c)->wordWrap());
+        if (clipped || squeezed)
+            cut += c->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\" ");
+    }
+    return cut;
+}
+
+// A picture of a freshly built dialog view over the edit command; what it
+// must show, as cutControls gives it.
 template <class View>
-void shootView(context::AppContext& ctx, const QString& name) {
+QString shootView(context::AppContext& ctx, const QString& name) {
     View v(ctx);
     shoot(&v, name);
+    const QString cut = cutControls(&v);
+    return cut.isEmpty() ? QString() : name + QStringLiteral(": ") + cut;
 }
 
 // The first line of a row's C statement ("" when it has none).
