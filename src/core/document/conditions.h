@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/model/command.h"
+#include "core/model/io_config.h"
 
 namespace flowtile::context {
 struct AppContext;
@@ -37,7 +38,8 @@ const char* varOp2Text(int index);
 // A percentage constant scaled to the board's analogue range (ARM 0..4095,
 // PIC 0..1023), integer division.
 constexpr int scalePercent(int percent, bool boardArm) {
-    return static_cast<int>(static_cast<long long>(percent) * (boardArm ? 4095 : 1023) / 100);
+    return static_cast<int>(static_cast<long long>(percent) * model::analogFullScale(boardArm) /
+                            100);
 }
 
 // The C condition of an If / ElseIf / While record, chosen by its cell kind.

@@ -17,6 +17,9 @@ enum ConnectorRole : int {
 };
 
 constexpr int kMaxConnectors = 20;
+// What an analogue input reads at full scale: the ARM board's 12-bit
+// converter, the PIC boards' 10-bit one.
+constexpr int analogFullScale(bool armBoard) { return armBoard ? 4095 : 1023; }
 constexpr int kStandardVal1 = 111111;
 constexpr int kStandardVal2 = 110000;
 
@@ -44,7 +47,8 @@ struct IoConfig {
     bool hasOutput = false;
     bool hasServo = false;
     int setupCellKind = 7;
-    std::array<int, 5> setupValues{kStandardVal1, kStandardVal2, 0, 0, 0};  // val1..val3, armCnA, armCnB
+    std::array<int, 5> setupValues{kStandardVal1, kStandardVal2, 0, 0,
+                                   0};  // val1..val3, armCnA, armCnB
     std::string setupComment;
     std::string graphTitle;
 

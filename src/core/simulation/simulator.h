@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/io_config.h"
 #include "core/simulation/child_process.h"
 #include "core/simulation/robot.h"
 #include "core/simulation/world.h"
@@ -138,7 +139,7 @@ public:
     const std::string& serialOutput() const { return serial_; }
     // Variables A..P as the program last reported them.
     const std::array<int, kVars>& vars() const { return vars_; }
-    int fullScale() const { return config_.arm ? 4095 : 1023; }
+    int fullScale() const { return model::analogFullScale(config_.arm); }
 
     // What a connector reads whatever its sensor says (an analogue reading,
     // or a PING connector's distance); nothing: the sensor again.

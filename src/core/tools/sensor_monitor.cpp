@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/context/message_ids.h"
+#include "core/model/io_config.h"
 #include "core/support/text_file.h"
 #include "core/tools/fields.h"
 #include "core/tools/tool_texts.h"
@@ -218,7 +219,7 @@ void SensorMonitor::onActivate() {
         logShown = false;
         caption = kSensorMonitorCaption;
         monitoring = false;
-        analogFullScale = arm() ? 4095 : 1023;
+        analogFullScale = model::analogFullScale(arm());
         monitorConnectors = windowConnectors();
         closeCaption = ctx_.msg(kMsgClose);
         clear();

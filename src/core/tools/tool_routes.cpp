@@ -1,11 +1,13 @@
 #include "core/tools/tool_routes.h"
 
+#include "core/model/io_config.h"
+
 namespace flowtile::tools {
 
 void MonitorRoute::take(const serial::ReceivedLine& line) {
     const auto start = [&] {
         const bool big = arm_ && (line.has("HVD") || line.has("Vantor"));
-        onBoardStart(big ? 4095 : 1023, big ? 20 : 10);
+        onBoardStart(model::analogFullScale(big), big ? 20 : 10);
     };
     // The first word that matches decides; a loader's banner is no start.
     if (line.startsWith("CN1=")) {

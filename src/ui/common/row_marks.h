@@ -11,12 +11,14 @@
 #include <set>
 #include <vector>
 
+#include "core/model/command.h"
+
 namespace flowtile::ui {
 
 class RowMarks : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSlots = 30;
+    static constexpr int kSlots = model::kProgramSlots;
 
     explicit RowMarks(QObject* parent = nullptr) : QObject(parent) {}
 

@@ -419,7 +419,7 @@ void SimulatorWindow::rebuildConnectorPanel() {
     connectors_.clear();
     if (!haveBuild_) return;
     const auto& c = build_.config;
-    const int full = c.arm ? 4095 : 1023;
+    const int full = model::analogFullScale(c.arm);
     for (int cn = 1; cn <= c.connectorCount; ++cn) {
         const int role = c.roles[static_cast<size_t>(cn - 1)];
         // The program's own name for the connector, what is on it beside.
