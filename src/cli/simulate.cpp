@@ -125,13 +125,10 @@ int runSimulate(int argc, char** argv) {
     if (app::startInCodeStyle(ctx, file)) {
         // A C text runs as the desktop's C-Code style runs it: User.c as it stands.
         ctx.settings.codeStyle = true;
-        const auto bytes = support::readFileBytes(file);
-        if (!bytes) {
-            std::fprintf(stderr, "flowtilec simulate: %s\n", failureText(bytes.failure()).c_str());
+        if (const support::Status read = app::readCodeTextIntoMain(ctx, file); !read) {
+            std::fprintf(stderr, "flowtilec simulate: %s\n", failureText(read.failure()).c_str());
             return kExitError;
         }
-        ctx.store.openProgram(0);
-        ctx.store.at(0).textLines = support::splitLines(*bytes);
         if (ctx.store.at(0).textLines.empty()) {
             std::fprintf(stderr, "flowtilec simulate: %s has no text to run\n", file.c_str());
             return kExitError;

@@ -213,17 +213,13 @@ bool FileCommands::openFile(const std::string& path) {
     if (!store.isOpen(0)) store.openProgram(0);
     editor.history.clearAll();
     if (ctx.codeStyle()) {
-        Program& main = store.at(0);
-        const support::Expected<std::string> bytes = support::readFileBytes(path);
-        if (!bytes) {
+        if (!readCodeTextIntoMain(ctx, path)) {
+            Program& main = store.at(0);
             main.statusText = "Can't Open ... " + path;
             store.notifyStatus(0);
             ctx.ui->ask(main.statusText, "Warning", context::Icon::Warning, context::Buttons::Ok);
             return false;
         }
-        store.setCurrent(0);
-        main.textLines = support::splitLines(*bytes);
-        main.clearRows();
         afterCodeFileChange(path);
         openDialogName = path;
         recent.add(path);

@@ -7,6 +7,7 @@
 #include "core/context/ui_port.h"
 #include "core/document/program_loading.h"
 #include "core/model/program_file.h"
+#include "core/support/text_file.h"
 
 namespace flowtile::app {
 
@@ -75,6 +76,18 @@ std::string absoluteFolder(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     return model::folderPart(ec ? path : absolute.lexically_normal().string());
+}
+
+support::Status readCodeTextIntoMain(context::AppContext& ctx, const std::string& path) {
+    const support::Expected<std::string> bytes = support::readFileBytes(path);
+    if (!bytes) return bytes.failure();
+    model::ProgramStore& store = ctx.store;
+    if (!store.isOpen(0)) store.openProgram(0);
+    store.setCurrent(0);
+    model::Program& main = store.at(0);
+    main.textLines = support::splitLines(*bytes);
+    main.clearRows();
+    return {};
 }
 
 bool startInCodeStyle(const context::AppContext& ctx, const std::string& startFile) {

@@ -51,4 +51,8 @@ std::string absoluteFolder(const std::string& path);
 // Without a start file the saved style (EdtStyle) holds.
 bool startInCodeStyle(const context::AppContext& ctx, const std::string& startFile);
 
+// Reads the C text `path` into Main (made current, its rows cleared), as the
+// C-Code style opens a file; the failure names the file and why.
+support::Status readCodeTextIntoMain(context::AppContext& ctx, const std::string& path);
+
 }  // namespace flowtile::app

@@ -1,7 +1,6 @@
 // Reading and writing the settings file.
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 
 #include "core/context/settings.h"
@@ -292,12 +291,8 @@ std::string settingsTitle(const SettingsSources& sources) {
 }
 
 std::string productTitle(const std::string& name) {
-    const auto lower = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
     for (const model::Product& p : model::kProducts)
-        if (lower(name) == lower(p.name)) return p.title;
+        if (support::equalNoCase(name, p.name)) return p.title;
     return {};
 }
 

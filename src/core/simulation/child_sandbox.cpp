@@ -104,8 +104,6 @@ public:
         return at;
     }
 
-    size_t size() const { return f_.size(); }
-
 private:
     std::vector<sock_filter> f_;
     size_t base_ = 0;

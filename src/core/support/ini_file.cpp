@@ -20,13 +20,6 @@ std::string trimmed(const std::string& s, size_t from = 0, size_t to = npos) {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
 // The section name of a header line "[name]", or nothing.
 std::optional<std::string> headerName(const std::string& line) {
     const std::string t = trimmed(line);
@@ -45,6 +38,13 @@ std::string withoutLineBreaks(const std::string& value) {
 }
 
 }  // namespace
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
 
 support::Status IniDocument::load(const std::string& path) {
     lines_.clear();

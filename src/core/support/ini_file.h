@@ -27,6 +27,9 @@
 
 namespace flowtile::support {
 
+// Equal but for the case of ASCII letters (INI sections and keys).
+bool equalNoCase(const std::string& a, const std::string& b);
+
 class IniDocument {
 public:
     // Replaces the document with the file's lines. A failure when the file
